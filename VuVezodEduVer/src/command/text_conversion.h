@@ -1,0 +1,30 @@
+// Decoding of the segment's narrow texts into UTF-16.
+#ifndef VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_
+#define VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_
+
+#include <atomic>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace VuVezodEduVer {
+
+inline constexpr int kCodePageGb18030 = 54936;
+inline constexpr int kCodePageGbk = 936;
+
+// -1 until the first choice, then 54936 or 936 for the life of the library.
+using CodePageCache = std::atomic<int>;
+
+// GB18030 where the platform offers it, else GBK; probed once per cache.
+// A probe that fails for any reason other than "not offered" keeps GB18030.
+int SharedCodePage(platform::Platform& platform, CodePageCache& cache);
+
+// Decodes `text` up to its first zero byte. Invalid or incomplete sequences
+// become substitutes; a failed decoding gives the empty text. Never holds a
+// NUL code unit.
+WideText NarrowToWide(platform::Platform& platform, const std::string& text,
+                      int code_page);
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_

@@ -1,0 +1,34 @@
+// Everything the library keeps per loaded copy: the platform it runs on, its
+// hold on the shared world, the command table and the code-page choice. The
+// exported functions use one process-wide instance; tests make their own on
+// a fault-injecting platform.
+#ifndef VUVEZODEDUVER_LIBRARY_INSTANCE_H_
+#define VUVEZODEDUVER_LIBRARY_INSTANCE_H_
+
+#include <shared_mutex>
+
+#include "command/command_table.h"
+#include "command/text_conversion.h"
+#include "platform/platform.h"
+#include "segment/library_state.h"
+
+namespace VuVezodEduVer {
+
+struct Instance {
+  explicit Instance(platform::Platform& p) : platform(p) {}
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  platform::Platform& platform;
+  // Setters and commands hold it shared for their whole call; InitShareMem
+  // and ExitShareMem hold it exclusively, so no call ever meets a handle or
+  // view that another thread is opening or closing, nor a table being filled.
+  std::shared_mutex guard;
+  LibraryState state;
+  CommandTable commands;
+  CodePageCache code_page{-1};
+};
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_LIBRARY_INSTANCE_H_

@@ -1,0 +1,290 @@
+#include "platform/fault_platform.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+namespace VuVezodEduVer::platform {
+
+struct FaultPlatform::MappingObject {
+  explicit MappingObject(std::uint32_t n) : bytes(new unsigned char[n]()), size(n) {}
+  std::unique_ptr<unsigned char[]> bytes;
+  std::uint32_t size;
+};
+
+// A recursive mutex owned by a thread, like a Windows mutex: when its owner
+// thread ends while owning it, the next waiter gets it as abandoned.
+struct FaultPlatform::MutexObject {
+  std::mutex m;
+  std::condition_variable freed;
+  std::thread::id owner;  // default: nobody
+  int depth = 0;
+  bool abandoned = false;
+};
+
+struct FaultPlatform::HandleRecord {
+  std::shared_ptr<MappingObject> mapping;
+  std::shared_ptr<MutexObject> mutex;
+};
+
+namespace {
+
+using MutexObject = FaultPlatform::MutexObject;
+
+// The mutexes the current thread has owned; at thread exit, those it still
+// owns become abandoned.
+class OwnedByThread {
+ public:
+  ~OwnedByThread() {
+    const std::thread::id me = std::this_thread::get_id();
+    for (const auto& weak : owned_) {
+      const std::shared_ptr<MutexObject> m = weak.lock();
+      if (!m) continue;
+      std::lock_guard lock(m->m);
+      if (m->owner != me) continue;
+      m->owner = std::thread::id();
+      m->depth = 0;
+      m->abandoned = true;
+      m->freed.notify_one();
+    }
+  }
+  void Add(const std::shared_ptr<MutexObject>& m) { owned_.push_back(m); }
+
+ private:
+  std::vector<std::weak_ptr<MutexObject>> owned_;
+};
+
+thread_local OwnedByThread owned_by_thread;
+
+template <typename Object>
+std::shared_ptr<Object> FindOrMake(std::map<WideText, std::weak_ptr<Object>>& objects,
+                                   const WideChar* name, bool& existed,
+                                   std::function<std::shared_ptr<Object>()> make) {
+  std::shared_ptr<Object> object = objects[WideText(name)].lock();
+  existed = object != nullptr;
+  if (!existed) {
+    object = make();
+    objects[WideText(name)] = object;
+  }
+  return object;
+}
+
+}  // namespace
+
+FaultPlatform::~FaultPlatform() = default;
+
+void FaultPlatform::FailCall(Op op, int nth, ErrorCode error, bool persistent) {
+  std::lock_guard lock(mutex_);
+  Fault& f = faults_[op];
+  f.countdown = nth;
+  f.error = error;
+  f.persistent = persistent;
+}
+
+void FaultPlatform::ForceWait(WaitOutcome outcome, int nth, bool persistent) {
+  std::lock_guard lock(mutex_);
+  Fault& f = faults_[Op::kWait];
+  f.countdown = nth;
+  f.outcome = outcome;
+  f.persistent = persistent;
+}
+
+void FaultPlatform::RunAfter(Op op, std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  hooks_[op] = std::move(hook);
+}
+
+void FaultPlatform::ClearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+  hooks_.clear();
+}
+
+int FaultPlatform::calls(Op op) const {
+  std::lock_guard lock(mutex_);
+  const auto it = calls_.find(op);
+  return it == calls_.end() ? 0 : it->second;
+}
+
+std::vector<WideText> FaultPlatform::debug_output() const {
+  std::lock_guard lock(mutex_);
+  return debug_output_;
+}
+
+int FaultPlatform::open_handles() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(handles_.size());
+}
+
+int FaultPlatform::mapped_views() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(views_.size());
+}
+
+unsigned char* FaultPlatform::MappingBytes(const WideChar* name) {
+  std::lock_guard lock(mutex_);
+  const auto it = mappings_.find(WideText(name));
+  if (it == mappings_.end()) return nullptr;
+  const std::shared_ptr<MappingObject> object = it->second.lock();
+  return object ? object->bytes.get() : nullptr;
+}
+
+bool FaultPlatform::Fires(Op op, Fault& fired) {
+  std::lock_guard lock(mutex_);
+  ++calls_[op];
+  const auto it = faults_.find(op);
+  if (it == faults_.end() || it->second.countdown <= 0) return false;
+  if (it->second.countdown > 1) {
+    --it->second.countdown;
+    return false;
+  }
+  fired = it->second;
+  if (!fired.persistent) faults_.erase(it);
+  return true;
+}
+
+void FaultPlatform::After(Op op) {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = hooks_.find(op);
+    if (it == hooks_.end()) return;
+    hook = std::move(it->second);
+    hooks_.erase(it);
+  }
+  hook();
+}
+
+OpenResult FaultPlatform::CreateNamedMapping(const WideChar* name,
+                                             std::uint32_t size) {
+  Fault fault;
+  if (Fires(Op::kCreateMapping, fault)) return {nullptr, false, fault.error};
+  OpenResult result;
+  {
+    std::lock_guard lock(mutex_);
+    auto record = std::make_unique<HandleRecord>();
+    record->mapping = FindOrMake<MappingObject>(
+        mappings_, name, result.existed,
+        [size] { return std::make_shared<MappingObject>(size); });
+    result.handle = record.get();
+    handles_[record.get()] = std::move(record);
+  }
+  After(Op::kCreateMapping);
+  return result;
+}
+
+ViewResult FaultPlatform::MapView(Handle mapping, std::uint32_t min_size) {
+  Fault fault;
+  if (Fires(Op::kMapView, fault)) return {nullptr, fault.error};
+  ViewResult result;
+  {
+    std::lock_guard lock(mutex_);
+    const std::shared_ptr<MappingObject>& object =
+        static_cast<HandleRecord*>(mapping)->mapping;
+    if (object->size < min_size) return {nullptr, kViewTooSmall};
+    result.address = object->bytes.get();
+    views_[result.address] = object;
+  }
+  After(Op::kMapView);
+  return result;
+}
+
+void FaultPlatform::UnmapView(void* address) {
+  std::lock_guard lock(mutex_);
+  views_.erase(address);
+}
+
+OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name) {
+  Fault fault;
+  if (Fires(Op::kCreateMutex, fault)) return {nullptr, false, fault.error};
+  OpenResult result;
+  {
+    std::lock_guard lock(mutex_);
+    auto record = std::make_unique<HandleRecord>();
+    record->mutex = FindOrMake<MutexObject>(
+        mutexes_, name, result.existed, [] { return std::make_shared<MutexObject>(); });
+    result.handle = record.get();
+    handles_[record.get()] = std::move(record);
+  }
+  After(Op::kCreateMutex);
+  return result;
+}
+
+WaitOutcome FaultPlatform::Wait(Handle mutex, std::uint32_t timeout_ms) {
+  Fault fault;
+  const bool forced = Fires(Op::kWait, fault);
+  if (forced && fault.outcome != WaitOutcome::kAbandoned) return fault.outcome;
+  std::shared_ptr<MutexObject> m;
+  {
+    std::lock_guard lock(mutex_);
+    m = static_cast<HandleRecord*>(mutex)->mutex;
+  }
+  const std::thread::id me = std::this_thread::get_id();
+  std::unique_lock lock(m->m);
+  if (m->owner == me) {
+    ++m->depth;
+    return forced ? WaitOutcome::kAbandoned : WaitOutcome::kAcquired;
+  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (m->owner != std::thread::id()) {
+    if (m->freed.wait_until(lock, deadline) == std::cv_status::timeout &&
+        m->owner != std::thread::id()) {
+      return WaitOutcome::kTimeout;
+    }
+  }
+  m->owner = me;
+  m->depth = 1;
+  const bool abandoned = m->abandoned || forced;
+  m->abandoned = false;
+  owned_by_thread.Add(m);
+  return abandoned ? WaitOutcome::kAbandoned : WaitOutcome::kAcquired;
+}
+
+void FaultPlatform::Release(Handle mutex) {
+  std::shared_ptr<MutexObject> m;
+  {
+    std::lock_guard lock(mutex_);
+    m = static_cast<HandleRecord*>(mutex)->mutex;
+  }
+  std::lock_guard lock(m->m);
+  if (m->owner != std::this_thread::get_id()) return;
+  if (--m->depth == 0) {
+    m->owner = std::thread::id();
+    m->freed.notify_one();
+  }
+}
+
+void FaultPlatform::Close(Handle handle) {
+  std::unique_ptr<HandleRecord> record;
+  std::lock_guard lock(mutex_);
+  const auto it = handles_.find(static_cast<HandleRecord*>(handle));
+  if (it == handles_.end()) return;
+  record = std::move(it->second);
+  handles_.erase(it);
+}
+
+void FaultPlatform::FormatTrace(WideChar* buffer, std::size_t count,
+                                const WideChar* format, std::va_list args) {
+  NativePlatform().FormatTrace(buffer, count, format, args);
+}
+
+void FaultPlatform::DebugOutput(const WideChar* text) {
+  std::lock_guard lock(mutex_);
+  debug_output_.emplace_back(text);
+}
+
+CodePageProbe FaultPlatform::ProbeCodePage(int code_page) {
+  Fault fault;
+  if (Fires(Op::kProbeCodePage, fault)) return {false, fault.error};
+  return NativePlatform().ProbeCodePage(code_page);
+}
+
+int FaultPlatform::Decode(int code_page, const char* text, WideChar* out,
+                          int capacity) {
+  Fault fault;
+  if (Fires(Op::kDecode, fault)) return 0;
+  return NativePlatform().Decode(code_page, text, out, capacity);
+}
+
+}  // namespace VuVezodEduVer::platform

@@ -1,0 +1,99 @@
+// A platform for tests: named objects live in this process's memory (so
+// tests using it can run in parallel and never meet the machine's real
+// objects), and any call can be made to fail. Several Instances on one
+// FaultPlatform behave like processes sharing the named objects; threads
+// stand in for their concurrent callers. Text formatting and decoding are
+// the native platform's, unless a fault is set for them.
+#ifndef VUVEZODEDUVER_PLATFORM_FAULT_PLATFORM_H_
+#define VUVEZODEDUVER_PLATFORM_FAULT_PLATFORM_H_
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace VuVezodEduVer::platform {
+
+class FaultPlatform final : public Platform {
+ public:
+  enum class Op {
+    kCreateMapping,
+    kMapView,
+    kCreateMutex,
+    kWait,
+    kProbeCodePage,
+    kDecode,
+  };
+  // The error MapView reports for an object smaller than asked for.
+  static constexpr ErrorCode kViewTooSmall = 24;
+
+  FaultPlatform() = default;
+  ~FaultPlatform() override;
+
+  // The `nth` call of `op` from now on (1: the next one) fails with `error`;
+  // when `persistent`, every call after it fails too.
+  void FailCall(Op op, int nth, ErrorCode error, bool persistent = false);
+  // The `nth` wait from now on ends with `outcome`. kAbandoned really takes
+  // the mutex (the caller must release it); kTimeout and kFailed take
+  // nothing and return at once.
+  void ForceWait(WaitOutcome outcome, int nth = 1, bool persistent = false);
+  // Runs `hook` once, right after the next call of `op` has done its work.
+  void RunAfter(Op op, std::function<void()> hook);
+  void ClearFaults();
+
+  int calls(Op op) const;
+  std::vector<WideText> debug_output() const;
+  // Handles and views not yet closed or unmapped.
+  int open_handles() const;
+  int mapped_views() const;
+  // The bytes of the named mapping, or nullptr when it does not exist.
+  unsigned char* MappingBytes(const WideChar* name);
+
+  OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override;
+  ViewResult MapView(Handle mapping, std::uint32_t min_size) override;
+  void UnmapView(void* address) override;
+  OpenResult CreateNamedMutex(const WideChar* name) override;
+  WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override;
+  void Release(Handle mutex) override;
+  void Close(Handle handle) override;
+  void FormatTrace(WideChar* buffer, std::size_t count, const WideChar* format,
+                   std::va_list args) override;
+  void DebugOutput(const WideChar* text) override;
+  CodePageProbe ProbeCodePage(int code_page) override;
+  int Decode(int code_page, const char* text, WideChar* out,
+             int capacity) override;
+
+  struct MappingObject;
+  struct MutexObject;
+
+ private:
+  struct Fault {
+    int countdown = 0;  // calls left before it fires; 0 = none set
+    ErrorCode error = 0;
+    WaitOutcome outcome = WaitOutcome::kFailed;
+    bool persistent = false;
+    bool firing = false;
+  };
+  struct HandleRecord;
+
+  // Counts the call and tells whether a fault fires for it.
+  bool Fires(Op op, Fault& fired);
+  void After(Op op);
+
+  mutable std::mutex mutex_;
+  std::map<Op, int> calls_;
+  std::map<Op, Fault> faults_;
+  std::map<Op, std::function<void()>> hooks_;
+  std::map<WideText, std::weak_ptr<MappingObject>> mappings_;
+  std::map<WideText, std::weak_ptr<MutexObject>> mutexes_;
+  std::map<HandleRecord*, std::unique_ptr<HandleRecord>> handles_;
+  std::map<void*, std::shared_ptr<MappingObject>> views_;
+  std::vector<WideText> debug_output_;
+};
+
+}  // namespace VuVezodEduVer::platform
+
+#endif  // VUVEZODEDUVER_PLATFORM_FAULT_PLATFORM_H_

@@ -1,0 +1,99 @@
+#include "platform/iconv_decoder.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace VuVezodEduVer::platform {
+
+namespace {
+
+const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
+constexpr WideChar kSubstitute = 0xFFFD;
+
+// Counts the code units of a result and stores those that fit.
+class UnitSink {
+ public:
+  UnitSink(WideChar* out, int capacity) : out_(out), capacity_(capacity) {}
+  void Put(WideChar unit) {
+    if (out_ != nullptr && count_ < capacity_) out_[count_] = unit;
+    ++count_;
+  }
+  int count() const { return count_; }
+
+ private:
+  WideChar* out_;
+  int capacity_;
+  int count_ = 0;
+};
+
+}  // namespace
+
+IconvDecoder::~IconvDecoder() {
+  for (Converter& c : converters_) {
+    if (c.descriptor != kClosed) iconv_close(c.descriptor);
+  }
+}
+
+IconvDecoder::Converter* IconvDecoder::Open(int code_page, int& error) {
+  for (Converter& c : converters_) {
+    if (c.code_page != code_page) continue;
+    if (c.descriptor == kClosed) {
+      c.descriptor = iconv_open("UTF-16LE", c.name);
+      if (c.descriptor == kClosed) {
+        error = errno == EINVAL ? static_cast<int>(kCodePageNotOffered) : errno;
+        return nullptr;
+      }
+    }
+    return &c;
+  }
+  error = static_cast<int>(kCodePageNotOffered);
+  return nullptr;
+}
+
+CodePageProbe IconvDecoder::Probe(int code_page) {
+  std::lock_guard lock(mutex_);
+  int error = 0;
+  if (Open(code_page, error) == nullptr) {
+    return {false, static_cast<ErrorCode>(error)};
+  }
+  return {true, 0};
+}
+
+int IconvDecoder::Decode(int code_page, const char* text, WideChar* out,
+                         int capacity) {
+  std::lock_guard lock(mutex_);
+  int error = 0;
+  Converter* converter = Open(code_page, error);
+  if (converter == nullptr) return 0;
+  iconv(converter->descriptor, nullptr, nullptr, nullptr, nullptr);
+
+  UnitSink sink(out, capacity);
+  char* in = const_cast<char*>(text);
+  std::size_t in_left = std::strlen(text);
+  while (in_left > 0) {
+    char chunk[512];
+    char* dst = chunk;
+    std::size_t dst_left = sizeof chunk;
+    const std::size_t rc =
+        iconv(converter->descriptor, &in, &in_left, &dst, &dst_left);
+    const int failure = rc == static_cast<std::size_t>(-1) ? errno : 0;
+    for (char* p = chunk; p < dst; p += 2) {
+      sink.Put(static_cast<WideChar>(static_cast<unsigned char>(p[0]) |
+                                     static_cast<unsigned char>(p[1]) << 8));
+    }
+    if (failure == 0 || failure == E2BIG) continue;
+    if (failure != EILSEQ && failure != EINVAL) return 0;
+    // One substitute for the byte that begins no valid sequence, or for the
+    // incomplete sequence at the end; decoding goes on behind it.
+    sink.Put(kSubstitute);
+    if (failure == EINVAL) break;
+    ++in;
+    --in_left;
+    iconv(converter->descriptor, nullptr, nullptr, nullptr, nullptr);
+  }
+  sink.Put(0);
+  if (out != nullptr && capacity > 0 && sink.count() > capacity) return 0;
+  return sink.count();
+}
+
+}  // namespace VuVezodEduVer::platform

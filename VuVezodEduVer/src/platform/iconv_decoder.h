@@ -1,0 +1,47 @@
+// Decoding of the shared code pages with glibc's iconv. Each converter is
+// opened once, on first use, and reused under a mutex: iconv descriptors
+// carry state and are not safe to share between threads.
+#ifndef VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
+#define VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
+
+#include <iconv.h>
+
+#include <mutex>
+
+#include "platform/platform.h"
+
+namespace VuVezodEduVer::platform {
+
+class IconvDecoder {
+ public:
+  IconvDecoder() = default;
+  IconvDecoder(const IconvDecoder&) = delete;
+  IconvDecoder& operator=(const IconvDecoder&) = delete;
+  ~IconvDecoder();
+
+  // "Not offered" (kCodePageNotOffered) for a code page iconv lacks or that
+  // has no name here; another errno value when opening failed otherwise.
+  CodePageProbe Probe(int code_page);
+
+  // The Platform::Decode contract.
+  int Decode(int code_page, const char* text, WideChar* out, int capacity);
+
+ private:
+  struct Converter {
+    int code_page;
+    const char* name;
+    iconv_t descriptor;
+  };
+
+  // The converter for `code_page`, opened if need be; nullptr with `error`
+  // set when it cannot be had. Called with mutex_ held.
+  Converter* Open(int code_page, int& error);
+
+  std::mutex mutex_;
+  Converter converters_[2] = {{54936, "GB18030", reinterpret_cast<iconv_t>(-1)},
+                              {936, "GBK", reinterpret_cast<iconv_t>(-1)}};
+};
+
+}  // namespace VuVezodEduVer::platform
+
+#endif  // VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_

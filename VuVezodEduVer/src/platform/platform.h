@@ -1,0 +1,110 @@
+// The thin layer between the library's logic and the operating system: named
+// shared memory, a named inter-process mutex with a timed wait, debug output
+// and the decoding of narrow texts. One implementation per OS
+// (win32_platform.cc, posix_platform.cc) and a fault-injecting one for tests
+// (fault_platform.h). The logic above never calls the OS directly.
+#ifndef VUVEZODEDUVER_PLATFORM_PLATFORM_H_
+#define VUVEZODEDUVER_PLATFORM_PLATFORM_H_
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/wide_text.h"
+
+namespace VuVezodEduVer::platform {
+
+using WideChar = VuVezodEduVer::WideChar;
+
+// An opaque handle of a named mapping or mutex; nullptr is "none".
+using Handle = void*;
+
+// Native error codes: GetLastError() values on Windows, errno values on POSIX.
+using ErrorCode = std::uint32_t;
+
+// The code that ProbeCodePage reports for a code page the platform does not
+// offer (ERROR_INVALID_PARAMETER on Windows; the POSIX layer reports the same
+// number for a converter that iconv does not offer).
+inline constexpr ErrorCode kCodePageNotOffered = 87;
+
+// Result of creating or opening a named object.
+struct OpenResult {
+  Handle handle = nullptr;  // nullptr on failure
+  bool existed = false;     // the object existed before this call
+  ErrorCode error = 0;      // the native error on failure
+};
+
+struct ViewResult {
+  void* address = nullptr;  // nullptr on failure
+  ErrorCode error = 0;      // the native error on failure
+};
+
+enum class WaitOutcome {
+  kAcquired,   // the calling thread now owns the mutex
+  kTimeout,    // the time ran out; nothing is owned
+  kFailed,     // the wait itself failed; nothing is owned
+  kAbandoned,  // the calling thread now owns a mutex whose previous owner
+               // ended without giving it back; the mutex is usable again
+};
+
+struct CodePageProbe {
+  bool offered = false;
+  ErrorCode error = 0;  // kCodePageNotOffered, or another code, when !offered
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Creates the named mapping of `size` bytes, or opens it if it exists.
+  // A newly created mapping reads as all zeros, and no other process can see
+  // it before it does. Objects that cannot be trusted (on POSIX: another
+  // owner, writable by group or others, a symbolic link) are refused.
+  virtual OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) = 0;
+
+  // Maps the whole mapping read/write. Fails, mapping nothing, when the
+  // object is smaller than `min_size` bytes.
+  virtual ViewResult MapView(Handle mapping, std::uint32_t min_size) = 0;
+  virtual void UnmapView(void* address) = 0;
+
+  // Creates the named mutex, not owned, or opens it if it exists.
+  virtual OpenResult CreateNamedMutex(const WideChar* name) = 0;
+
+  // Waits at most `timeout_ms` on a monotonic clock for ownership of the
+  // mutex. Ownership belongs to the calling thread, which must Release it.
+  virtual WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) = 0;
+  virtual void Release(Handle mutex) = 0;
+
+  // Closes a mapping or mutex handle. A named object ceases to exist when no
+  // process holds a handle of it any more (views are unmapped first).
+  virtual void Close(Handle handle) = 0;
+
+  // Bounded wide formatting (printf directives) into `buffer`, writing at
+  // most `count` code units. Termination is the caller's duty.
+  virtual void FormatTrace(WideChar* buffer, std::size_t count,
+                           const WideChar* format, std::va_list args) = 0;
+
+  // Offers a zero-terminated text to a debugger or another listener.
+  virtual void DebugOutput(const WideChar* text) = 0;
+
+  // Tells whether the platform can decode `code_page`.
+  virtual CodePageProbe ProbeCodePage(int code_page) = 0;
+
+  // Decodes the zero-terminated `text` from `code_page` into UTF-16, with the
+  // counting rules of Windows' MultiByteToWideChar with length -1: returns the
+  // number of code units of the whole result, its terminating NUL included,
+  // and writes nothing when `capacity` is 0; otherwise writes at most
+  // `capacity` code units. Invalid or incomplete sequences each yield one
+  // substitute (U+FFFD, or the platform's own) and never fail the decoding.
+  // Returns 0 on failure. Calls on one Platform may come from any thread.
+  virtual int Decode(int code_page, const char* text, WideChar* out,
+                     int capacity) = 0;
+};
+
+// The implementation for the operating system the library is built for. It
+// lives for the life of the process.
+Platform& NativePlatform();
+
+}  // namespace VuVezodEduVer::platform
+
+#endif  // VUVEZODEDUVER_PLATFORM_PLATFORM_H_

@@ -1,0 +1,228 @@
+// The platform over POSIX: shared-memory objects with Windows-like lifetime
+// (posix_shared_object.h), a process-shared robust mutex, iconv, syslog.
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <syslog.h>
+
+#include <cerrno>
+#include <cwchar>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/iconv_decoder.h"
+#include "platform/platform.h"
+#include "platform/posix_shared_object.h"
+
+namespace VuVezodEduVer::platform {
+
+namespace {
+
+// "/" and the name; the names are ASCII.
+bool PosixName(const WideChar* name, std::string& out) {
+  out = "/";
+  for (; *name != 0; ++name) {
+    if (*name >= 0x80 || *name == '/') return false;
+    out += static_cast<char>(*name);
+  }
+  return true;
+}
+
+PosixSharedObject* Object(Handle handle) {
+  return static_cast<PosixSharedObject*>(handle);
+}
+
+pthread_mutex_t* MutexOf(Handle handle) {
+  return static_cast<pthread_mutex_t*>(Object(handle)->address());
+}
+
+// Recursive like a Windows mutex, robust so that an owner's death is seen by
+// the next waiter, and shared between processes.
+int InitRobustMutex(void* address) {
+  pthread_mutexattr_t attributes;
+  int error = pthread_mutexattr_init(&attributes);
+  if (error != 0) return error;
+  error = pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  if (error == 0) error = pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  if (error == 0) error = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+  if (error == 0) {
+    error = pthread_mutex_init(static_cast<pthread_mutex_t*>(address), &attributes);
+  }
+  pthread_mutexattr_destroy(&attributes);
+  return error;
+}
+
+OpenResult OpenObject(const WideChar* name, std::size_t size,
+                      PosixSharedObject::Initializer initializer) {
+  std::string posix_name;
+  if (!PosixName(name, posix_name)) return {nullptr, false, EINVAL};
+  const PosixSharedObject::Opened opened =
+      PosixSharedObject::Open(posix_name, size, initializer);
+  return {opened.object, opened.existed, static_cast<ErrorCode>(opened.error)};
+}
+
+int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
+#if defined(VVE_TSAN)
+  // ThreadSanitizer does not intercept the monotonic variant; this build
+  // waits on the wall clock instead.
+  struct timespec deadline;
+  clock_gettime(CLOCK_REALTIME, &deadline);
+#else
+  struct timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+#endif
+  deadline.tv_sec += timeout_ms / 1000;
+  deadline.tv_nsec += static_cast<long>(timeout_ms % 1000) * 1000000L;
+  if (deadline.tv_nsec >= 1000000000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000L;
+  }
+#if defined(VVE_TSAN)
+  return pthread_mutex_timedlock(mutex, &deadline);
+#else
+  return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+#endif
+}
+
+class PosixPlatform final : public Platform {
+ public:
+  OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
+    return OpenObject(name, size, nullptr);
+  }
+
+  ViewResult MapView(Handle mapping, std::uint32_t min_size) override {
+    const int fd = Object(mapping)->fd();
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {nullptr, static_cast<ErrorCode>(errno)};
+    if (st.st_size < static_cast<off_t>(min_size) || st.st_size == 0) {
+      return {nullptr, EINVAL};
+    }
+    const std::size_t length = static_cast<std::size_t>(st.st_size);
+    void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (address == MAP_FAILED) return {nullptr, static_cast<ErrorCode>(errno)};
+    std::lock_guard lock(views_mutex_);
+    view_lengths_[address] = length;
+    return {address, 0};
+  }
+
+  void UnmapView(void* address) override {
+    std::size_t length = 0;
+    {
+      std::lock_guard lock(views_mutex_);
+      const auto it = view_lengths_.find(address);
+      if (it == view_lengths_.end()) return;
+      length = it->second;
+      view_lengths_.erase(it);
+    }
+    munmap(address, length);
+  }
+
+  OpenResult CreateNamedMutex(const WideChar* name) override {
+    return OpenObject(name, sizeof(pthread_mutex_t), &InitRobustMutex);
+  }
+
+  WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
+    pthread_mutex_t* m = MutexOf(mutex);
+    switch (LockWithin(m, timeout_ms)) {
+      case 0:
+        return WaitOutcome::kAcquired;
+      case ETIMEDOUT:
+        return WaitOutcome::kTimeout;
+      case EOWNERDEAD:
+        // Without this the mutex would become unrecoverable at unlock.
+        pthread_mutex_consistent(m);
+        return WaitOutcome::kAbandoned;
+      default:
+        return WaitOutcome::kFailed;
+    }
+  }
+
+  void Release(Handle mutex) override { pthread_mutex_unlock(MutexOf(mutex)); }
+
+  void Close(Handle handle) override { Object(handle)->Close(); }
+
+  void FormatTrace(WideChar* buffer, std::size_t count, const WideChar* format,
+                   std::va_list args) override {
+    // The C library formats wchar_t (UTF-32 here): widen the format, format,
+    // and store the result as UTF-16.
+    constexpr std::size_t kMax = 4096;
+    wchar_t wide_format[kMax];
+    std::size_t n = 0;
+    for (; format[n] != 0 && n + 1 < kMax; ++n) wide_format[n] = format[n];
+    wide_format[n] = L'\0';
+    wchar_t formatted[kMax];
+    const std::size_t limit = count < kMax ? count : kMax;
+    if (limit == 0) return;
+    if (std::vswprintf(formatted, limit, wide_format, args) < 0) {
+      formatted[limit - 1] = L'\0';
+    }
+    std::size_t out = 0;
+    for (const wchar_t* p = formatted; *p != L'\0'; ++p) {
+      const auto c = static_cast<std::uint32_t>(*p);
+      if (c >= 0x10000) {
+        if (out + 2 >= limit) break;
+        buffer[out++] = static_cast<WideChar>(0xD800 + ((c - 0x10000) >> 10));
+        buffer[out++] = static_cast<WideChar>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        if (out + 1 >= limit) break;
+        buffer[out++] = static_cast<WideChar>(c);
+      }
+    }
+    buffer[out] = 0;
+  }
+
+  void DebugOutput(const WideChar* text) override {
+    // The nearest thing to a debugger's listener here: the system log, at
+    // debug level, as UTF-8.
+    std::string utf8;
+    for (const WideChar* p = text; *p != 0; ++p) {
+      std::uint32_t c = *p;
+      if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+        ++p;
+      }
+      if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+      } else if (c < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (c >> 6));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (c >> 12));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        utf8 += static_cast<char>(0xF0 | (c >> 18));
+        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    syslog(LOG_USER | LOG_DEBUG, "%s", utf8.c_str());
+  }
+
+  CodePageProbe ProbeCodePage(int code_page) override {
+    return decoder_.Probe(code_page);
+  }
+
+  int Decode(int code_page, const char* text, WideChar* out,
+             int capacity) override {
+    return decoder_.Decode(code_page, text, out, capacity);
+  }
+
+ private:
+  std::mutex views_mutex_;
+  std::map<void*, std::size_t> view_lengths_;
+  IconvDecoder decoder_;
+};
+
+}  // namespace
+
+Platform& NativePlatform() {
+  // Never destroyed: views and converters stay valid until the process ends.
+  static Platform* const platform = new PosixPlatform();
+  return *platform;
+}
+
+}  // namespace VuVezodEduVer::platform

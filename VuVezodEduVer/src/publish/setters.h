@@ -1,0 +1,23 @@
+// The only writers of values into the shared segment. Each is one short
+// critical section under the segment lock; none allocates.
+#ifndef VUVEZODEDUVER_PUBLISH_SETTERS_H_
+#define VUVEZODEDUVER_PUBLISH_SETTERS_H_
+
+#include <string>
+
+#include "library_instance.h"
+
+namespace VuVezodEduVer {
+
+inline constexpr std::size_t kConfigValueLimit = 128;  // refused from here
+inline constexpr std::size_t kUserStateLimit = 1024;   // refused from here
+
+int SetVer(Instance& instance, const std::string& text);
+int SetUserState(Instance& instance, const std::string& text);
+int SetOpenChargeSong(Instance& instance, int on);
+int SetConfig(Instance& instance, const std::string& section,
+              const std::string& key, const std::string& value);
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_PUBLISH_SETTERS_H_

@@ -1,0 +1,27 @@
+// The process's hold on the shared world, between InitShareMem and
+// ExitShareMem.
+#ifndef VUVEZODEDUVER_SEGMENT_LIBRARY_STATE_H_
+#define VUVEZODEDUVER_SEGMENT_LIBRARY_STATE_H_
+
+#include "platform/platform.h"
+#include "segment/shared_segment.h"
+
+namespace VuVezodEduVer {
+
+// Set in the order mapping, view, mutex and cleared in the reverse order, so
+// a held mutex implies a mapped view: the mutex is the readiness test.
+struct LibraryState {
+  platform::Handle mutex = nullptr;
+  SharedSegment* view = nullptr;
+  platform::Handle mapping = nullptr;
+};
+
+// Names shared by every process of the machine.
+inline constexpr const platform::WideChar* kMappingName =
+    VVE_WIDE("DeDavudAdadud--201703031800");
+inline constexpr const platform::WideChar* kMutexName =
+    VVE_WIDE("DeVavoDidid-201703031800");
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_SEGMENT_LIBRARY_STATE_H_

@@ -1,0 +1,35 @@
+// Scoped, timed ownership of the named mutex: every access to the segment
+// happens inside one.
+#ifndef VUVEZODEDUVER_SEGMENT_SEGMENT_LOCK_H_
+#define VUVEZODEDUVER_SEGMENT_SEGMENT_LOCK_H_
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace VuVezodEduVer {
+
+inline constexpr std::uint32_t kLockWaitMs = 500;
+
+class SegmentLock {
+ public:
+  // Waits at most 500 ms. An abandoned mutex counts as acquired: the caller
+  // owns it and proceeds; fields are rewritten whole by every writer, so the
+  // worst a dead owner leaves is one field with its old or partly new text,
+  // still ending in a zero byte.
+  SegmentLock(platform::Platform& platform, platform::Handle handle);
+  ~SegmentLock();
+  SegmentLock(const SegmentLock&) = delete;
+  SegmentLock& operator=(const SegmentLock&) = delete;
+
+  bool acquired() const { return acquired_; }
+
+ private:
+  platform::Platform& platform_;
+  platform::Handle handle_;
+  bool acquired_;
+};
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_SEGMENT_SEGMENT_LOCK_H_

@@ -1,0 +1,63 @@
+#include "segment/share_mem.h"
+
+#include <mutex>
+
+#include "segment/debug_trace.h"
+
+namespace VuVezodEduVer {
+
+int InitShareMem(Instance& instance) {
+  std::unique_lock guard(instance.guard);
+  LibraryState& state = instance.state;
+  platform::Platform& platform = instance.platform;
+  if (state.mapping != nullptr) return 0;
+
+  const platform::OpenResult mapping =
+      platform.CreateNamedMapping(kMappingName, kSegmentSize);
+  if (mapping.handle == nullptr) {
+    DebugTrace(platform, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"),
+               mapping.error);
+    return 0;
+  }
+  state.mapping = mapping.handle;
+
+  const platform::ViewResult view = platform.MapView(state.mapping, kSegmentSize);
+  if (view.address == nullptr) {
+    DebugTrace(platform, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"), view.error);
+    return 0;
+  }
+  state.view = static_cast<SharedSegment*>(view.address);
+  // A new mapping is all zeros from the platform, before any other process
+  // can open it. Filling it here would race with a process that attached
+  // and published in between, so nothing is written: no initialisation ever
+  // erases a stored value.
+
+  const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName);
+  if (mutex.handle == nullptr) {
+    platform.DebugOutput(VVE_WIDE("DeVavoDidid fail:\n"));
+    return 0;
+  }
+  state.mutex = mutex.handle;
+
+  RegisterCommands(instance.commands);
+  return 1;
+}
+
+void ExitShareMem(Instance& instance) {
+  std::unique_lock guard(instance.guard);
+  LibraryState& state = instance.state;
+  if (state.mutex != nullptr) {
+    instance.platform.Close(state.mutex);
+    state.mutex = nullptr;
+  }
+  if (state.view != nullptr) {
+    instance.platform.UnmapView(state.view);
+    state.view = nullptr;
+  }
+  if (state.mapping != nullptr) {
+    instance.platform.Close(state.mapping);
+    state.mapping = nullptr;
+  }
+}
+
+}  // namespace VuVezodEduVer
