@@ -5,12 +5,11 @@
 #ifndef VUVEZODEDUVER_LIBRARY_INSTANCE_H_
 #define VUVEZODEDUVER_LIBRARY_INSTANCE_H_
 
-#include <shared_mutex>
-
 #include "command/command_table.h"
 #include "command/text_conversion.h"
 #include "platform/platform.h"
 #include "segment/library_state.h"
+#include "segment/state_guard.h"
 
 namespace VuVezodEduVer {
 
@@ -20,10 +19,9 @@ struct Instance {
   Instance& operator=(const Instance&) = delete;
 
   platform::Platform& platform;
-  // Setters and commands hold it shared for their whole call; InitShareMem
-  // and ExitShareMem hold it exclusively, so no call ever meets a handle or
-  // view that another thread is opening or closing, nor a table being filled.
-  std::shared_mutex guard;
+  // No call ever meets a handle or view that another thread is opening or
+  // closing, nor a command table being filled.
+  StateGuard guard;
   LibraryState state;
   CommandTable commands;
   CodePageCache code_page{-1};

@@ -71,6 +71,7 @@ std::shared_ptr<Object> FindOrMake(std::map<WideText, std::weak_ptr<Object>>& ob
 
 }  // namespace
 
+FaultPlatform::FaultPlatform() = default;
 FaultPlatform::~FaultPlatform() = default;
 
 void FaultPlatform::FailCall(Op op, int nth, ErrorCode error, bool persistent) {
@@ -119,6 +120,18 @@ int FaultPlatform::open_handles() const {
 int FaultPlatform::mapped_views() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(views_.size());
+}
+
+int FaultPlatform::misuses() const {
+  std::lock_guard lock(mutex_);
+  return misuses_;
+}
+
+FaultPlatform::HandleRecord* FaultPlatform::Lookup(Handle handle) {
+  const auto it = handles_.find(static_cast<HandleRecord*>(handle));
+  if (it != handles_.end()) return it->second.get();
+  ++misuses_;
+  return nullptr;
 }
 
 unsigned char* FaultPlatform::MappingBytes(const WideChar* name) {
@@ -179,11 +192,12 @@ ViewResult FaultPlatform::MapView(Handle mapping, std::uint32_t min_size) {
   ViewResult result;
   {
     std::lock_guard lock(mutex_);
-    const std::shared_ptr<MappingObject>& object =
-        static_cast<HandleRecord*>(mapping)->mapping;
+    HandleRecord* record = Lookup(mapping);
+    if (record == nullptr || !record->mapping) return {nullptr, kInvalidHandle};
+    const std::shared_ptr<MappingObject>& object = record->mapping;
     if (object->size < min_size) return {nullptr, kViewTooSmall};
     result.address = object->bytes.get();
-    views_[result.address] = object;
+    views_.emplace(result.address, object);
   }
   After(Op::kMapView);
   return result;
@@ -191,7 +205,12 @@ ViewResult FaultPlatform::MapView(Handle mapping, std::uint32_t min_size) {
 
 void FaultPlatform::UnmapView(void* address) {
   std::lock_guard lock(mutex_);
-  views_.erase(address);
+  const auto it = views_.find(address);
+  if (it == views_.end()) {
+    ++misuses_;
+    return;
+  }
+  views_.erase(it);
 }
 
 OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name) {
@@ -217,7 +236,9 @@ WaitOutcome FaultPlatform::Wait(Handle mutex, std::uint32_t timeout_ms) {
   std::shared_ptr<MutexObject> m;
   {
     std::lock_guard lock(mutex_);
-    m = static_cast<HandleRecord*>(mutex)->mutex;
+    HandleRecord* record = Lookup(mutex);
+    if (record == nullptr || !record->mutex) return WaitOutcome::kFailed;
+    m = record->mutex;
   }
   const std::thread::id me = std::this_thread::get_id();
   std::unique_lock lock(m->m);
@@ -245,7 +266,9 @@ void FaultPlatform::Release(Handle mutex) {
   std::shared_ptr<MutexObject> m;
   {
     std::lock_guard lock(mutex_);
-    m = static_cast<HandleRecord*>(mutex)->mutex;
+    HandleRecord* record = Lookup(mutex);
+    if (record == nullptr || !record->mutex) return;
+    m = record->mutex;
   }
   std::lock_guard lock(m->m);
   if (m->owner != std::this_thread::get_id()) return;
@@ -259,7 +282,10 @@ void FaultPlatform::Close(Handle handle) {
   std::unique_ptr<HandleRecord> record;
   std::lock_guard lock(mutex_);
   const auto it = handles_.find(static_cast<HandleRecord*>(handle));
-  if (it == handles_.end()) return;
+  if (it == handles_.end()) {
+    ++misuses_;
+    return;
+  }
   record = std::move(it->second);
   handles_.erase(it);
 }
@@ -284,7 +310,9 @@ int FaultPlatform::Decode(int code_page, const char* text, WideChar* out,
                           int capacity) {
   Fault fault;
   if (Fires(Op::kDecode, fault)) return 0;
-  return NativePlatform().Decode(code_page, text, out, capacity);
+  const int result = NativePlatform().Decode(code_page, text, out, capacity);
+  After(Op::kDecode);
+  return result;
 }
 
 }  // namespace VuVezodEduVer::platform

@@ -29,8 +29,10 @@ class FaultPlatform final : public Platform {
   };
   // The error MapView reports for an object smaller than asked for.
   static constexpr ErrorCode kViewTooSmall = 24;
+  // The error MapView reports for a handle that is not an open mapping.
+  static constexpr ErrorCode kInvalidHandle = 6;
 
-  FaultPlatform() = default;
+  FaultPlatform();
   ~FaultPlatform() override;
 
   // The `nth` call of `op` from now on (1: the next one) fails with `error`;
@@ -40,7 +42,8 @@ class FaultPlatform final : public Platform {
   // the mutex (the caller must release it); kTimeout and kFailed take
   // nothing and return at once.
   void ForceWait(WaitOutcome outcome, int nth = 1, bool persistent = false);
-  // Runs `hook` once, right after the next call of `op` has done its work.
+  // Runs `hook` once, right after the next call of `op` has done its work
+  // (for kDecode: before it returns its result).
   void RunAfter(Op op, std::function<void()> hook);
   void ClearFaults();
 
@@ -49,6 +52,9 @@ class FaultPlatform final : public Platform {
   // Handles and views not yet closed or unmapped.
   int open_handles() const;
   int mapped_views() const;
+  // Calls that passed a handle or view that was not open: closed already,
+  // or never made. The library must never make one.
+  int misuses() const;
   // The bytes of the named mapping, or nullptr when it does not exist.
   unsigned char* MappingBytes(const WideChar* name);
 
@@ -82,6 +88,8 @@ class FaultPlatform final : public Platform {
   // Counts the call and tells whether a fault fires for it.
   bool Fires(Op op, Fault& fired);
   void After(Op op);
+  // The record of an open handle, or nullptr (counted as a misuse).
+  HandleRecord* Lookup(Handle handle);
 
   mutable std::mutex mutex_;
   std::map<Op, int> calls_;
@@ -90,8 +98,10 @@ class FaultPlatform final : public Platform {
   std::map<WideText, std::weak_ptr<MappingObject>> mappings_;
   std::map<WideText, std::weak_ptr<MutexObject>> mutexes_;
   std::map<HandleRecord*, std::unique_ptr<HandleRecord>> handles_;
-  std::map<void*, std::shared_ptr<MappingObject>> views_;
+  // Every view of one object has the same address here.
+  std::multimap<void*, std::shared_ptr<MappingObject>> views_;
   std::vector<WideText> debug_output_;
+  int misuses_ = 0;
 };
 
 }  // namespace VuVezodEduVer::platform

@@ -1,0 +1,125 @@
+// The platform over Win32: a pagefile-backed named file mapping, a named
+// mutex, the C runtime's wide formatting, OutputDebugString and the system's
+// code pages.
+#include <windows.h>
+
+#include <wchar.h>
+
+#include "platform/platform.h"
+
+namespace VuVezodEduVer::platform {
+
+namespace {
+
+// ntdll's query of a section object; Win32 has no call that tells the size
+// a mapping was created with, and a view's region is rounded up to pages.
+struct SectionBasicInformation {
+  void* base_address;
+  ULONG attributes;
+  LARGE_INTEGER size;
+};
+constexpr int kSectionBasicInformation = 0;
+using NtQuerySectionFunction = LONG(NTAPI*)(HANDLE section, int information_class,
+                                            void* information, ULONG length,
+                                            SIZE_T* result_length);
+
+NtQuerySectionFunction LoadNtQuerySection() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return nullptr;
+  // Through the generic function type, which the compiler accepts as a
+  // stand-in for any other.
+  return reinterpret_cast<NtQuerySectionFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQuerySection")));
+}
+
+OpenResult Opened(HANDLE handle) {
+  // Read at once: ERROR_ALREADY_EXISTS comes with a valid handle.
+  const DWORD error = GetLastError();
+  if (handle == nullptr) return {nullptr, false, error};
+  return {handle, error == ERROR_ALREADY_EXISTS, 0};
+}
+
+class Win32Platform final : public Platform {
+ public:
+  OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
+    return Opened(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                     0, size, name));
+  }
+
+  ViewResult MapView(Handle mapping, std::uint32_t min_size) override {
+    void* const address = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
+    if (address == nullptr) return {nullptr, GetLastError()};
+    if (ObjectSize(mapping, address) < min_size) {
+      UnmapViewOfFile(address);
+      return {nullptr, ERROR_BAD_LENGTH};
+    }
+    return {address, 0};
+  }
+
+  void UnmapView(void* address) override { UnmapViewOfFile(address); }
+
+  OpenResult CreateNamedMutex(const WideChar* name) override {
+    return Opened(CreateMutexW(nullptr, FALSE, name));
+  }
+
+  WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
+    switch (WaitForSingleObject(mutex, timeout_ms)) {
+      case WAIT_OBJECT_0:
+        return WaitOutcome::kAcquired;
+      case WAIT_TIMEOUT:
+        return WaitOutcome::kTimeout;
+      case WAIT_ABANDONED:
+        return WaitOutcome::kAbandoned;
+      default:
+        return WaitOutcome::kFailed;
+    }
+  }
+
+  void Release(Handle mutex) override { ReleaseMutex(mutex); }
+
+  void Close(Handle handle) override { CloseHandle(handle); }
+
+  void FormatTrace(WideChar* buffer, std::size_t count, const WideChar* format,
+                   std::va_list args) override {
+    _vswprintf_c_l(buffer, count, format, nullptr, args);
+  }
+
+  void DebugOutput(const WideChar* text) override { OutputDebugStringW(text); }
+
+  CodePageProbe ProbeCodePage(int code_page) override {
+    CPINFO info;
+    if (GetCPInfo(static_cast<UINT>(code_page), &info)) return {true, 0};
+    return {false, GetLastError()};
+  }
+
+  int Decode(int code_page, const char* text, WideChar* out, int capacity) override {
+    return MultiByteToWideChar(static_cast<UINT>(code_page), 0, text, -1, out, capacity);
+  }
+
+ private:
+  // The size the mapping was created with; where ntdll cannot tell, the
+  // view's region, which misses only a shortfall hidden by page rounding.
+  ULONGLONG ObjectSize(HANDLE mapping, const void* view) const {
+    SectionBasicInformation section;
+    if (query_section_ != nullptr &&
+        query_section_(mapping, kSectionBasicInformation, &section, sizeof section,
+                       nullptr) >= 0) {
+      return static_cast<ULONGLONG>(section.size.QuadPart);
+    }
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(view, &region, sizeof region) == 0) return 0;
+    return region.RegionSize;
+  }
+
+  const NtQuerySectionFunction query_section_ = LoadNtQuerySection();
+};
+
+}  // namespace
+
+Platform& NativePlatform() {
+  // Never destroyed: handles and views stay valid until the process ends.
+  static Platform* const platform = new Win32Platform();
+  return *platform;
+}
+
+}  // namespace VuVezodEduVer::platform

@@ -1,0 +1,188 @@
+// One contract for every platform implementation: the native one (over
+// objects with names of this test's own, so it never meets the product's
+// objects) and the fault-injecting fake, so the fake cannot drift from the
+// real thing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/fault_platform.h"
+#include "platform/platform.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace VuVezodEduVer::platform {
+namespace {
+
+int ProcessId() {
+#if defined(_WIN32)
+  return static_cast<int>(GetCurrentProcessId());
+#else
+  return static_cast<int>(getpid());
+#endif
+}
+
+struct NativeFactory {
+  static Platform& Get() { return NativePlatform(); }
+};
+struct FakeFactory {
+  static Platform& Get() {
+    static FaultPlatform fake;
+    return fake;
+  }
+};
+
+template <typename Factory>
+class PlatformContract : public ::testing::Test {
+ protected:
+  Platform& p_ = Factory::Get();
+
+  // A name no other test or process uses.
+  WideText UniqueName() {
+    static std::atomic<int> counter{0};
+    const std::string name = "vve-contract-" + std::to_string(ProcessId()) + "-" +
+                             std::to_string(counter++);
+    return WideText(name.begin(), name.end());
+  }
+};
+
+using Implementations = ::testing::Types<NativeFactory, FakeFactory>;
+class Names {
+ public:
+  template <typename T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, NativeFactory> ? "Native" : "Fake";
+  }
+};
+TYPED_TEST_SUITE(PlatformContract, Implementations, Names);
+
+TYPED_TEST(PlatformContract, MappingIsCreatedZeroThenSharedAndGoneWithItsHolders) {
+  const WideText name = this->UniqueName();
+  const OpenResult first = this->p_.CreateNamedMapping(name.c_str(), 1704);
+  ASSERT_NE(first.handle, nullptr) << first.error;
+  EXPECT_FALSE(first.existed);
+  const ViewResult view1 = this->p_.MapView(first.handle, 1704);
+  ASSERT_NE(view1.address, nullptr) << view1.error;
+  EXPECT_EQ(std::string(static_cast<char*>(view1.address), 1704), std::string(1704, '\0'));
+
+  const OpenResult second = this->p_.CreateNamedMapping(name.c_str(), 1704);
+  ASSERT_NE(second.handle, nullptr);
+  EXPECT_TRUE(second.existed);
+  const ViewResult view2 = this->p_.MapView(second.handle, 1704);
+  ASSERT_NE(view2.address, nullptr);
+  std::memcpy(static_cast<char*>(view1.address) + 1700, "abcd", 4);
+  EXPECT_EQ(std::memcmp(static_cast<char*>(view2.address) + 1700, "abcd", 4), 0);
+
+  this->p_.UnmapView(view2.address);
+  this->p_.Close(second.handle);
+  this->p_.UnmapView(view1.address);
+  this->p_.Close(first.handle);
+
+  const OpenResult again = this->p_.CreateNamedMapping(name.c_str(), 1704);
+  ASSERT_NE(again.handle, nullptr);
+  EXPECT_FALSE(again.existed);
+  const ViewResult view3 = this->p_.MapView(again.handle, 1704);
+  ASSERT_NE(view3.address, nullptr);
+  EXPECT_EQ(std::string(static_cast<char*>(view3.address), 1704), std::string(1704, '\0'));
+  this->p_.UnmapView(view3.address);
+  this->p_.Close(again.handle);
+}
+
+TYPED_TEST(PlatformContract, ViewOfAnObjectSmallerThanAskedIsRefused) {
+  const WideText name = this->UniqueName();
+  const OpenResult small = this->p_.CreateNamedMapping(name.c_str(), 100);
+  ASSERT_NE(small.handle, nullptr);
+  const OpenResult large = this->p_.CreateNamedMapping(name.c_str(), 1704);
+  ASSERT_NE(large.handle, nullptr);
+  EXPECT_TRUE(large.existed);
+  const ViewResult view = this->p_.MapView(large.handle, 1704);
+  EXPECT_EQ(view.address, nullptr);
+  EXPECT_NE(view.error, 0u);
+  this->p_.Close(large.handle);
+  this->p_.Close(small.handle);
+}
+
+// Runs `body` on another thread and waits for it.
+template <typename Body>
+void OnOtherThread(Body body) {
+  std::thread(body).join();
+}
+
+TYPED_TEST(PlatformContract, MutexIsOwnedByOneThreadAtATime) {
+  Platform& p = this->p_;
+  const WideText name = this->UniqueName();
+  const OpenResult mutex = p.CreateNamedMutex(name.c_str());
+  ASSERT_NE(mutex.handle, nullptr) << mutex.error;
+  EXPECT_FALSE(mutex.existed);
+  const OpenResult other = p.CreateNamedMutex(name.c_str());
+  ASSERT_NE(other.handle, nullptr);
+  EXPECT_TRUE(other.existed);
+
+  ASSERT_EQ(p.Wait(mutex.handle, 500), WaitOutcome::kAcquired);
+  OnOtherThread([&] {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(p.Wait(other.handle, 100), WaitOutcome::kTimeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+  });
+  // Recursive for its owner, as Windows mutexes are.
+  ASSERT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired);
+  p.Release(mutex.handle);
+  p.Release(mutex.handle);
+  OnOtherThread([&] {
+    EXPECT_EQ(p.Wait(other.handle, 0), WaitOutcome::kAcquired);
+    p.Release(other.handle);
+  });
+  p.Close(other.handle);
+  p.Close(mutex.handle);
+}
+
+TYPED_TEST(PlatformContract, MutexLeftByADeadOwnerIsAbandonedThenUsable) {
+  Platform& p = this->p_;
+  const WideText name = this->UniqueName();
+  const OpenResult mutex = p.CreateNamedMutex(name.c_str());
+  ASSERT_NE(mutex.handle, nullptr);
+  OnOtherThread([&] { ASSERT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired); });
+  EXPECT_EQ(p.Wait(mutex.handle, 500), WaitOutcome::kAbandoned);
+  p.Release(mutex.handle);
+  OnOtherThread([&] {
+    EXPECT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired);
+    p.Release(mutex.handle);
+  });
+  EXPECT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired);
+  p.Release(mutex.handle);
+  p.Close(mutex.handle);
+}
+
+void Format(Platform& p, WideChar* buffer, std::size_t count, const WideChar* format, ...) {
+  va_list args;
+  va_start(args, format);
+  p.FormatTrace(buffer, count, format, args);
+  va_end(args);
+}
+
+TYPED_TEST(PlatformContract, FormatsEightLowercaseHexDigits) {
+  WideChar buffer[64] = {};
+  Format(this->p_, buffer, 63, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"), 0xABCu);
+  EXPECT_EQ(WideText(buffer), VVE_WIDE("MapViewOfFile fail: 0x00000abc\n"));
+}
+
+TYPED_TEST(PlatformContract, DecodeCountsThenFillsWithTheTerminator) {
+  const char* text = "a\xC4\xE3";  // "a" and one GBK character
+  const int needed = this->p_.Decode(936, text, nullptr, 0);
+  ASSERT_EQ(needed, 3);
+  WideChar out[4] = {1, 1, 1, 1};
+  EXPECT_EQ(this->p_.Decode(936, text, out, needed), 3);
+  EXPECT_EQ(WideText(out, 3), WideText(VVE_WIDE("a\u4F60\0"), 3));
+  EXPECT_EQ(out[3], 1);  // nothing written beyond the capacity
+}
+
+}  // namespace
+}  // namespace VuVezodEduVer::platform

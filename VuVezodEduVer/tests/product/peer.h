@@ -1,0 +1,66 @@
+// The library in another process: a vv_peer child and the words it speaks.
+#ifndef VUVEZODEDUVER_TESTS_PRODUCT_PEER_H_
+#define VUVEZODEDUVER_TESTS_PRODUCT_PEER_H_
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "VuVezodEduVer.h"
+#include "support/child_process.h"
+#include "common/wide_text.h"
+#include "support/hex.h"
+
+namespace VuVezodEduVer::testing {
+
+class Peer {
+ public:
+  Peer() : child_(ChildProcess::Start(HelperProgram("vv_peer"), {})) {
+    EXPECT_NE(child_, nullptr) << "cannot start " << HelperProgram("vv_peer");
+  }
+
+  std::string Ask(const std::string& line) { return child_ ? child_->Ask(line) : ""; }
+
+  std::string Init() { return Ask("init"); }
+  std::string SetVer(const std::string& text) { return Ask("ver " + HexBytes(text)); }
+  std::string SetUserState(const std::string& text) { return Ask("user " + HexBytes(text)); }
+  std::string SetConfig(const std::string& s, const std::string& k, const std::string& v) {
+    return Ask("config " + HexBytes(s) + " " + HexBytes(k) + " " + HexBytes(v));
+  }
+  // "<code> <answer as HEX16>" of GetDataByCmd.
+  std::pair<std::uint32_t, WideText> Command(const WideText& command) {
+    const std::string reply = Ask("cmd " + HexWide(command));
+    const std::size_t space = reply.find(' ');
+    if (space == std::string::npos) return {0, WideText()};
+    return {static_cast<std::uint32_t>(std::stoul(reply.substr(0, space))),
+            WideFromHex(reply.substr(space + 1))};
+  }
+  // The 1704 bytes as the peer reads them by offset, or "" on failure;
+  // `created` tells whether its look created the segment.
+  std::string Raw(bool* created = nullptr) {
+    const std::string reply = Ask("raw");
+    const std::size_t space = reply.find(' ');
+    if (created != nullptr) *created = reply.rfind("created", 0) == 0;
+    if (reply.rfind("error", 0) == 0 || space == std::string::npos) return "";
+    return FromHex(reply.substr(space + 1));
+  }
+  void Kill() {
+    if (child_) {
+      child_->Kill();
+      child_->Wait();
+    }
+  }
+  int Quit() {
+    if (!child_) return -1;
+    child_->Send("quit");
+    return child_->Wait();
+  }
+
+ private:
+  std::unique_ptr<ChildProcess> child_;
+};
+
+}  // namespace VuVezodEduVer::testing
+
+#endif  // VUVEZODEDUVER_TESTS_PRODUCT_PEER_H_

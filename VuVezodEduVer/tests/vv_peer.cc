@@ -1,0 +1,120 @@
+// A peer process for the cross-process tests. It uses the library as an
+// application would, and the named objects directly as a process that knows
+// only the segment's byte layout would. It reads one command per line on
+// standard input and answers each with one line:
+//   init | exit                      InitShareMem's result | "ok"
+//   ver HEX | user HEX | charge N    the setter's result
+//   config HEX HEX HEX               SetConfig's result
+//   cmd HEX16                        "<code> <answer as HEX16>"
+//   raw                              "<created|existed> <1704 bytes as HEX>"
+//   hold                             opens the mapping and keeps it open:
+//                                    "created" or "existed"
+//   lock | unlock                    wait outcome of the named mutex | "ok"
+//   sleep MS                         "ok" after MS milliseconds
+//   die                              ends at once, releasing nothing
+//   quit                             ends normally
+// Texts travel as hex (HEX16: UTF-16 code units, little-endian).
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "VuVezodEduVer.h"
+#include "platform/platform.h"
+#include "segment/library_state.h"
+#include "segment/shared_segment.h"
+#include "support/hex.h"
+
+namespace vv = VuVezodEduVer;
+using vv::testing::FromHex;
+using vv::testing::HexBytes;
+using vv::testing::HexWide;
+using vv::testing::WideFromHex;
+
+namespace {
+
+const char* OutcomeName(vv::platform::WaitOutcome outcome) {
+  switch (outcome) {
+    case vv::platform::WaitOutcome::kAcquired: return "acquired";
+    case vv::platform::WaitOutcome::kTimeout: return "timeout";
+    case vv::platform::WaitOutcome::kAbandoned: return "abandoned";
+    case vv::platform::WaitOutcome::kFailed: break;
+  }
+  return "failed";
+}
+
+// The segment's bytes as a foreign process sees them.
+std::string RawSegment(vv::platform::Platform& platform) {
+  const vv::platform::OpenResult mapping =
+      platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+  if (mapping.handle == nullptr) return "error " + std::to_string(mapping.error);
+  const vv::platform::ViewResult view = platform.MapView(mapping.handle, vv::kSegmentSize);
+  std::string line;
+  if (view.address == nullptr) {
+    line = "error " + std::to_string(view.error);
+  } else {
+    line = std::string(mapping.existed ? "existed " : "created ") +
+           HexBytes(view.address, vv::kSegmentSize);
+    platform.UnmapView(view.address);
+  }
+  platform.Close(mapping.handle);
+  return line;
+}
+
+}  // namespace
+
+int main() {
+  vv::platform::Platform& platform = vv::platform::NativePlatform();
+  vv::platform::Handle lock = nullptr;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string op, a, b, c;
+    in >> op >> a >> b >> c;
+    std::string reply;
+    if (op == "init") {
+      reply = std::to_string(vv::InitShareMem());
+    } else if (op == "exit") {
+      vv::ExitShareMem();
+      reply = "ok";
+    } else if (op == "ver") {
+      reply = std::to_string(vv::SetVer(FromHex(a)));
+    } else if (op == "user") {
+      reply = std::to_string(vv::SetUserState(FromHex(a)));
+    } else if (op == "charge") {
+      reply = std::to_string(vv::SetOpenChargeSong(std::stoi(a)));
+    } else if (op == "config") {
+      reply = std::to_string(vv::SetConfig(FromHex(a), FromHex(b), FromHex(c)));
+    } else if (op == "cmd") {
+      vv::WideText answer;
+      const std::uint32_t code = vv::GetDataByCmd(WideFromHex(a), answer);
+      reply = std::to_string(code) + " " + HexWide(answer);
+    } else if (op == "hold") {
+      const vv::platform::OpenResult held =
+          platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+      reply = held.handle == nullptr ? "error " + std::to_string(held.error)
+                                     : held.existed ? "existed" : "created";
+    } else if (op == "raw") {
+      reply = RawSegment(platform);
+    } else if (op == "lock") {
+      if (lock == nullptr) lock = platform.CreateNamedMutex(vv::kMutexName).handle;
+      reply = lock == nullptr ? "failed" : OutcomeName(platform.Wait(lock, 5000));
+    } else if (op == "unlock") {
+      platform.Release(lock);
+      reply = "ok";
+    } else if (op == "sleep") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a)));
+      reply = "ok";
+    } else if (op == "die") {
+      std::_Exit(9);
+    } else if (op == "quit") {
+      return 0;
+    } else {
+      reply = "unknown";
+    }
+    std::cout << reply << std::endl;
+  }
+  return 0;
+}
