@@ -153,8 +153,10 @@ TEST_F(CrossProcessTest, LockComingFreeWithinTheWaitLetsTheCallProceed) {
   ASSERT_EQ(InitShareMem(), 1);
   Peer holder;
   ASSERT_EQ(holder.Ask("lock"), "acquired");
-  holder.Ask("sleep 0");
-  std::thread release([&] { holder.Ask("sleep 150"), holder.Ask("unlock"); });
+  std::thread release([&] {
+    holder.Ask("sleep 150");
+    holder.Ask("unlock");
+  });
   EXPECT_EQ(SetVer("through"), 1);
   release.join();
 }
