@@ -1,5 +1,7 @@
 #include "platform/fault_platform.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -54,7 +56,21 @@ class OwnedByThread {
   std::vector<std::weak_ptr<MutexObject>> owned_;
 };
 
-thread_local OwnedByThread owned_by_thread;
+// Held through a pthread key rather than a thread_local object: with mingw
+// the latter's destructor can run after its thread's storage is freed.
+OwnedByThread& OwnedByThisThread() {
+  static const pthread_key_t key = [] {
+    pthread_key_t k;
+    pthread_key_create(&k, [](void* p) { delete static_cast<OwnedByThread*>(p); });
+    return k;
+  }();
+  auto* owned = static_cast<OwnedByThread*>(pthread_getspecific(key));
+  if (owned == nullptr) {
+    owned = new OwnedByThread();
+    pthread_setspecific(key, owned);
+  }
+  return *owned;
+}
 
 template <typename Object>
 std::shared_ptr<Object> FindOrMake(std::map<WideText, std::weak_ptr<Object>>& objects,
@@ -258,7 +274,7 @@ WaitOutcome FaultPlatform::Wait(Handle mutex, std::uint32_t timeout_ms) {
   m->depth = 1;
   const bool abandoned = m->abandoned || forced;
   m->abandoned = false;
-  owned_by_thread.Add(m);
+  OwnedByThisThread().Add(m);
   return abandoned ? WaitOutcome::kAbandoned : WaitOutcome::kAcquired;
 }
 

@@ -96,14 +96,15 @@ TYPED_TEST(PlatformContract, MappingIsCreatedZeroThenSharedAndGoneWithItsHolders
   this->p_.Close(again.handle);
 }
 
+// Sizes a few pages apart: Wine rounds a section's size up to whole pages.
 TYPED_TEST(PlatformContract, ViewOfAnObjectSmallerThanAskedIsRefused) {
   const WideText name = this->UniqueName();
-  const OpenResult small = this->p_.CreateNamedMapping(name.c_str(), 100);
+  const OpenResult small = this->p_.CreateNamedMapping(name.c_str(), 5000);
   ASSERT_NE(small.handle, nullptr);
-  const OpenResult large = this->p_.CreateNamedMapping(name.c_str(), 1704);
+  const OpenResult large = this->p_.CreateNamedMapping(name.c_str(), 12288);
   ASSERT_NE(large.handle, nullptr);
   EXPECT_TRUE(large.existed);
-  const ViewResult view = this->p_.MapView(large.handle, 1704);
+  const ViewResult view = this->p_.MapView(large.handle, 12288);
   EXPECT_EQ(view.address, nullptr);
   EXPECT_NE(view.error, 0u);
   this->p_.Close(large.handle);

@@ -52,7 +52,9 @@ TEST_P(DecodeTest, DecodesToUtf16) {
   const WideText result = NarrowToWide(fake_, row.narrow, code_page);
   EXPECT_EQ(result.size(), row.length);
   EXPECT_EQ(result.substr(0, row.wide.size()), row.wide);
-  if (row.exact) EXPECT_EQ(result, row.wide);
+  if (row.exact) {
+    EXPECT_EQ(result, row.wide);
+  }
   EXPECT_EQ(result.find(WideChar(0)), WideText::npos);
 }
 
