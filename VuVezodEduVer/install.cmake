@@ -1,0 +1,69 @@
+# Installing the library: the shared library with its soname links, the
+# public header, a CMake package (VuVezodEduVer::VuVezodEduVer, with a
+# version file) and a pkg-config file. The internal static libraries are
+# linked into the shared library privately and are not installed.
+# Included at the end of VuVezodEduVer/CMakeLists.txt.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(VVE_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/VuVezodEduVer)
+
+install(TARGETS VuVezodEduVer EXPORT VuVezodEduVerTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
+    NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/include/VuVezodEduVer.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+
+install(EXPORT VuVezodEduVerTargets
+  NAMESPACE VuVezodEduVer::
+  DESTINATION ${VVE_CMAKE_PACKAGE_DIR}
+  COMPONENT Development)
+configure_package_config_file(
+  ${PROJECT_SOURCE_DIR}/cmake/VuVezodEduVerConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVerConfig.cmake
+  INSTALL_DESTINATION ${VVE_CMAKE_PACKAGE_DIR})
+write_basic_package_version_file(
+  ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVerConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVerConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVerConfigVersion.cmake
+  DESTINATION ${VVE_CMAKE_PACKAGE_DIR} COMPONENT Development)
+
+# pkg-config: written at install time, so that the paths in it follow the
+# prefix given to `cmake --install --prefix` (DESTDIR excluded).
+# Stage one (now): everything but the prefix, which stays a placeholder.
+set(VVE_PC_PREFIX "@VVE_PC_PREFIX@")
+foreach(kind LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+    set(VVE_PC_${kind} "${CMAKE_INSTALL_${kind}}")
+  else()
+    set(VVE_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/VuVezodEduVer.pc.in
+  ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVer.pc.in.configured @ONLY)
+# Stage two (at install time): the prefix.
+install(CODE "
+  set(VVE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVer.pc.in.configured\"
+    \"${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVer.pc\" @ONLY)
+  " COMPONENT Development)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVer.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
+
+# Installs into a prefix under the build tree and builds a separate project
+# against it, through find_package and through pkg-config.
+if(VVE_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME install.consumer
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/consumer/run_install_test.sh
+      ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-test $<CONFIG>
+      ${CMAKE_CXX_COMPILER})
+  set_tests_properties(install.consumer PROPERTIES
+    LABELS install
+    RESOURCE_LOCK named_objects
+    TIMEOUT 300)
+endif()

@@ -1,0 +1,287 @@
+// vvctl publish: stores values through the library's setters, one report
+// line per value, and optionally holds the segment until stopped.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "VuVezodEduVer.h"
+#include "command.h"
+#include "display.h"
+#include "encoding.h"
+#include "exit_codes.h"
+#include "library_session.h"
+#include "stop_signals.h"
+
+namespace vvctl {
+
+namespace {
+
+// The library's limits (VuVezodEduVer.h).
+constexpr std::size_t kVersionKept = 127;
+constexpr std::size_t kUserStateLimit = 1024;
+constexpr std::size_t kConfigValueLimit = 128;
+
+constexpr OptionSpec kOptions[] = {
+    {"version", 1}, {"user-state", 1}, {"charge-song", 1}, {"config", 3},
+    {"raw", 0},     {"hold", 0},       {"help", 0},
+};
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The section/key pairs that address a field (the library's table).
+enum class ConfigTarget { kNone, kText, kOpenImage };
+
+ConfigTarget TargetOf(std::string_view section, std::string_view key) {
+  struct Pair {
+    const char* section;
+    const char* key;
+  };
+  static constexpr Pair kTextPairs[] = {
+      {"DNS2CONF", "webproxyip"},
+      {"Netsong", "SearchServerDNS1"},
+      {"Netsong", "SearchServerDNS2"},
+      {"Netsong", "SearchServerDNS3"},
+  };
+  section = section.substr(0, section.find('\0'));
+  key = key.substr(0, key.find('\0'));
+  if (EqualsIgnoringAsciiCase(section, "QUAX") &&
+      EqualsIgnoringAsciiCase(key, "IsOpenImage")) {
+    return ConfigTarget::kOpenImage;
+  }
+  for (const Pair& pair : kTextPairs) {
+    if (EqualsIgnoringAsciiCase(section, pair.section) &&
+        EqualsIgnoringAsciiCase(key, pair.key)) {
+      return ConfigTarget::kText;
+    }
+  }
+  return ConfigTarget::kNone;
+}
+
+std::string Bytes(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+class Publisher {
+ public:
+  explicit Publisher(bool raw) : raw_(raw) {}
+
+  bool all_stored() const { return all_stored_; }
+
+  void Version(const std::string& typed) {
+    const std::string label = "version";
+    std::string text;
+    if (!Encode(label, typed, text)) return;
+    const CallTimer timer;
+    if (VuVezodEduVer::SetVer(text) != 1) return Failed(label, timer);
+    if (text.size() > kVersionKept) {
+      Report(label, "stored, cut to its first " + std::to_string(kVersionKept) +
+                        " of " + Bytes(text.size()));
+      PrintErr("vvctl: warning: the version is " + Bytes(text.size()) + Unit() +
+               "; the segment keeps only its first " + std::to_string(kVersionKept) +
+               " bytes, which may end inside a character");
+    } else {
+      Report(label, "stored (" + Bytes(text.size()) + ")");
+    }
+  }
+
+  void UserState(const std::string& typed) {
+    const std::string label = "user state";
+    std::string text;
+    if (!Encode(label, typed, text)) return;
+    const CallTimer timer;
+    if (VuVezodEduVer::SetUserState(text) == 1) {
+      return Report(label, "stored (" + Bytes(text.size()) + ")");
+    }
+    if (text.size() >= kUserStateLimit) {
+      return Refused(label, text.size(), kUserStateLimit);
+    }
+    Failed(label, timer);
+  }
+
+  void ChargeSong(bool on) {
+    const std::string label = "charge song";
+    const CallTimer timer;
+    if (VuVezodEduVer::SetOpenChargeSong(on ? 1 : 0) != 1) return Failed(label, timer);
+    Report(label, on ? "stored (on: \"1\")" : "stored (off: \"0\")");
+  }
+
+  void Config(const std::string& typed_section, const std::string& typed_key,
+              const std::string& typed_value) {
+    const std::string label =
+        "config " + ArgumentText(typed_section) + "/" + ArgumentText(typed_key);
+    std::string section, key, value;
+    if (!Encode(label + " section", typed_section, section) ||
+        !Encode(label + " key", typed_key, key) ||
+        !Encode(label + " value", typed_value, value)) {
+      return;
+    }
+    const CallTimer timer;
+    if (VuVezodEduVer::SetConfig(section, key, value) != 1) {
+      if (value.size() >= kConfigValueLimit) {
+        return Refused(label, value.size(), kConfigValueLimit);
+      }
+      return Failed(label, timer);
+    }
+    switch (TargetOf(section, key)) {
+      case ConfigTarget::kNone:
+        return Report(label, "accepted, but no field has this section and key: nothing stored");
+      case ConfigTarget::kOpenImage:
+        if (value.empty()) return Report(label, "accepted; an empty value stores nothing");
+        if (value.size() > 1) {
+          return Report(label, "stored (only its first byte, as this field keeps)");
+        }
+        return Report(label, "stored (1 byte)");
+      case ConfigTarget::kText:
+        return Report(label, "stored (" + Bytes(value.size()) + ")");
+    }
+  }
+
+ private:
+  std::string Unit() const {
+    return raw_ ? "" : std::string(" in ") + SegmentCodeset();
+  }
+
+  bool Encode(const std::string& label, const std::string& typed, std::string& out) {
+    if (raw_) {
+      out = typed;
+      return true;
+    }
+    std::string utf8;
+    ConversionFailure failure = LocaleToUtf8(typed, utf8);
+    if (!failure) failure = Convert("UTF-8", SegmentCodeset(), utf8, out);
+    if (!failure) return true;
+    Problem(label, "not published: the text cannot be converted from " +
+                       LocaleCodeset() + " to " + SegmentCodeset() + ": " +
+                       failure.reason + " (--raw publishes the bytes unchanged)");
+    return false;
+  }
+
+  void Report(const std::string& label, const std::string& outcome) {
+    PrintOut(label + ": " + outcome);
+  }
+
+  void Problem(const std::string& label, const std::string& outcome) {
+    all_stored_ = false;
+    Report(label, outcome);
+  }
+
+  void Refused(const std::string& label, std::size_t size, std::size_t limit) {
+    Problem(label, "refused: " + Bytes(size) + Unit() + ", the limit is " +
+                       Bytes(limit - 1) + " (less than " + std::to_string(limit) + ")");
+  }
+
+  void Failed(const std::string& label, const CallTimer& timer) {
+    Problem(label, std::string("not stored: ") +
+                       (timer.WaitedForLock() ? kLockBusyText
+                                              : "the library refused it (not initialised)"));
+  }
+
+  bool raw_;
+  bool all_stored_ = true;
+};
+
+bool ParseSwitch(const std::string& text) {
+  if (text == "on" || text == "1") return true;
+  if (text == "off" || text == "0") return false;
+  throw UsageError("--charge-song takes 'on' or 'off', not '" + ArgumentText(text) + "'");
+}
+
+int Run(const ParsedArgs& args) {
+  if (!args.operands.empty()) {
+    throw UsageError("unexpected argument '" + ArgumentText(args.operands.front()) + "'");
+  }
+  bool any_value = false;
+  for (const Option& option : args.options) {
+    if (option.name == "charge-song") ParseSwitch(option.values[0]);
+    if (option.name != "raw" && option.name != "hold") any_value = true;
+  }
+  const bool hold = args.Has("hold");
+  if (!any_value && !hold) throw UsageError("nothing to publish");
+
+  LibrarySession session;
+  if (!session.Open()) return kExitNoSegment;
+
+  Publisher publisher(args.Has("raw"));
+  for (const Option& option : args.options) {
+    const std::vector<std::string>& v = option.values;
+    if (option.name == "version") {
+      publisher.Version(v[0]);
+    } else if (option.name == "user-state") {
+      publisher.UserState(v[0]);
+    } else if (option.name == "charge-song") {
+      publisher.ChargeSong(ParseSwitch(v[0]));
+    } else if (option.name == "config") {
+      publisher.Config(v[0], v[1], v[2]);
+    }
+  }
+  if (!publisher.all_stored()) {
+    if (hold) PrintErr("vvctl: not holding, since not every value was published");
+    return kExitNotDone;
+  }
+  if (hold) {
+    BlockStopSignals();
+    std::fflush(stdout);
+    PrintErr("holding; Ctrl-C to stop");
+    std::fflush(stderr);
+    WaitForStopSignal(-1);
+    session.Close();
+    PrintErr("released the segment");
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+const Command kPublishCommand = {
+    "publish",
+    "store values through the library's setters (optionally hold them)",
+    "vvctl publish [--version TEXT] [--user-state TEXT] [--charge-song on|off]\n"
+    "                     [--config SECTION KEY VALUE]... [--raw] [--hold]",
+    R"(Calls InitShareMem, then one setter per value, in the order given, and
+prints one line per value saying what became of it. Values live in the
+segment while some process holds it: without --hold they are gone when vvctl
+ends, unless another process (an application, vvctl publish --hold, vvctl
+watch) holds the segment.
+
+Options:
+  --version TEXT         SetVer; a text over 127 bytes is stored cut to its
+                         first 127 bytes, with a warning
+  --user-state TEXT      SetUserState; refused at 1024 bytes or more
+  --charge-song on|off   SetOpenChargeSong
+  --config SECTION KEY VALUE
+                         SetConfig; refused for a value of 128 bytes or more.
+                         Fields: DNS2CONF webproxyip, Netsong SearchServerDNS1,
+                         Netsong SearchServerDNS2, Netsong SearchServerDNS3,
+                         QUAX IsOpenImage (first byte); section and key ignore
+                         the letter case of A-Z. Other pairs store nothing.
+                         May be repeated.
+  --raw                  publish the bytes as typed; by default texts are
+                         converted from the locale's encoding to GB18030, the
+                         segment's encoding, so that readers get back what was
+                         typed (limits count the converted bytes)
+  --hold                 keep the segment, and so the values, alive after
+                         publishing: prints "holding; Ctrl-C to stop" on
+                         standard error and waits for SIGINT, SIGTERM or
+                         SIGHUP, then calls ExitShareMem and exits 0. The
+                         segment is new (all zero) again once no process
+                         holds it.
+
+Exit status:
+  0  every value was stored (a cut version included)
+  1  a value was refused, could not be converted, or met a busy lock
+  2  usage error
+  3  InitShareMem failed)",
+    kOptions,
+    &Run,
+};
+
+}  // namespace vvctl

@@ -1,0 +1,142 @@
+// vvctl watch: polls the segment (read by offset, under the mutex) and
+// prints each field as it changes.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "display.h"
+#include "exit_codes.h"
+#include "named_objects.h"
+#include "segment_layout.h"
+#include "segment_reader.h"
+#include "stop_signals.h"
+
+namespace vvctl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr OptionSpec kOptions[] = {
+    {"interval", 1}, {"count", 1}, {"for", 1}, {"help", 0}};
+
+std::string Now() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d.%03d", local.tm_hour,
+                local.tm_min, local.tm_sec, static_cast<int>(ms));
+  return buffer;
+}
+
+int Run(const ParsedArgs& args) {
+  if (!args.operands.empty()) {
+    throw UsageError("unexpected argument '" + ArgumentText(args.operands.front()) + "'");
+  }
+  long interval_ms = 200;
+  if (const auto* v = args.Last("interval")) {
+    interval_ms = static_cast<long>(ParseInteger((*v)[0], 10, 3600000, "--interval"));
+  }
+  std::optional<long long> max_changes;
+  if (const auto* v = args.Last("count")) {
+    max_changes = ParseInteger((*v)[0], 1, 1000000000, "--count");
+  }
+  std::optional<Clock::time_point> deadline;
+  if (const auto* v = args.Last("for")) {
+    deadline = Clock::now() +
+               std::chrono::milliseconds(ParseInteger((*v)[0], 0, 86400000LL * 365, "--for"));
+  }
+
+  BlockStopSignals();
+  SegmentReader reader;
+  std::string error;
+  if (!reader.Open(error)) {
+    PrintErr("vvctl: " + error);
+    for (const std::string& hint : NamedObjectHints()) PrintErr("hint: " + hint);
+    return kExitNoSegment;
+  }
+
+  SegmentBytes bytes{};
+  std::optional<std::vector<FieldValue>> last;
+  bool busy_reported = false;
+  long long changes = 0;
+  PrintErr("watching " + MappingPath() + " every " + std::to_string(interval_ms) +
+           " ms, holding it meanwhile; Ctrl-C to stop");
+  PrintErr("segment: " + SegmentOrigin(reader.existed()));
+  std::fflush(stderr);
+  while (true) {
+    switch (reader.Read(bytes)) {
+      case ReadStatus::kOk: {
+        std::vector<FieldValue> values = DecodeFields(bytes);
+        const std::string time = Now();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          const FieldValue& value = values[i];
+          if (!last) {
+            PrintOut(time + "  " + value.field->name + " = " + FieldValueText(value));
+          } else if ((*last)[i].raw != value.raw) {
+            PrintOut(time + "  " + value.field->name + ": " +
+                     FieldValueText((*last)[i]) + " -> " + FieldValueText(value));
+            if (max_changes && ++changes >= *max_changes) {
+              std::fflush(stdout);
+              return kExitOk;
+            }
+          }
+        }
+        std::fflush(stdout);
+        last = std::move(values);
+        busy_reported = false;
+        break;
+      }
+      case ReadStatus::kLockBusy:
+      case ReadStatus::kLockFailed:
+        if (!busy_reported) {
+          PrintErr(Now() + "  lock busy: skipping reads until the mutex is free");
+          busy_reported = true;
+        }
+        break;
+    }
+    long wait_ms = interval_ms;
+    if (deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            *deadline - Clock::now()).count();
+      if (left <= 0) return kExitOk;
+      if (left < wait_ms) wait_ms = static_cast<long>(left);
+    }
+    if (WaitForStopSignal(wait_ms) != 0) return kExitOk;
+  }
+}
+
+}  // namespace
+
+const Command kWatchCommand = {
+    "watch",
+    "print the segment's fields as they change, until stopped",
+    "vvctl watch [--interval MS] [--count N] [--for MS]",
+    R"(Opens the segment as dump does and keeps it open, reading it every
+interval under the named mutex. Prints every field once ("TIME  field =
+value"), then one line per changed field ("TIME  field: old -> new"), until
+SIGINT (Ctrl-C), SIGTERM or SIGHUP. While watching, vvctl is a holder: the
+values stay in the segment even after the process that published them ends.
+
+Options:
+  --interval MS   time between reads, 10 to 3600000 (default 200)
+  --count N       stop after N changed fields
+  --for MS        stop after MS milliseconds
+
+Exit status:
+  0  stopped by a signal, --count or --for
+  2  usage error
+  3  the segment or the mutex could not be opened)",
+    kOptions,
+    &Run,
+};
+
+}  // namespace vvctl

@@ -1,0 +1,52 @@
+// Text encodings: the user's locale (typed arguments, printed output), the
+// segment's GB18030 and the library's UTF-16. Conversions go through iconv;
+// UTF-8 <-> UTF-16 is done here. Lenient conversions never fail: each byte
+// sequence that cannot be decoded or encoded becomes one substitute.
+#ifndef VVCTL_ENCODING_H_
+#define VVCTL_ENCODING_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vvctl {
+
+// Calls setlocale(LC_ALL, "") once and returns nl_langinfo(CODESET).
+const std::string& LocaleCodeset();
+bool LocaleIsUtf8();
+
+// The encoding that the segment's texts are in: "GB18030", or "GBK" when
+// iconv lacks GB18030 (as the library decodes them).
+const char* SegmentCodeset();
+
+struct ConversionFailure {
+  std::string reason;  // empty when the conversion succeeded
+  explicit operator bool() const { return !reason.empty(); }
+};
+
+// Exact conversion; fails on the first byte sequence that is invalid in
+// `from` or has no equivalent in `to`, saying where.
+ConversionFailure Convert(const char* from, const char* to,
+                          std::string_view in, std::string& out);
+
+// Typed text (locale encoding) to UTF-8, exactly.
+ConversionFailure LocaleToUtf8(std::string_view in, std::string& out);
+
+// UTF-8 for display in the user's locale; what the locale cannot show
+// becomes '?'.
+std::string Utf8ToLocale(std::string_view utf8);
+
+// Segment bytes to UTF-8; invalid or incomplete sequences become U+FFFD.
+std::string SegmentToUtf8(std::string_view bytes);
+
+// UTF-8 <-> UTF-16. Invalid UTF-8 and lone surrogates become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// The length of the valid UTF-8 sequence at `pos`, or 0 when none starts
+// there (overlong forms and surrogates are invalid).
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t pos);
+
+}  // namespace vvctl
+
+#endif  // VVCTL_ENCODING_H_

@@ -1,0 +1,25 @@
+#include "library_session.h"
+
+#include "VuVezodEduVer.h"
+#include "named_objects.h"
+
+namespace vvctl {
+
+LibrarySession::~LibrarySession() { Close(); }
+
+bool LibrarySession::Open() {
+  if (VuVezodEduVer::InitShareMem() == 1) {
+    open_ = true;
+    return true;
+  }
+  VuVezodEduVer::ExitShareMem();  // clears the failed attempt
+  ReportInitFailure();
+  return false;
+}
+
+void LibrarySession::Close() {
+  if (open_) VuVezodEduVer::ExitShareMem();
+  open_ = false;
+}
+
+}  // namespace vvctl

@@ -1,0 +1,100 @@
+#include "named_objects.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "segment/library_state.h"
+#include "segment_reader.h"
+
+namespace vvctl {
+
+namespace {
+
+std::string Narrow(const VuVezodEduVer::platform::WideChar* name) {
+  std::string out;
+  for (; *name != 0; ++name) out += static_cast<char>(*name);  // ASCII names
+  return out;
+}
+
+std::string UserName(uid_t uid) {
+  const passwd* entry = getpwuid(uid);
+  std::string name = entry != nullptr ? entry->pw_name : "uid";
+  return name + " (uid " + std::to_string(uid) + ")";
+}
+
+void Inspect(const std::string& path, std::uint32_t min_size,
+             std::vector<std::string>& hints) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  const std::string remove =
+      " Remove it (rm " + path + ") once no process that uses it runs.";
+  if (S_ISLNK(st.st_mode)) {
+    hints.push_back(path + " is a symbolic link, which the library refuses." + remove);
+  } else if (!S_ISREG(st.st_mode)) {
+    hints.push_back(path + " is not a regular file, which the library refuses." + remove);
+  } else if (st.st_uid != geteuid()) {
+    hints.push_back(path + " belongs to " + UserName(st.st_uid) + ", not to you, " +
+                    UserName(geteuid()) +
+                    "; the library opens only objects of its own user. Run as "
+                    "that user, or remove it once none of its processes runs.");
+  } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    hints.push_back(path + " is writable by group or others (mode " + mode +
+                    "), which the library refuses." + remove);
+  } else if (min_size > 0 && st.st_size < static_cast<off_t>(min_size)) {
+    hints.push_back(path + " is " + std::to_string(st.st_size) +
+                    " bytes, smaller than the " + std::to_string(min_size) +
+                    "-byte segment; a process holding it uses another layout.");
+  }
+}
+
+}  // namespace
+
+std::string MappingPath() {
+  return "/dev/shm/" + Narrow(VuVezodEduVer::kMappingName);
+}
+
+std::string MutexPath() { return "/dev/shm/" + Narrow(VuVezodEduVer::kMutexName); }
+
+std::string ErrorText(std::uint32_t error) {
+  return std::string(std::strerror(static_cast<int>(error))) + " (code " +
+         std::to_string(error) + ")";
+}
+
+std::vector<std::string> NamedObjectHints() {
+  std::vector<std::string> hints;
+  Inspect(MappingPath(), kSegmentSize, hints);
+  Inspect(MutexPath(), 0, hints);
+  if (access("/dev/shm", W_OK | X_OK) != 0) {
+    hints.push_back("/dev/shm is missing or not writable for you: " +
+                    std::string(std::strerror(errno)) +
+                    "; POSIX shared memory lives there.");
+  }
+  if (hints.empty()) {
+    hints.push_back("check the objects with: ls -l " + MappingPath() + " " + MutexPath());
+  }
+  hints.push_back("the library's trace line goes to syslog at debug level, e.g. "
+                  "journalctl -p debug -t vvctl, where a system log runs");
+  return hints;
+}
+
+void ReportInitFailure() {
+  std::fputs("vvctl: InitShareMem failed: the shared segment or mutex could not be "
+             "opened (see the system log at debug level)\n",
+             stderr);
+  std::string error;
+  SegmentReader probe;
+  if (!probe.Open(error)) {
+    std::fprintf(stderr, "vvctl: trying the same steps: %s\n", error.c_str());
+  }
+  for (const std::string& hint : NamedObjectHints()) {
+    std::fprintf(stderr, "hint: %s\n", hint.c_str());
+  }
+}
+
+}  // namespace vvctl

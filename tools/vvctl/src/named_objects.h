@@ -1,0 +1,29 @@
+// The machine-wide named objects behind the segment (/dev/shm entries on
+// this system) and what vvctl can tell about why they cannot be opened.
+#ifndef VVCTL_NAMED_OBJECTS_H_
+#define VVCTL_NAMED_OBJECTS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vvctl {
+
+std::string MappingPath();  // /dev/shm/<mapping name>
+std::string MutexPath();    // /dev/shm/<mutex name>
+
+// A native error code (errno here) as "text (code N)".
+std::string ErrorText(std::uint32_t error);
+
+// What is wrong with the objects as they lie in /dev/shm (another owner,
+// writable by others, a link, too small), and where to look further. Each
+// item is one line without a final line feed.
+std::vector<std::string> NamedObjectHints();
+
+// InitShareMem failed: the reason, the step that fails now when vvctl tries
+// the same steps itself, and the hints, on standard error.
+void ReportInitFailure();
+
+}  // namespace vvctl
+
+#endif  // VVCTL_NAMED_OBJECTS_H_

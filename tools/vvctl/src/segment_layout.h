@@ -1,0 +1,49 @@
+// The fields of the shared segment by offset, as a foreign process sees
+// them (the layout is src/segment/shared_segment.h of the library), and
+// their values decoded from a copy of the segment's bytes.
+#ifndef VVCTL_SEGMENT_LAYOUT_H_
+#define VVCTL_SEGMENT_LAYOUT_H_
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "segment/shared_segment.h"
+
+namespace vvctl {
+
+inline constexpr std::uint32_t kSegmentSize = VuVezodEduVer::kSegmentSize;
+using SegmentBytes = std::array<unsigned char, kSegmentSize>;
+
+enum class FieldKind {
+  kWord,  // a little-endian 32-bit word (a flag or a reserved word)
+  kText,  // a GB18030 text, ending at its first zero byte
+};
+
+struct Field {
+  const char* name;
+  std::uint32_t offset;
+  std::uint32_t size;
+  FieldKind kind;
+  const char* meaning;  // what sets or reads it
+};
+
+// Every field, in offset order; together they cover all 1704 bytes.
+std::span<const Field> SegmentFields();
+
+struct FieldValue {
+  const Field* field = nullptr;
+  std::uint32_t word = 0;   // kWord
+  std::string bytes;        // kText: the bytes before the first zero byte
+  bool terminated = true;   // kText: a zero byte ends the text in the field
+  std::string text;         // kText: the bytes decoded to UTF-8
+  std::string raw;          // all of the field's bytes, for comparisons
+};
+
+std::vector<FieldValue> DecodeFields(const SegmentBytes& segment);
+
+}  // namespace vvctl
+
+#endif  // VVCTL_SEGMENT_LAYOUT_H_

@@ -1,0 +1,51 @@
+// Reads the shared segment by offset as a foreign process does: it opens
+// the named mapping and mutex itself (which makes vvctl a holder while they
+// are open) and copies the bytes under the mutex, so no read is torn.
+#ifndef VVCTL_SEGMENT_READER_H_
+#define VVCTL_SEGMENT_READER_H_
+
+#include <string>
+
+#include "platform/platform.h"
+#include "segment_layout.h"
+
+namespace vvctl {
+
+enum class ReadStatus {
+  kOk,
+  kLockBusy,    // the mutex stayed taken for 500 ms
+  kLockFailed,  // the wait itself failed
+};
+
+class SegmentReader {
+ public:
+  SegmentReader();
+  ~SegmentReader();
+  SegmentReader(const SegmentReader&) = delete;
+  SegmentReader& operator=(const SegmentReader&) = delete;
+
+  // Opens the mapping, its view and the mutex. On failure `error` says
+  // which step failed and why, and nothing stays open.
+  bool Open(std::string& error);
+  // Whether the segment existed before Open (held by another process);
+  // otherwise Open created it, all zero.
+  bool existed() const { return existed_; }
+
+  ReadStatus Read(SegmentBytes& out);
+
+ private:
+  void Close();
+
+  VuVezodEduVer::platform::Platform& platform_;
+  VuVezodEduVer::platform::Handle mapping_ = nullptr;
+  void* view_ = nullptr;
+  VuVezodEduVer::platform::Handle mutex_ = nullptr;
+  bool existed_ = false;
+};
+
+// "dump"/"watch" header line: who holds the segment.
+std::string SegmentOrigin(bool existed);
+
+}  // namespace vvctl
+
+#endif  // VVCTL_SEGMENT_READER_H_

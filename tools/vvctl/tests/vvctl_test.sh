@@ -1,0 +1,333 @@
+#!/usr/bin/env bash
+# Drives the built vvctl as a user would: real processes over the real named
+# objects, checking output and exit statuses. One case per call:
+#   vvctl_test.sh VVCTL CASE
+# CASE: roundtrip limits json hex watch usage init_failure lock_busy
+# lock_busy needs VV_PEER (the library tests' peer) in the environment.
+# Exit 0 passed, 77 skipped, anything else failed.
+set -uo pipefail
+
+VVCTL=$1
+CASE=$2
+export LC_ALL=C.UTF-8
+T=$(mktemp -d "${TMPDIR:-/tmp}/vvctl-test.XXXXXX")
+HOLDER=
+PEER_PID=
+
+cleanup() {
+  [[ -n $HOLDER ]] && kill -TERM "$HOLDER" 2>/dev/null && wait "$HOLDER" 2>/dev/null
+  [[ -n $PEER_PID ]] && kill -KILL "$PEER_PID" 2>/dev/null
+  rm -rf "$T"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$CASE]: $*" >&2
+  exit 1
+}
+
+skip() {
+  echo "SKIP [$CASE]: $*"
+  exit 77
+}
+
+# run NAME ARGS...: runs vvctl, leaving $T/NAME.out, $T/NAME.err, $RC.
+run() {
+  local name=$1
+  shift
+  "$VVCTL" "$@" >"$T/$name.out" 2>"$T/$name.err"
+  RC=$?
+}
+
+expect_rc() {  # expect_rc WANT NAME
+  [[ $RC == "$1" ]] || fail "$2: exit status $RC, expected $1
+stdout: $(cat "$T/$2.out")
+stderr: $(cat "$T/$2.err")"
+}
+
+expect_in() {  # expect_in FILE TEXT (fixed string)
+  grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks '$2':
+$(cat "$1")"
+}
+
+# wait_for FILE TEXT PID: until TEXT appears in FILE (at most 10 s), failing
+# early when PID has ended.
+wait_for() {
+  local i
+  for ((i = 0; i < 200; ++i)); do
+    grep -qF -- "$2" "$1" && return 0
+    kill -0 "$3" 2>/dev/null || { grep -qF -- "$2" "$1" && return 0; fail "process ended before '$2': $(cat "$1")"; }
+    sleep 0.05
+  done
+  fail "no '$2' within 10 s in $(basename "$1")"
+}
+
+start_holder() {
+  "$VVCTL" publish "$@" --hold >"$T/holder.out" 2>"$T/holder.err" &
+  HOLDER=$!
+  wait_for "$T/holder.err" "holding; Ctrl-C to stop" "$HOLDER"
+}
+
+stop_holder() {
+  kill -TERM "$HOLDER"
+  wait "$HOLDER"
+  local rc=$?
+  HOLDER=
+  [[ $rc == 0 ]] || fail "holder ended with $rc after SIGTERM"
+}
+
+require_new_segment() {
+  run pre dump
+  grep -qF "held by another process" "$T/pre.out" &&
+    skip "another process holds the segment; this case needs it free"
+}
+
+case_roundtrip() {
+  require_new_segment
+  start_holder --version "1.2.3-测试" --user-state "你好，世界 😀" --charge-song on \
+    --config Netsong SearchServerDNS1 "dns.例子.cn" --config QUAX IsOpenImage 1
+  expect_in "$T/holder.out" "version: stored (10 bytes)"
+  expect_in "$T/holder.out" "user state: stored (15 bytes)"
+
+  run q query GetVer UserState OpenChargeSong \
+    'GetConfig?section=Netsong&key=SearchServerDNS1' 'GetConfig?section=quax&key=ISOPENIMAGE'
+  expect_rc 0 q
+  expect_in "$T/q.out" 'GetVer: 1 "1.2.3-测试"'
+  expect_in "$T/q.out" 'UserState: 1 "你好，世界 😀"'
+  expect_in "$T/q.out" 'OpenChargeSong: 1 "1"'
+  expect_in "$T/q.out" 'GetConfig?section=Netsong&key=SearchServerDNS1: 1 "dns.例子.cn"'
+  expect_in "$T/q.out" 'GetConfig?section=quax&key=ISOPENIMAGE: 1 "1"'
+
+  run q2 query GetVer NoSuchCommand SetCache Resize 'GetConfig?section=x&key=y'
+  expect_rc 1 q2
+  expect_in "$T/q2.out" 'NoSuchCommand: 3 (unknown command)'
+  expect_in "$T/q2.out" 'SetCache: 2 ""'
+  expect_in "$T/q2.out" 'Resize: 4 ""'
+  expect_in "$T/q2.out" 'GetConfig?section=x&key=y: 3 "" (not answered'
+
+  run d dump
+  expect_rc 0 d
+  expect_in "$T/d.out" "held by another process"
+  expect_in "$T/d.out" '"你好，世界 😀"'
+  grep -qE '^ +1160 +4  chargeSongSet +1$' "$T/d.out" || fail "chargeSongSet not 1: $(cat "$T/d.out")"
+
+  stop_holder
+  expect_in "$T/holder.err" "released"
+  run after dump
+  expect_rc 0 after
+  expect_in "$T/after.out" "new: no process held it"
+  grep -qE '^ +4 +128  version +""$' "$T/after.out" || fail "version not empty after the holder: $(cat "$T/after.out")"
+  grep -qE '^ +136 +1024  userState +""$' "$T/after.out" || fail "user state not empty"
+}
+
+case_limits() {
+  start_holder
+  local x1024 x1023 y128 v200
+  x1024=$(printf 'x%.0s' {1..1024})
+  x1023=${x1024:1}
+  y128=${x1024:0:128}
+  v200=${x1024:0:200}
+
+  run u1 publish --user-state "$x1024"
+  expect_rc 1 u1
+  expect_in "$T/u1.out" "user state: refused: 1024 bytes in GB18030, the limit is 1023 bytes (less than 1024)"
+  run u2 publish --user-state "$x1023"
+  expect_rc 0 u2
+  # 342 Chinese characters: 1026 bytes of UTF-8, 684 bytes of GB18030.
+  local han
+  han=$(printf '好%.0s' {1..342})
+  run u3 publish --user-state "$han"
+  expect_rc 0 u3
+  expect_in "$T/u3.out" "user state: stored (684 bytes)"
+
+  run c1 publish --config Netsong SearchServerDNS2 "$y128"
+  expect_rc 1 c1
+  expect_in "$T/c1.out" "refused: 128 bytes in GB18030, the limit is 127 bytes (less than 128)"
+  run c2 publish --config Netsong SearchServerDNS2 "${y128:1}" --config NoSuch Key v
+  expect_rc 0 c2
+  expect_in "$T/c2.out" "config NoSuch/Key: accepted, but no field has this section and key"
+
+  run v1 publish --version "$v200"
+  expect_rc 0 v1
+  expect_in "$T/v1.out" "version: stored, cut to its first 127 of 200 bytes"
+  expect_in "$T/v1.err" "warning:"
+  run vq query GetVer
+  expect_in "$T/vq.out" "GetVer: 1 \"${v200:0:127}\""
+
+  run bad publish --version $'ab\xff'
+  expect_rc 1 bad
+  expect_in "$T/bad.out" "cannot be converted"
+  run raw publish --raw --version $'ab\xff'
+  expect_rc 0 raw
+  run rq query GetVer
+  expect_in "$T/rq.out" 'GetVer: 1 "ab�"'
+
+  # A refusal among other values: the others are stored, the status is 1.
+  run mix publish --version ok-1 --user-state "$x1024" --charge-song off
+  expect_rc 1 mix
+  expect_in "$T/mix.out" "version: stored"
+  expect_in "$T/mix.out" "charge song: stored (off"
+  stop_holder
+}
+
+case_json() {
+  start_holder --version "json-1" --user-state $'引号"\\ 与换行\n😀'
+  run q query --json GetVer UserState NoSuchCommand
+  expect_rc 1 q
+  run d dump --json
+  expect_rc 0 d
+  stop_holder
+  if ! command -v python3 >/dev/null; then
+    echo "python3 absent: checking the JSON by text only"
+    expect_in "$T/q.out" '"command": "NoSuchCommand"'
+    expect_in "$T/d.out" '"name": "userState"'
+    return
+  fi
+  python3 - "$T/q.out" "$T/d.out" <<'PY' || fail "JSON checks failed"
+import json, sys
+q = json.load(open(sys.argv[1], encoding="utf-8"))
+assert [r["command"] for r in q] == ["GetVer", "UserState", "NoSuchCommand"], q
+assert q[0]["code"] == 1 and q[0]["answer"] == "json-1", q[0]
+assert q[1]["answer"] == '引号"\\ 与换行\n😀', q[1]
+assert q[2]["code"] == 3 and q[2]["answer"] is None and q[2]["reason"], q[2]
+d = json.load(open(sys.argv[2], encoding="utf-8"))
+assert d["size"] == 1704 and d["existed"] is True, d
+fields = {f["name"]: f for f in d["fields"]}
+assert len(d["fields"]) == 16
+assert sum(f["size"] for f in d["fields"]) == 1704
+assert fields["version"]["text"] == "json-1" and fields["version"]["offset"] == 4
+assert fields["userState"]["text"] == '引号"\\ 与换行\n😀'
+assert fields["reserved0"]["value"] == 0 and fields["openImage"]["offset"] == 1700
+PY
+}
+
+case_hex() {
+  start_holder --version "hex-1"
+  run h dump --hex
+  expect_rc 0 h
+  stop_holder
+  local bytes
+  bytes=$(awk '/^  [0-9a-f][0-9a-f][0-9a-f][0-9a-f]  / { line = substr($0, 8, 48); n += split(line, b, " ") } END { print n }' "$T/h.out")
+  [[ $bytes == 1704 ]] || fail "hex dump shows $bytes bytes, not 1704"
+  local name
+  for name in reserved0 version reserved1 userState chargeSongSet chargeSong \
+      webProxyReserved webProxyIp dns1Reserved searchServerDns1 dns2Reserved \
+      searchServerDns2 dns3Reserved searchServerDns3 openImageSet openImage; do
+    grep -qE "^0x[0-9a-f]{4} \([0-9]+\)  $name: " "$T/h.out" || fail "no heading for $name"
+  done
+  expect_in "$T/h.out" "0x0088 (136)  userState: text, 1024 bytes"
+  expect_in "$T/h.out" "  0004  68 65 78 2d 31 00"
+}
+
+case_watch() {
+  require_new_segment
+  "$VVCTL" watch --interval 20 --count 2 --for 10000 >"$T/w.out" 2>"$T/w.err" &
+  local watcher=$!
+  wait_for "$T/w.err" "Ctrl-C to stop" "$watcher"
+  run p publish --version "watched-1" --user-state "看"
+  expect_rc 0 p
+  wait "$watcher"
+  local rc=$?
+  [[ $rc == 0 ]] || fail "watch --count ended with $rc"
+  expect_in "$T/w.out" 'version = ""'
+  expect_in "$T/w.out" 'version: "" -> "watched-1"'
+  expect_in "$T/w.out" 'userState: "" -> "看"'
+
+  "$VVCTL" watch >"$T/w2.out" 2>"$T/w2.err" &
+  watcher=$!
+  wait_for "$T/w2.err" "Ctrl-C to stop" "$watcher"
+  kill -INT "$watcher"
+  wait "$watcher"
+  rc=$?
+  [[ $rc == 0 ]] || fail "watch ended with $rc after SIGINT"
+
+  run w3 watch --for 100
+  expect_rc 0 w3
+}
+
+case_usage() {
+  local args
+  while IFS= read -r args; do
+    eval "run u $args"
+    [[ $RC == 2 ]] || fail "vvctl $args: exit status $RC, expected 2"
+    expect_in "$T/u.err" "usage: vvctl"
+    [[ -s $T/u.out ]] && fail "vvctl $args printed on stdout"
+  done <<'LIST'
+
+bogus
+--bogus
+publish
+publish --bogus
+publish --version
+publish --config a b
+publish --charge-song maybe
+publish --raw=1
+publish stray
+query
+query --bogus GetVer
+dump --json --hex
+dump extra
+watch --interval abc
+watch --interval 0
+watch --count -1
+watch --for 1x
+help nosuch
+LIST
+  run h --help
+  expect_rc 0 h
+  local cmd
+  for cmd in publish query dump watch; do
+    expect_in "$T/h.out" "$cmd"
+    run hc "$cmd" --help
+    expect_rc 0 hc
+    expect_in "$T/hc.out" "usage: vvctl $cmd"
+    expect_in "$T/hc.out" "Exit status:"
+    run hh help "$cmd"
+    expect_rc 0 hh
+  done
+}
+
+case_init_failure() {
+  local object=/dev/shm/DeDavudAdadud--201703031800
+  [[ -e $object ]] && skip "$object exists; this case needs it absent"
+  (umask 0; : >"$object") || skip "cannot create $object"
+  chmod 0666 "$object"
+  run q query GetVer
+  local rc=$RC
+  run d dump
+  local drc=$RC
+  rm -f "$object"
+  RC=$rc expect_rc 3 q
+  expect_in "$T/q.err" "InitShareMem failed: the shared segment or mutex could not be opened (see the system log at debug level)"
+  expect_in "$T/q.err" "hint: $object is writable by group or others (mode 0666)"
+  RC=$drc expect_rc 3 d
+  expect_in "$T/d.err" "cannot open the shared segment"
+}
+
+case_lock_busy() {
+  [[ -n ${VV_PEER:-} && -x ${VV_PEER:-} ]] || skip "no VV_PEER (the library tests' peer)"
+  coproc PEER { "$VV_PEER"; }
+  PEER_PID=$PEER_PID
+  local reply
+  echo lock >&"${PEER[1]}"
+  read -r -t 10 -u "${PEER[0]}" reply || fail "the peer did not answer"
+  [[ $reply == acquired ]] || fail "the peer could not take the mutex: $reply"
+  run q query GetVer
+  expect_rc 1 q
+  expect_in "$T/q.out" "lock busy"
+  run p publish --version busy
+  expect_rc 1 p
+  expect_in "$T/p.out" "version: not stored: lock busy"
+  run d dump
+  expect_rc 1 d
+  expect_in "$T/d.err" "lock busy"
+  echo unlock >&"${PEER[1]}"
+  read -r -t 10 -u "${PEER[0]}" reply
+  echo quit >&"${PEER[1]}"
+  wait "$PEER_PID" 2>/dev/null
+  PEER_PID=
+}
+
+declare -F "case_$CASE" >/dev/null || { echo "no case '$CASE'" >&2; exit 2; }
+"case_$CASE"
+echo "PASS [$CASE]"
