@@ -1,0 +1,50 @@
+// The shipped DLL's failure line reaches a debug-output listener. A
+// vectored exception handler sees the debug-print exception that
+// OutputDebugString raises, as a debugger would.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "VuVezodEduVer.h"
+
+namespace {
+
+// Newer systems raise the wide form first (length and text of the wide
+// string in the first two parameters), older ones and Wine the narrow form.
+constexpr DWORD kDebugPrintWide = 0x4001000A;
+
+std::string captured;
+
+LONG CALLBACK CaptureDebugString(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD* record = info->ExceptionRecord;
+  if (record->NumberParameters < 2) return EXCEPTION_CONTINUE_SEARCH;
+  const auto length = static_cast<std::size_t>(record->ExceptionInformation[0]);
+  if (record->ExceptionCode == DBG_PRINTEXCEPTION_C) {
+    captured.append(reinterpret_cast<const char*>(record->ExceptionInformation[1]), length);
+  } else if (record->ExceptionCode == kDebugPrintWide) {
+    const auto* text = reinterpret_cast<const wchar_t*>(record->ExceptionInformation[1]);
+    for (std::size_t i = 0; i < length; ++i) captured += static_cast<char>(text[i]);
+  } else {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// An object of another kind holding the mapping's name makes the mapping's
+// creation fail with ERROR_INVALID_HANDLE.
+TEST(DebugOutput, MappingFailureSendsItsLineToTheListener) {
+  const HANDLE squatter = CreateMutexW(nullptr, FALSE, L"DeDavudAdadud--201703031800");
+  ASSERT_NE(squatter, nullptr);
+  void* handler = AddVectoredExceptionHandler(1, CaptureDebugString);
+  captured.clear();
+  EXPECT_EQ(VuVezodEduVer::InitShareMem(), 0);
+  RemoveVectoredExceptionHandler(handler);
+  CloseHandle(squatter);
+  EXPECT_EQ(captured.substr(0, captured.find('\0')), "CreateFileMapping fail: 0x00000006\n");
+  EXPECT_EQ(VuVezodEduVer::InitShareMem(), 1);  // nothing held after that failure
+  VuVezodEduVer::ExitShareMem();
+}
+
+}  // namespace
