@@ -1,5 +1,8 @@
 #include "command/get_data_by_cmd.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <memory_resource>
 #include <shared_mutex>
 
 #include "segment/segment_lock.h"
@@ -16,18 +19,24 @@ std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
 
   // Everything below runs under the lock. `command` may be the same object
   // as `answer`: it is read in full before `answer` is assigned.
+  // The name runs to the first "?" (searched over the whole string) and
+  // ends early at a NUL; the parameters follow that "?".
   const WideView whole(command);
-  const std::size_t question = whole.find(WideChar('?'));
-  WideView name = whole.substr(0, question);
-  name = name.substr(0, name.find(WideChar(0)));
+  std::size_t question = 0, name_end = WideView::npos;
+  for (; question < whole.size() && whole[question] != WideChar('?'); ++question) {
+    if (whole[question] == WideChar(0) && name_end == WideView::npos) name_end = question;
+  }
+  const WideView name = whole.substr(0, std::min(question, name_end));
 
   const auto entry = instance.commands.find(name);
   if (entry == instance.commands.end()) return kNotAnswered;
 
-  ParamMap params;
-  if (question != WideView::npos) ParseParams(whole.substr(question + 1), params);
+  std::byte arena_storage[1024];
+  std::pmr::monotonic_buffer_resource arena(arena_storage, sizeof arena_storage);
+  ParamMap params(&arena);
+  if (question < whole.size()) ParseParams(whole.substr(question + 1), params);
 
-  std::string narrow;
+  std::string_view narrow;
   std::uint32_t result = kNotAnswered;
   if (entry->second.handler == nullptr) {
     result = entry->second.code;
@@ -35,10 +44,9 @@ std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
     result = entry->second.code;
   }
 
-  WideText converted = NarrowToWide(
-      instance.platform, narrow,
-      SharedCodePage(instance.platform, instance.code_page));
-  answer = std::move(converted);
+  // From here on `command` is not read again.
+  NarrowToWide(instance.platform, narrow,
+               SharedCodePage(instance.platform, instance.code_page), answer);
   return result;
 }
 

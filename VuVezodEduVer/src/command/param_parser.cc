@@ -4,29 +4,36 @@ namespace VuVezodEduVer {
 
 namespace {
 
-constexpr WideText::value_type kAmpersand = '&';
-constexpr WideText::value_type kEquals = '=';
+constexpr WideChar kAmpersand = '&';
+constexpr WideChar kEquals = '=';
 
-void ParseItem(WideView item, ParamMap& params) {
-  const std::size_t start = item.find_first_not_of(kEquals);
-  if (start == WideView::npos) return;  // empty, or only "="
-  item.remove_prefix(start);
-  const std::size_t equals = item.find(kEquals);
-  const WideView name = item.substr(0, equals);
+// One item: leading "=" dropped, the name up to the next "=", the value the
+// rest. Nothing is added for an item that is empty or only "=".
+void ParseItem(const WideChar* begin, const WideChar* end, ParamMap& params) {
+  while (begin != end && *begin == kEquals) ++begin;
+  if (begin == end) return;
+  const WideChar* equals = begin;
+  while (equals != end && *equals != kEquals) ++equals;
+  const WideView name(begin, static_cast<std::size_t>(equals - begin));
   const WideView value =
-      equals == WideView::npos ? WideView() : item.substr(equals + 1);
-  params.insert_or_assign(WideText(name), WideText(value));
+      equals == end ? WideView() : WideView(equals + 1, static_cast<std::size_t>(end - equals - 1));
+  params.insert_or_assign(name, value);
 }
 
 }  // namespace
 
 void ParseParams(WideView text, ParamMap& params) {
-  text = text.substr(0, text.find(WideText::value_type(0)));
-  while (!text.empty()) {
-    const std::size_t amp = text.find(kAmpersand);
-    ParseItem(text.substr(0, amp), params);
-    if (amp == WideView::npos) break;
-    text.remove_prefix(amp + 1);
+  const WideChar* item = text.data();
+  const WideChar* const end = text.data() + text.size();
+  for (const WideChar* p = item;; ++p) {
+    if (p == end || *p == 0) {
+      ParseItem(item, p, params);
+      return;
+    }
+    if (*p == kAmpersand) {
+      ParseItem(item, p, params);
+      item = p + 1;
+    }
   }
 }
 

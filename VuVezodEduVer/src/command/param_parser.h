@@ -3,13 +3,16 @@
 #define VUVEZODEDUVER_COMMAND_PARAM_PARSER_H_
 
 #include <map>
+#include <memory_resource>
 
 #include "common/code_unit_less.h"
 
 namespace VuVezodEduVer {
 
 // Names compared exactly (case included), ordered by unsigned code units.
-using ParamMap = std::map<WideText, WideText, CodeUnitLess>;
+// Names and values are views of the parsed text, which outlives the map; a
+// command call gives the map a stack arena, so parsing allocates nothing.
+using ParamMap = std::pmr::map<WideView, WideView, CodeUnitLess>;
 
 // Adds the items of `text`, read up to its first NUL, to `params`. Only "&"
 // and "=" are special: empty items are skipped, "=" at the start of an item

@@ -11,14 +11,14 @@ namespace {
 // The field's bytes up to its first zero byte. A field that a foreign writer
 // left without one is answered whole and never read beyond its width.
 template <std::size_t Width>
-int CopyText(const char (&field)[Width], std::string& answer) {
-  answer.assign(field, strnlen(field, Width));
+int CopyText(const char (&field)[Width], std::string_view& answer) {
+  answer = std::string_view(field, strnlen(field, Width));
   return 1;
 }
 
 struct ConfigRow {
-  const char* section;
-  const char* key;
+  std::string_view section;
+  std::string_view key;
   const char (SharedSegment::*field)[128];
 };
 
@@ -31,27 +31,27 @@ constexpr ConfigRow kConfigRows[] = {
 
 WideView ParamValue(const ParamMap& params, WideView name) {
   const auto it = params.find(name);
-  return it == params.end() ? WideView() : WideView(it->second);
+  return it == params.end() ? WideView() : it->second;
 }
 
 }  // namespace
 
-int ReadVersion(const SharedSegment& segment, ParamMap&, std::string& answer) {
+int ReadVersion(const SharedSegment& segment, ParamMap&, std::string_view& answer) {
   return CopyText(segment.version, answer);
 }
 
 int ReadUserState(const SharedSegment& segment, ParamMap&,
-                  std::string& answer) {
+                  std::string_view& answer) {
   return CopyText(segment.userState, answer);
 }
 
 int ReadChargeSong(const SharedSegment& segment, ParamMap&,
-                   std::string& answer) {
+                   std::string_view& answer) {
   return CopyText(segment.chargeSong, answer);
 }
 
 int ReadConfig(const SharedSegment& segment, ParamMap& params,
-               std::string& answer) {
+               std::string_view& answer) {
   const WideView section = ParamValue(params, VVE_WIDE("section"));
   const WideView key = ParamValue(params, VVE_WIDE("key"));
   for (const ConfigRow& row : kConfigRows) {

@@ -1,7 +1,6 @@
 #include "command/text_conversion.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace VuVezodEduVer {
 
@@ -9,11 +8,30 @@ namespace {
 
 // Both code pages are ASCII supersets: bytes below 0x80 stand for
 // themselves, so pure ASCII needs no converter.
-bool IsAscii(const char* text, std::size_t length) {
-  return std::all_of(text, text + length, [](char c) {
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x80;
   });
 }
+
+// The platform decodes zero-terminated texts; the fields of the segment fit
+// the buffer on the stack.
+class Terminated {
+ public:
+  explicit Terminated(std::string_view text) {
+    if (text.size() < sizeof small_) {
+      text.copy(small_, text.size());
+      small_[text.size()] = '\0';
+    } else {
+      large_.assign(text);
+    }
+  }
+  const char* c_str() const { return large_.empty() ? small_ : large_.c_str(); }
+
+ private:
+  char small_[1025];
+  std::string large_;
+};
 
 }  // namespace
 
@@ -29,18 +47,23 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
   return chosen;
 }
 
-WideText NarrowToWide(platform::Platform& platform, const std::string& text,
-                      int code_page) {
-  const char* bytes = text.c_str();
-  const std::size_t length = std::strlen(bytes);
-  if (IsAscii(bytes, length)) return WideText(bytes, bytes + length);
-
-  const int needed = platform.Decode(code_page, bytes, nullptr, 0);
-  if (needed <= 0) return WideText();
-  WideText result(static_cast<std::size_t>(needed) + 1, WideChar(0));
-  platform.Decode(code_page, bytes, result.data(), needed);
-  result.resize(result.find(WideChar(0)));
-  return result;
+void NarrowToWide(platform::Platform& platform, std::string_view text,
+                  int code_page, WideText& out) {
+  text = text.substr(0, text.find('\0'));
+  if (IsAscii(text)) {
+    out.resize(text.size());
+    std::copy(text.begin(), text.end(), out.begin());
+    return;
+  }
+  const Terminated terminated(text);
+  const int needed = platform.Decode(code_page, terminated.c_str(), nullptr, 0);
+  if (needed <= 0) {
+    out.clear();
+    return;
+  }
+  out.assign(static_cast<std::size_t>(needed) + 1, WideChar(0));
+  platform.Decode(code_page, terminated.c_str(), out.data(), needed);
+  out.resize(out.find(WideChar(0)));
 }
 
 }  // namespace VuVezodEduVer

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -19,11 +20,12 @@ using CodePageCache = std::atomic<int>;
 // A probe that fails for any reason other than "not offered" keeps GB18030.
 int SharedCodePage(platform::Platform& platform, CodePageCache& cache);
 
-// Decodes `text` up to its first zero byte. Invalid or incomplete sequences
-// become substitutes; a failed decoding gives the empty text. Never holds a
-// NUL code unit.
-WideText NarrowToWide(platform::Platform& platform, const std::string& text,
-                      int code_page);
+// Replaces `out` with the decoding of `text` up to its first zero byte,
+// reusing out's storage. Invalid or incomplete sequences become
+// substitutes; a failed decoding gives the empty text; the result never
+// holds a NUL code unit. Should sizing `out` fail, `out` is left as it was.
+void NarrowToWide(platform::Platform& platform, std::string_view text,
+                  int code_page, WideText& out);
 
 }  // namespace VuVezodEduVer
 

@@ -13,18 +13,19 @@ constexpr Char FoldAsciiUpper(Char c) {
                                             : c;
 }
 
-// `literal` is ASCII; `text` is any text of the same character type.
+// `literal` is ASCII; `text` is any text, narrow or wide.
 template <typename Char>
 constexpr bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> text,
-                                       const char* literal) {
-  std::size_t i = 0;
-  for (; literal[i] != '\0'; ++i) {
-    if (i == text.size() ||
-        FoldAsciiUpper(text[i]) != FoldAsciiUpper(Char(literal[i]))) {
+                                       std::string_view literal) {
+  if (text.size() != literal.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Char expected = Char(literal[i]);
+    if (text[i] != expected &&
+        FoldAsciiUpper(text[i]) != FoldAsciiUpper(expected)) {
       return false;
     }
   }
-  return i == text.size();
+  return true;
 }
 
 }  // namespace VuVezodEduVer

@@ -14,10 +14,13 @@ namespace VuVezodEduVer {
 struct CodeUnitLess {
   using is_transparent = void;
   bool operator()(WideView a, WideView b) const {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(), [](auto x, auto y) {
-          return static_cast<std::uint16_t>(x) < static_cast<std::uint16_t>(y);
-        });
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      if (a[i] != b[i]) {
+        return static_cast<std::uint16_t>(a[i]) < static_cast<std::uint16_t>(b[i]);
+      }
+    }
+    return a.size() < b.size();
   }
 };
 

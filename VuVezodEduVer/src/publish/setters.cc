@@ -35,8 +35,8 @@ void StoreText(char (&field)[Width], const std::string& text) {
 std::string_view Text(const std::string& s) { return s.c_str(); }
 
 struct ConfigRow {
-  const char* section;
-  const char* key;
+  std::string_view section;
+  std::string_view key;
   char (SharedSegment::*field)[128];
 };
 

@@ -53,7 +53,7 @@ TEST(ParseParams, OrdersNamesByUnsignedCodeUnits) {
   ParamMap params;
   ParseParams(VVE_WIDE("\uFFFF=1&b=2&ab=3&a=4"), params);
   std::vector<WideText> names;
-  for (const auto& [name, value] : params) names.push_back(name);
+  for (const auto& [name, value] : params) names.emplace_back(name);
   EXPECT_EQ(names, (std::vector<WideText>{VVE_WIDE("a"), VVE_WIDE("ab"), VVE_WIDE("b"),
                                           VVE_WIDE("\uFFFF")}));
 }

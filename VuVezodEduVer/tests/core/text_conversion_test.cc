@@ -7,6 +7,12 @@ namespace {
 
 using platform::kCodePageNotOffered;
 
+WideText Decoded(platform::Platform& p, const std::string& narrow, int code_page) {
+  WideText out = VVE_WIDE("previous content");
+  NarrowToWide(p, narrow, code_page, out);
+  return out;
+}
+
 TEST_F(CoreTest, ProbeNotOfferedChoosesGbkOnceForGood) {
   fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered);
   EXPECT_EQ(SharedCodePage(fake_, instance_.code_page), kCodePageGbk);
@@ -49,7 +55,7 @@ TEST_P(DecodeTest, DecodesToUtf16) {
   if (code_page == kCodePageGb18030 && !fake_.ProbeCodePage(code_page).offered) {
     GTEST_SKIP() << "this platform offers no GB18030";
   }
-  const WideText result = NarrowToWide(fake_, row.narrow, code_page);
+  const WideText result = Decoded(fake_, row.narrow, code_page);
   EXPECT_EQ(result.size(), row.length);
   EXPECT_EQ(result.substr(0, row.wide.size()), row.wide);
   if (row.exact) {
@@ -93,13 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
 // iconv's decoding puts U+FFFD for each invalid or incomplete sequence.
 TEST(IconvSubstitute, IsReplacementCharacter) {
   platform::FaultPlatform fake;
-  EXPECT_EQ(NarrowToWide(fake, "a\xFF" "b\xC4", kCodePageGbk), VVE_WIDE("a\uFFFDb\uFFFD"));
+  EXPECT_EQ(Decoded(fake, "a\xFF" "b\xC4", kCodePageGbk), VVE_WIDE("a\uFFFDb\uFFFD"));
 }
 #endif
 
 TEST_F(CoreTest, FailedDecodingGivesTheEmptyText) {
   fake_.FailCall(Op::kDecode, 1, 0);
-  EXPECT_EQ(NarrowToWide(fake_, "\xC4\xE3", kCodePageGbk), WideText());
+  EXPECT_EQ(Decoded(fake_, "\xC4\xE3", kCodePageGbk), WideText());
 }
 
 }  // namespace
