@@ -2,17 +2,69 @@
 #ifndef VUVEZODEDUVER_COMMAND_PARAM_PARSER_H_
 #define VUVEZODEDUVER_COMMAND_PARAM_PARSER_H_
 
-#include <map>
+#include <algorithm>
+#include <initializer_list>
 #include <memory_resource>
+#include <utility>
+#include <vector>
 
 #include "common/code_unit_less.h"
 
 namespace VuVezodEduVer {
 
-// Names compared exactly (case included), ordered by unsigned code units.
-// Names and values are views of the parsed text, which outlives the map; a
-// command call gives the map a stack arena, so parsing allocates nothing.
-using ParamMap = std::pmr::map<WideView, WideView, CodeUnitLess>;
+// The parameters of one command: an ordered map from name to value, names
+// compared exactly (case included) and ordered by unsigned code units, each
+// name at most once. Names and values are views of the parsed text, which
+// outlives the map. Commands carry a handful of parameters, so the entries
+// stand in one sorted array; a command call gives it a stack arena, so
+// parsing allocates nothing.
+class ParamMap {
+  using Entries = std::pmr::vector<std::pair<WideView, WideView>>;
+
+  template <typename Iterator>
+  static Iterator LowerBound(Iterator begin, Iterator end, WideView name) {
+    return std::lower_bound(begin, end, name, [](const auto& entry, WideView n) {
+      return CodeUnitLess()(entry.first, n);
+    });
+  }
+
+ public:
+  using value_type = Entries::value_type;
+  using const_iterator = Entries::const_iterator;
+
+  ParamMap() = default;
+  explicit ParamMap(std::pmr::memory_resource* memory) : entries_(memory) {
+    entries_.reserve(kTypicalCount);
+  }
+  ParamMap(std::initializer_list<value_type> entries) {
+    for (const value_type& e : entries) insert_or_assign(e.first, e.second);
+  }
+
+  // Sets the value of `name`, adding the name if it is new.
+  void insert_or_assign(WideView name, WideView value) {
+    const auto it = LowerBound(entries_.begin(), entries_.end(), name);
+    if (it != entries_.end() && it->first == name) {
+      it->second = value;
+    } else {
+      entries_.emplace(it, name, value);
+    }
+  }
+  const_iterator find(WideView name) const {
+    const auto it = LowerBound(entries_.begin(), entries_.end(), name);
+    return it != entries_.end() && it->first == name ? it : end();
+  }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  friend bool operator==(const ParamMap& a, const ParamMap& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  static constexpr std::size_t kTypicalCount = 8;
+  Entries entries_;
+};
 
 // Adds the items of `text`, read up to its first NUL, to `params`. Only "&"
 // and "=" are special: empty items are skipped, "=" at the start of an item
