@@ -4,7 +4,7 @@
 # fails.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev libboost-dev pkg-config
+packages=(cmake g++ make libgtest-dev libbenchmark-dev libboost-dev pkg-config zlib1g-dev util-linux
           clang libclang-rt-14-dev g++-mingw-w64-i686 wine wine32:i386)
 
 missing=()

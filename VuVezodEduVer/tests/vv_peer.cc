@@ -68,6 +68,7 @@ std::string RawSegment(vv::platform::Platform& platform) {
 int main() {
   vv::platform::Platform& platform = vv::platform::NativePlatform();
   vv::platform::Handle lock = nullptr;
+  vv::platform::Handle held = nullptr;
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);
@@ -92,10 +93,11 @@ int main() {
       const std::uint32_t code = vv::GetDataByCmd(WideFromHex(a), answer);
       reply = std::to_string(code) + " " + HexWide(answer);
     } else if (op == "hold") {
-      const vv::platform::OpenResult held =
+      const vv::platform::OpenResult opened =
           platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
-      reply = held.handle == nullptr ? "error " + std::to_string(held.error)
-                                     : held.existed ? "existed" : "created";
+      if (held == nullptr) held = opened.handle;
+      reply = opened.handle == nullptr ? "error " + std::to_string(opened.error)
+                                       : opened.existed ? "existed" : "created";
     } else if (op == "raw") {
       reply = RawSegment(platform);
     } else if (op == "lock") {
@@ -110,11 +112,13 @@ int main() {
     } else if (op == "die") {
       std::_Exit(9);
     } else if (op == "quit") {
-      return 0;
+      break;
     } else {
       reply = "unknown";
     }
     std::cout << reply << std::endl;
   }
+  if (lock != nullptr) platform.Close(lock);
+  if (held != nullptr) platform.Close(held);
   return 0;
 }

@@ -50,7 +50,12 @@ class OwnedByThread {
       m->freed.notify_one();
     }
   }
-  void Add(const std::shared_ptr<MutexObject>& m) { owned_.push_back(m); }
+  void Add(const std::shared_ptr<MutexObject>& m) {
+    for (const auto& weak : owned_) {
+      if (weak.lock() == m) return;
+    }
+    owned_.push_back(m);
+  }
 
  private:
   std::vector<std::weak_ptr<MutexObject>> owned_;

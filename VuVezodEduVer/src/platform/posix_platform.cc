@@ -6,11 +6,13 @@
 #include <syslog.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cwchar>
 #include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/iconv_decoder.h"
 #include "platform/platform.h"
@@ -63,28 +65,33 @@ OpenResult OpenObject(const WideChar* name, std::size_t size,
   return {opened.object, opened.existed, static_cast<ErrorCode>(opened.error)};
 }
 
-int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
 #if defined(VVE_TSAN)
-  // ThreadSanitizer does not intercept the monotonic variant; this build
-  // waits on the wall clock instead.
-  struct timespec deadline;
-  clock_gettime(CLOCK_REALTIME, &deadline);
+// ThreadSanitizer intercepts neither the monotonic timed lock nor an
+// EOWNERDEAD from the wall-clock one, but understands trylock in full: this
+// build polls.
+int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const int result = pthread_mutex_trylock(mutex);
+    if (result != EBUSY) return result;
+    if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 #else
+int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
   struct timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
-#endif
   deadline.tv_sec += timeout_ms / 1000;
   deadline.tv_nsec += static_cast<long>(timeout_ms % 1000) * 1000000L;
   if (deadline.tv_nsec >= 1000000000L) {
     deadline.tv_sec += 1;
     deadline.tv_nsec -= 1000000000L;
   }
-#if defined(VVE_TSAN)
-  return pthread_mutex_timedlock(mutex, &deadline);
-#else
   return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
-#endif
 }
+#endif
 
 class PosixPlatform final : public Platform {
  public:

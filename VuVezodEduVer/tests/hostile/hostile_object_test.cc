@@ -1,0 +1,314 @@
+// Objects of the product's names that another user, a loose mode, a link,
+// a FIFO or a holder of a too small object has put in the way. InitShareMem
+// must refuse them with 0 and one trace line, and leave everything as it
+// was; objects larger than the library's own are used for their first bytes
+// only. Run as root: the tests plant objects of another user and run a
+// process as nobody. Every object they make is removed again.
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "VuVezodEduVer.h"
+#include "path_state.h"
+#include "planted_objects.h"
+#include "product/peer.h"
+#include "stress/named_objects.h"
+
+namespace VuVezodEduVer::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// The trace lines of the refusals: the mapping's names the failing call and
+// its errno (EACCES, ELOOP, EINVAL); the mutex's names the object only.
+const std::string kOpenRefused = "CreateFileMapping fail: 0x0000000d\n";
+const std::string kLinkRefused = "CreateFileMapping fail: 0x00000028\n";
+const std::string kViewRefused = "MapViewOfFile fail: 0x00000016\n";
+const std::string kMutexRefused = "DeVavoDidid fail:\n";
+constexpr int kUserDebug = 8 | 7;  // LOG_USER | LOG_DEBUG
+
+void RemoveNamedObjects() {
+  RemovePath(MappingObject().path);
+  RemovePath(MutexObject().path);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Sets environment variables for the children started while it lives.
+class ChildEnvironment {
+ public:
+  void Set(const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+    setenv(name, value.c_str(), 1);
+  }
+  ~ChildEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->was_set) {
+        setenv(it->name, it->value.c_str(), 1);
+      } else {
+        unsetenv(it->name);
+      }
+    }
+  }
+
+ private:
+  struct Saved {
+    const char* name;
+    bool was_set;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+// A vv_peer whose syslog messages go to the file `capture`.
+std::unique_ptr<Peer> PeerCapturingSyslog(const std::string& capture) {
+  ChildEnvironment environment;
+  environment.Set("LD_PRELOAD", VVE_SYSLOG_CAPTURE_MODULE);
+  environment.Set("VVE_SYSLOG_CAPTURE", capture);
+  // In a sanitizer build the preload must not stop the peer.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  environment.Set("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
+                                      ":verify_asan_link_order=0");
+  return std::make_unique<Peer>();
+}
+
+// InitShareMem's result in a child process that runs as `uid`; 100 when it
+// cannot become that user.
+int InitShareMemAs(uid_t uid) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(100);
+    const int result = InitShareMem();
+    ExitShareMem();
+    _exit(result);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs as root only, in a scratch folder, with neither named object around.
+template <typename Case>
+class HostileTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    signal(SIGPIPE, SIG_IGN);  // a peer that died fails the test, not ends it
+    if (geteuid() != 0) {
+      GTEST_SKIP() << "needs root: it plants objects of another user and runs a process "
+                      "as nobody (uid 65534)";
+    }
+    RemoveNamedObjects();
+    char dir[] = "/tmp/vve-hostile-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+
+  void TearDown() override {
+    RemoveNamedObjects();
+    if (dir_.empty()) return;
+    for (const char* name : {"victim", "absent", "syslog"}) RemovePath(dir_ + "/" + name);
+    rmdir(dir_.c_str());
+  }
+
+  std::string dir_;
+};
+
+enum class Plant {
+  kOwnedByNobody,
+  kWritableByGroup,
+  kWritableByOthers,
+  kLinkToAFileOutside,
+  kLinkToNothing,
+  kFifo,
+  kTooSmallWhileHeld,
+};
+
+struct RefusedCase {
+  std::string name;
+  const NamedObject* object;
+  Plant plant;
+  std::size_t size;  // of a planted file
+  std::string trace;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<RefusedCase> RefusedCases() {
+  std::vector<RefusedCase> cases;
+  for (const NamedObject* object : {&MappingObject(), &MutexObject()}) {
+    const bool mapping = object == &MappingObject();
+    const std::string opening = mapping ? kOpenRefused : kMutexRefused;
+    const std::string prefix = object->label + "_";
+    cases.push_back({prefix + "OwnedByNobody", object, Plant::kOwnedByNobody, object->size,
+                     opening});
+    cases.push_back({prefix + "WritableByGroup", object, Plant::kWritableByGroup,
+                     object->size, opening});
+    cases.push_back({prefix + "WritableByOthers", object, Plant::kWritableByOthers,
+                     object->size, opening});
+    cases.push_back({prefix + "LinkToAFileOutside", object, Plant::kLinkToAFileOutside, 0,
+                     mapping ? kLinkRefused : kMutexRefused});
+    cases.push_back({prefix + "LinkToNothing", object, Plant::kLinkToNothing, 0,
+                     mapping ? kLinkRefused : kMutexRefused});
+    cases.push_back({prefix + "Fifo", object, Plant::kFifo, 0, opening});
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, object->size - 1}) {
+      cases.push_back({prefix + "HeldAt" + std::to_string(size) + "Bytes", object,
+                       Plant::kTooSmallWhileHeld, size,
+                       mapping ? kViewRefused : kMutexRefused});
+    }
+  }
+  return cases;
+}
+
+using RefusedObjectTest = HostileTest<RefusedCase>;
+
+TEST_P(RefusedObjectTest, InitShareMemRefusesItWithOneTraceLineAndTouchesNothing) {
+  const RefusedCase& c = GetParam();
+  const std::string& path = c.object->path;
+  const std::string victim = dir_ + "/victim";
+  const std::string absent = dir_ + "/absent";
+  ASSERT_TRUE(PlantFile(victim, 3000, 0644, 0, 'v'));
+  std::unique_ptr<HolderLock> holder;
+  switch (c.plant) {
+    case Plant::kOwnedByNobody:
+      ASSERT_TRUE(PlantFile(path, c.size, 0600, kNobody, 'h'));
+      break;
+    case Plant::kWritableByGroup:
+      ASSERT_TRUE(PlantFile(path, c.size, 0660, 0, 'h'));
+      break;
+    case Plant::kWritableByOthers:
+      ASSERT_TRUE(PlantFile(path, c.size, 0666, 0, 'h'));
+      break;
+    case Plant::kLinkToAFileOutside:
+      ASSERT_TRUE(PlantLink(path, victim));
+      break;
+    case Plant::kLinkToNothing:
+      ASSERT_TRUE(PlantLink(path, absent));
+      break;
+    case Plant::kFifo:
+      ASSERT_TRUE(PlantFifo(path));
+      break;
+    case Plant::kTooSmallWhileHeld:
+      ASSERT_TRUE(PlantFile(path, c.size, 0600, 0, 'h'));
+      holder = std::make_unique<HolderLock>(path);
+      ASSERT_TRUE(holder->held());
+      break;
+  }
+  const PathState object_before = StateOf(path);
+  const PathState victim_before = StateOf(victim);
+
+  const std::string capture = dir_ + "/syslog";
+  {
+    const std::unique_ptr<Peer> peer = PeerCapturingSyslog(capture);
+    EXPECT_EQ(peer->Init(), "0");
+    EXPECT_EQ(peer->Quit(), 0);
+  }
+  EXPECT_EQ(StateOf(path), object_before);
+  EXPECT_EQ(StateOf(victim), victim_before);
+  EXPECT_FALSE(StateOf(absent).exists);
+  EXPECT_EQ(FileText(capture), "<" + std::to_string(kUserDebug) + ">" + c.trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, RefusedObjectTest, ::testing::ValuesIn(RefusedCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// An object of this user, larger than the library makes it, that someone
+// holds: the library uses its first bytes and none beyond.
+struct LargerCase {
+  const NamedObject* object;
+};
+
+void PrintTo(const LargerCase& c, std::ostream* out) { *out << c.object->label; }
+
+using LargerObjectTest = HostileTest<LargerCase>;
+
+TEST_P(LargerObjectTest, LibraryWritesNoByteBeyondItsOwn) {
+  const NamedObject& object = *GetParam().object;
+  constexpr std::size_t kPlantedSize = 4096;
+  ASSERT_TRUE(PlantFile(object.path, kPlantedSize, 0600, 0, '\xA5', object.size));
+  HolderLock holder(object.path);
+  ASSERT_TRUE(holder.held());
+  const PathState before = StateOf(object.path);
+  {
+    Peer peer;
+    ASSERT_EQ(peer.Init(), "1");
+    EXPECT_EQ(peer.SetVer(std::string(200, 'v')), "1");
+    EXPECT_EQ(peer.SetUserState(std::string(1023, 'u')), "1");
+    EXPECT_EQ(peer.Ask("charge 1"), "1");
+    for (const char* key : {"SearchServerDNS1", "SearchServerDNS2", "SearchServerDNS3"}) {
+      EXPECT_EQ(peer.SetConfig("Netsong", key, std::string(127, 'd')), "1");
+    }
+    EXPECT_EQ(peer.SetConfig("DNS2CONF", "webproxyip", std::string(127, 'p')), "1");
+    EXPECT_EQ(peer.SetConfig("QUAX", "IsOpenImage", "1"), "1");
+    EXPECT_EQ(peer.Quit(), 0);
+  }
+  const PathState after = StateOf(object.path);
+  EXPECT_EQ(after.size, before.size);
+  EXPECT_EQ(after.mode, before.mode);
+  EXPECT_EQ(after.owner, before.owner);
+  ASSERT_EQ(after.content.size(), kPlantedSize);
+  EXPECT_EQ(after.content.substr(object.size), before.content.substr(object.size));
+  if (&object == &MappingObject()) {
+    EXPECT_EQ(after.content.substr(4, 128), std::string(127, 'v') + '\0');
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, LargerObjectTest,
+                         ::testing::Values(LargerCase{&MappingObject()},
+                                           LargerCase{&MutexObject()}),
+                         [](const auto& info) { return info.param.object->label; });
+
+// Objects of root, met by a process running as nobody.
+struct ForeignCase {
+  const char* name;
+  const NamedObject* planted;  // writable by all; none: both made by the library
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* out) { *out << c.name; }
+
+using ForeignUserTest = HostileTest<ForeignCase>;
+
+TEST_P(ForeignUserTest, ProcessOfNobodyRefusesObjectsOfRoot) {
+  const ForeignCase& c = GetParam();
+  std::unique_ptr<Peer> root_holder;
+  if (c.planted == nullptr) {
+    root_holder = std::make_unique<Peer>();
+    ASSERT_EQ(root_holder->Init(), "1");
+    ASSERT_EQ(root_holder->SetVer("root's"), "1");
+  } else {
+    ASSERT_TRUE(PlantFile(c.planted->path, c.planted->size, 0666, 0, '\0'));
+  }
+  const PathState mapping_before = StateOf(MappingObject().path);
+  const PathState mutex_before = StateOf(MutexObject().path);
+
+  EXPECT_EQ(InitShareMemAs(kNobody), 0);
+  EXPECT_EQ(StateOf(MappingObject().path), mapping_before);
+  EXPECT_EQ(StateOf(MutexObject().path), mutex_before);
+  if (root_holder != nullptr) {
+    EXPECT_EQ(root_holder->Command(VVE_WIDE("GetVer")),
+              std::make_pair(1u, WideText(VVE_WIDE("root's"))));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Root, ForeignUserTest,
+                         ::testing::Values(ForeignCase{"MadeByTheLibrary", nullptr},
+                                           ForeignCase{"MappingWritableByAll", &MappingObject()},
+                                           ForeignCase{"MutexWritableByAll", &MutexObject()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace VuVezodEduVer::testing

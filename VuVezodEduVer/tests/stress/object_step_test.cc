@@ -1,0 +1,163 @@
+// A process killed at each step of attaching to or leaving either named
+// object (vve_object_step_worker stops there and is killed) must leave
+// objects that the next InitShareMem, in any process, attaches to whole. A
+// process that was waiting behind it proceeds; the segment is new and zero
+// when nobody else held it and keeps its values when someone did; both
+// objects have their size and mode, and the mutex is an initialised robust
+// mutex.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VuVezodEduVer.h"
+#include "named_object_checks.h"
+#include "named_objects.h"
+#include "product/peer.h"
+#include "support/child_process.h"
+
+namespace VuVezodEduVer::testing {
+namespace {
+
+constexpr int kKilledStatus = 128 + 9;  // SIGKILL
+const std::string kWorkerVersion = "published by the killed process";
+const std::string kHeldVersion = "published by the holder";
+
+const char* const kOpenSteps[] = {"NameOpened", "GuardTaken", "Vetted",  "HolderTried",
+                                  "Emptied",    "Sized",      "Rebuilt", "Mapped",
+                                  "Initialized", "Holding",   "Attached"};
+const char* const kCloseSteps[] = {"Leaving", "Unlinked"};
+
+struct StepCase {
+  const NamedObject* object;
+  std::string step;
+  bool closing;  // a step of ExitShareMem
+  bool held;     // this process holds both objects throughout
+};
+
+bool Is(const std::string& step, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (step == name) return true;
+  }
+  return false;
+}
+
+// Whether the worker meets the step: only a lone opener rebuilds and only
+// the last holder unlinks; only the mutex is mapped and initialised.
+bool Reached(const StepCase& c) {
+  if (c.held && Is(c.step, {"Emptied", "Sized", "Rebuilt", "Initialized", "Unlinked"})) {
+    return false;
+  }
+  return c.object == &MutexObject() || !Is(c.step, {"Mapped", "Initialized"});
+}
+
+// Whether the worker holds the object's guard there, so that another opener
+// waits behind it.
+bool HoldsGuard(const std::string& step) {
+  return !Is(step, {"NameOpened", "Attached", "Unlinked"});
+}
+
+std::vector<StepCase> AllCases() {
+  std::vector<StepCase> cases;
+  for (const NamedObject* object : {&MappingObject(), &MutexObject()}) {
+    for (const bool held : {false, true}) {
+      for (const char* step : kOpenSteps) cases.push_back({object, step, false, held});
+      for (const char* step : kCloseSteps) cases.push_back({object, step, true, held});
+    }
+  }
+  std::erase_if(cases, [](const StepCase& c) { return !Reached(c); });
+  return cases;
+}
+
+// Waits at most 2 s until some process waits for a lock on the file at
+// `path`.
+bool WaitForBlockedLock(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  char id[64];
+  std::snprintf(id, sizeof id, "%02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long>(st.st_ino));
+  for (int tries = 0; tries < 2000; ++tries) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("->") != std::string::npos && line.find(id) != std::string::npos) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+void PrintTo(const StepCase& c, std::ostream* out) {
+  *out << c.object->label << " " << c.step << (c.held ? " held" : " alone");
+}
+
+class ObjectStepTest : public ::testing::TestWithParam<StepCase> {
+ protected:
+  void SetUp() override { signal(SIGPIPE, SIG_IGN); }  // a child that died fails the test
+  void TearDown() override { ExitShareMem(); }
+};
+
+TEST_P(ObjectStepTest, ProcessKilledThereLeavesObjectsTheNextProcessAttachesWhole) {
+  const StepCase& c = GetParam();
+  if (c.held) {
+    ASSERT_EQ(InitShareMem(), 1);
+    ASSERT_EQ(SetVer(kHeldVersion), 1);
+  }
+  std::unique_ptr<ChildProcess> worker = ChildProcess::Start(
+      HelperProgram("vve_object_step_worker"), {c.object->posix_name, c.step, kWorkerVersion});
+  ASSERT_NE(worker, nullptr);
+  ASSERT_EQ(worker->ReadLine(), "paused at " + c.step);
+
+  // Where the worker holds the guard, the next process starts InitShareMem
+  // first and waits behind it; elsewhere it starts after the kill, so that
+  // what it finds does not depend on timing.
+  std::unique_ptr<ChildProcess> next = ChildProcess::Start(HelperProgram("vv_peer"), {});
+  ASSERT_NE(next, nullptr);
+  const bool waited = HoldsGuard(c.step);
+  if (waited) {
+    ASSERT_TRUE(next->Send("init"));
+    EXPECT_TRUE(WaitForBlockedLock(c.object->path)) << "the next process does not wait";
+  }
+  worker->Kill();
+  EXPECT_EQ(worker->Wait(), kKilledStatus);
+  EXPECT_EQ(waited ? next->ReadLine() : next->Ask("init"), "1");
+
+  // The worker publishes between attaching and leaving. Its value survives
+  // where someone held the segment when it died: this process, or the next
+  // one, which had attached the segment before waiting for the mutex.
+  const bool survives = c.closing && (c.held || (waited && c.object == &MutexObject()));
+  const std::string version = survives ? kWorkerVersion : c.held ? kHeldVersion : "";
+  std::string segment(1704, '\0');
+  segment.replace(4, version.size(), version);
+  Peer reader;
+  EXPECT_EQ(reader.Raw(), segment);
+  ExpectWholeObjects();
+  ExpectRobustMutex();
+
+  if (!c.held) {
+    ASSERT_EQ(InitShareMem(), 1);
+  }
+  ASSERT_EQ(SetVer("after the crash"), 1);
+  EXPECT_EQ(reader.Init(), "1");
+  EXPECT_EQ(reader.Command(VVE_WIDE("GetVer")),
+            std::make_pair(1u, WideText(VVE_WIDE("after the crash"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, ObjectStepTest, ::testing::ValuesIn(AllCases()),
+                         [](const auto& info) {
+                           const StepCase& c = info.param;
+                           return c.object->label + "_" + c.step + (c.held ? "_Held" : "_Alone");
+                         });
+
+}  // namespace
+}  // namespace VuVezodEduVer::testing

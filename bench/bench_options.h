@@ -1,0 +1,25 @@
+// How long each part of the benchmark runs: a full run of at most about two
+// minutes, or a short one of a few seconds for CI.
+#ifndef VUVEZODEDUVER_BENCH_BENCH_OPTIONS_H_
+#define VUVEZODEDUVER_BENCH_BENCH_OPTIONS_H_
+
+#include <cstdint>
+
+namespace VuVezodEduVer::bench {
+
+struct BenchOptions {
+  bool short_run = false;
+  double min_seconds_per_run = 0.4;   // per repetition of each call benchmark
+  int repetitions = 5;                // the table shows their median
+  double contention_seconds = 2.0;    // per process count
+  std::uint64_t growth_calls = 10'000'000;
+};
+
+inline BenchOptions OptionsFor(bool short_run) {
+  if (!short_run) return BenchOptions{};
+  return BenchOptions{true, 0.02, 1, 0.5, 1'000'000};
+}
+
+}  // namespace VuVezodEduVer::bench
+
+#endif  // VUVEZODEDUVER_BENCH_BENCH_OPTIONS_H_

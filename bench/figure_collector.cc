@@ -1,0 +1,25 @@
+#include "figure_collector.h"
+
+#include "call_benchmark.h"
+
+namespace VuVezodEduVer::bench {
+
+void FigureCollector::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    CallFigure& figure = figures_[run.run_name.function_name];
+    if (run.error_occurred) {
+      figure.error = run.error_message;
+      continue;
+    }
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+    if (!median && !single) continue;
+    figure.ns_per_call =
+        run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    const auto allocations = run.counters.find(kAllocationsCounter);
+    if (allocations != run.counters.end()) figure.allocations_per_call = allocations->second;
+  }
+  ConsoleReporter::ReportRuns(runs);
+}
+
+}  // namespace VuVezodEduVer::bench

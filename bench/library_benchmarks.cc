@@ -1,0 +1,79 @@
+#include "benchmark_suites.h"
+
+#include <cstdint>
+
+#include "VuVezodEduVer.h"
+#include "bench_values.h"
+#include "benchmark_names.h"
+#include "call_benchmark.h"
+
+namespace VuVezodEduVer::bench {
+
+namespace {
+
+// A command, the value published before it is timed, and what it must give.
+struct CommandCase {
+  const char* name;
+  int (*publish)();
+  const WideText& command;
+  std::uint32_t code;
+  WideText answer;
+};
+
+// Left in place by a command that is not answered.
+const WideText kUntouched = u"untouched";
+
+void RunCommand(benchmark::State& state, const CommandCase& c) {
+  if (c.publish() != 1) {
+    state.SkipWithError("publishing the value failed");
+    return;
+  }
+  WideText answer = kUntouched;
+  if (GetDataByCmd(c.command, answer) != c.code || answer != c.answer) {
+    state.SkipWithError("the command gives a wrong answer");
+    return;
+  }
+  MeasureCalls(state, c.code, [&] { return GetDataByCmd(c.command, answer); });
+}
+
+struct SetterCase {
+  const char* name;
+  int (*call)();
+};
+
+}  // namespace
+
+void RegisterLibraryBenchmarks(const BenchOptions& options) {
+  static const std::string user_state = LongestUserState();
+  static const CommandCase commands[] = {
+      {names::kGetVer, [] { return SetVer(kVersion); }, kGetVer, 1,
+       Widened(kVersion)},
+      {names::kGetConfigAscii,
+       [] { return SetConfig(kDnsSection, kDnsKey, kAsciiDns); },
+       kGetConfigDns1, 1, Widened(kAsciiDns)},
+      {names::kGetConfigGb18030,
+       [] { return SetConfig(kDnsSection, kDnsKey, kGb18030Dns); },
+       kGetConfigDns1, 1, kGb18030DnsWide},
+      {names::kUserState, [] { return SetUserState(user_state); },
+       kUserStateCommand, 1, Widened(user_state)},
+      {names::kUnknown, [] { return 1; }, kUnknownCommand, 3, kUntouched},
+  };
+  for (const CommandCase& c : commands) {
+    RegisterCallBenchmark(c.name, options,
+                          [&c](benchmark::State& state) { RunCommand(state, c); });
+  }
+
+  static const SetterCase setters[] = {
+      {names::kSetVer, [] { return SetVer(kVersion); }},
+      {names::kSetUserState, [] { return SetUserState(user_state); }},
+      {names::kSetOpenChargeSong, [] { return SetOpenChargeSong(1); }},
+      {names::kSetConfig, [] { return SetConfig(kDnsSection, kDnsKey, kAsciiDns); }},
+  };
+  for (const SetterCase& s : setters) {
+    RegisterCallBenchmark(s.name, options, [&s](benchmark::State& state) {
+      MeasureCalls(state, 1, s.call);
+    });
+  }
+}
+
+}  // namespace VuVezodEduVer::bench

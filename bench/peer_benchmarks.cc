@@ -1,0 +1,118 @@
+#include "benchmark_suites.h"
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/shared_memory_object.hpp>
+#include <boost/interprocess/sync/named_mutex.hpp>
+#include <boost/interprocess/sync/scoped_lock.hpp>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "VuVezodEduVer.h"
+#include "bench_values.h"
+#include "benchmark_names.h"
+#include "call_benchmark.h"
+#include "segment/shared_segment.h"
+
+namespace VuVezodEduVer::bench {
+
+namespace {
+
+namespace bip = boost::interprocess;
+
+constexpr const char* kPeerSegmentName = "vve_bench_peer_segment";
+constexpr const char* kPeerMutexName = "vve_bench_peer_mutex";
+
+// The peer's segment and mutex, made afresh and removed when done. The
+// segment has the library's layout, so both copy the same field.
+class BoostPeer {
+ public:
+  BoostPeer() {
+    Remove();
+    memory_ = bip::shared_memory_object(bip::create_only, kPeerSegmentName,
+                                        bip::read_write);
+    memory_.truncate(kSegmentSize);
+    region_ = bip::mapped_region(memory_, bip::read_write);
+    mutex_ = std::make_unique<bip::named_mutex>(bip::create_only, kPeerMutexName);
+  }
+  ~BoostPeer() {
+    mutex_.reset();
+    Remove();
+  }
+  BoostPeer(const BoostPeer&) = delete;
+  BoostPeer& operator=(const BoostPeer&) = delete;
+
+  // Stores `value` in the DNS field under the lock, as SetConfig does.
+  bool Publish(const std::string& value) {
+    bip::scoped_lock<bip::named_mutex> lock(*mutex_, Deadline());
+    if (!lock) return false;
+    char* field = Segment().searchServerDns1;
+    std::memset(field, 0, sizeof Segment().searchServerDns1);
+    std::strncpy(field, value.c_str(), sizeof Segment().searchServerDns1 - 1);
+    return true;
+  }
+
+  // Copies the DNS field under the lock and widens it to UTF-16.
+  bool Read(WideText& out) {
+    bip::scoped_lock<bip::named_mutex> lock(*mutex_, Deadline());
+    if (!lock) return false;
+    const char* field = Segment().searchServerDns1;
+    const std::string narrow(field, strnlen(field, sizeof Segment().searchServerDns1));
+    out.assign(narrow.begin(), narrow.end());
+    return true;
+  }
+
+ private:
+  // The library's bound on every wait: 500 ms.
+  static boost::posix_time::ptime Deadline() {
+    return boost::posix_time::microsec_clock::universal_time() +
+           boost::posix_time::milliseconds(500);
+  }
+
+  static void Remove() {
+    bip::shared_memory_object::remove(kPeerSegmentName);
+    bip::named_mutex::remove(kPeerMutexName);
+  }
+
+  SharedSegment& Segment() { return *static_cast<SharedSegment*>(region_.get_address()); }
+
+  bip::shared_memory_object memory_;
+  bip::mapped_region region_;
+  std::unique_ptr<bip::named_mutex> mutex_;
+};
+
+// Runs `body` on a fresh peer; Boost's errors fail the benchmark.
+template <typename Body>
+void WithPeer(benchmark::State& state, Body body) {
+  try {
+    BoostPeer peer;
+    body(peer);
+  } catch (const bip::interprocess_exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
+}  // namespace
+
+void RegisterPeerBenchmarks(const BenchOptions& options) {
+  RegisterCallBenchmark(names::kPeerPublish, options, [](benchmark::State& state) {
+    WithPeer(state, [&](BoostPeer& peer) {
+      MeasureCalls(state, true, [&] { return peer.Publish(kAsciiDns); });
+    });
+  });
+  RegisterCallBenchmark(names::kPeerRead, options, [](benchmark::State& state) {
+    WithPeer(state, [&](BoostPeer& peer) {
+      WideText answer;
+      if (!peer.Publish(kAsciiDns) || !peer.Read(answer) ||
+          answer != Widened(kAsciiDns)) {
+        state.SkipWithError("the peer's read gives a wrong answer");
+        return;
+      }
+      MeasureCalls(state, true, [&] { return peer.Read(answer); });
+    });
+  });
+}
+
+}  // namespace VuVezodEduVer::bench

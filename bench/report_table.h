@@ -1,0 +1,27 @@
+// The closing plain-text table: figures of this run, their ratios, and
+// whether each goal is met.
+#ifndef VUVEZODEDUVER_BENCH_REPORT_TABLE_H_
+#define VUVEZODEDUVER_BENCH_REPORT_TABLE_H_
+
+#include <ostream>
+#include <vector>
+
+#include "bench_options.h"
+#include "contention.h"
+#include "figure_collector.h"
+#include "memory_growth.h"
+
+namespace VuVezodEduVer::bench {
+
+struct RunFigures {
+  CallFigures calls;
+  bool peer_built = false;
+  std::vector<ContentionResult> contention;
+  MemoryGrowth growth;
+};
+
+void PrintReport(const BenchOptions& options, const RunFigures& figures, std::ostream& out);
+
+}  // namespace VuVezodEduVer::bench
+
+#endif  // VUVEZODEDUVER_BENCH_REPORT_TABLE_H_

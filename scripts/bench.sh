@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the benchmark program in build/bench and runs it; it closes with a
+# plain-text table of figures, ratios and goals.
+#   scripts/bench.sh            the full run (under about two minutes)
+#   scripts/bench.sh --short    a CI-sized run of a few seconds
+# Further arguments go to the program (e.g. --benchmark_filter=GetConfig).
+# It uses the machine-wide named objects: run it while no tests run.
+# Needs: cmake, g++, libbenchmark-dev; libboost-dev for the Boost peer.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/bench"
+log="$build/bench-build.log"
+
+mkdir -p "$build"
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build "$build" --target vve_bench -j "$(nproc)"; } >"$log" 2>&1; then
+  if grep -q "Google Benchmark not found" "$log"; then
+    echo "bench.sh: Google Benchmark is missing: apt-get install libbenchmark-dev" >&2
+  else
+    cat "$log" >&2
+    echo "bench.sh: the build failed (log: $log)" >&2
+  fi
+  exit 1
+fi
+
+exec "$build/bench/vve_bench" "$@"

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds the whole project and runs its test suite under sanitizers:
+#   asan  AddressSanitizer + UndefinedBehaviorSanitizer + LeakSanitizer (g++),
+#         in build/asan;
+#   tsan  ThreadSanitizer (clang), in build/tsan, configured with VVE_TSAN.
+# The flags go on the configure line so that the shared library, the helper
+# processes and the tests are all instrumented. Every sanitizer report ends
+# the process that made it with an error, so it fails its test.
+#
+# Usage: scripts/sanitizers.sh [asan] [tsan]    (no argument: both)
+# Needs: g++, clang, libclang-rt-14-dev (clang's sanitizer runtimes), cmake,
+# googletest.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+# Clang keeps its sanitizer runtime in the executable; a shared library built
+# with it leaves the runtime's symbols to be resolved there at load time, so
+# its --no-undefined check is lifted for these builds. The option comes after
+# the library's own link options.
+clang_shared_library_flags="-Wl,-z,undefs"
+
+# The product tests use the machine's named objects in /dev/shm, which any
+# other test run on the machine uses too (RESOURCE_LOCK orders tests only
+# within one ctest). Where mount namespaces can be had (root), each run gets
+# a /dev/shm of its own.
+in_private_shm() {
+  if unshare -m true 2>/dev/null; then
+    unshare -m bash -c 'mount -t tmpfs -o mode=1777 vve-shm /dev/shm && exec "$@"' _ "$@"
+  else
+    "$@"
+  fi
+}
+
+# install.consumer builds a separate, uninstrumented program against the
+# instrumented library: with clang's runtime it cannot link, with g++'s it
+# cannot start (the runtime must be loaded first). It checks the packaging,
+# which the native build covers; here it is left out.
+excluded_tests='^install\.consumer$'
+
+build_and_test() {
+  local name=$1 cc=$2 cxx=$3 compile_flags=$4 link_flags=$5 shared_flags=$6
+  shift 6
+  local dir="$root/build/$name"
+  echo "== $name: configuring $dir"
+  mkdir -p "$dir"
+  CC=$cc CXX=$cxx cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$compile_flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$shared_flags" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$shared_flags" \
+    "$@" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
+  echo "== $name: building"
+  cmake --build "$dir" -j"$jobs" >"$dir/build.log" 2>&1 ||
+    { tail -n 60 "$dir/build.log"; return 1; }
+  echo "== $name: testing"
+  in_private_shm ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 300 \
+    -E "$excluded_tests"
+}
+
+# Some tests preload a module into a helper process (LD_PRELOAD), which puts
+# it before the runtime in the library list; the runtime works all the same,
+# so its start-up check of that order is turned off.
+run_asan() {
+  local flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  local checks="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
+  checks+=":strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0"
+  ASAN_OPTIONS=$checks \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    build_and_test asan gcc g++ "$flags" "-fsanitize=address,undefined" \
+      "-fsanitize=address,undefined"
+}
+
+# The benchmark program is left out: it counts allocations with its own
+# operator new and delete, which clang's sanitizer runtime, linked into each
+# executable, defines too; and a benchmark under ThreadSanitizer measures
+# nothing worth having.
+run_tsan() {
+  local flags="-fsanitize=thread -fno-omit-frame-pointer"
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    build_and_test tsan clang clang++ "$flags" "-fsanitize=thread" \
+      "-fsanitize=thread $clang_shared_library_flags" -DVVE_TSAN=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+}
+
+[[ $# -gt 0 ]] || set -- asan tsan
+status=0
+for which in "$@"; do
+  case $which in
+    asan) run_asan || status=1 ;;
+    tsan) run_tsan || status=1 ;;
+    *) echo "unknown sanitizer: $which (asan or tsan)" >&2; exit 2 ;;
+  esac
+done
+exit $status
