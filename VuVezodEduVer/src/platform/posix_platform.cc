@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "common/utf8.h"
 #include "platform/iconv_decoder.h"
 #include "platform/platform.h"
 #include "platform/posix_shared_object.h"
@@ -190,21 +191,7 @@ class PosixPlatform final : public Platform {
         c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
         ++p;
       }
-      if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-      } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (c >> 6));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        utf8 += static_cast<char>(0xF0 | (c >> 18));
-        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      }
+      AppendUtf8(utf8, c);
     }
     syslog(LOG_USER | LOG_DEBUG, "%s", utf8.c_str());
   }

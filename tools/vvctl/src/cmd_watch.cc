@@ -59,8 +59,7 @@ int Run(const ParsedArgs& args) {
   SegmentReader reader;
   std::string error;
   if (!reader.Open(error)) {
-    PrintErr("vvctl: " + error);
-    for (const std::string& hint : NamedObjectHints()) PrintErr("hint: " + hint);
+    ReportOpenFailure(error);
     return kExitNoSegment;
   }
 

@@ -3,32 +3,9 @@
 #include <cstdio>
 
 #include "encoding.h"
+#include "json_writer.h"
 
 namespace vvctl {
-
-std::string Quoted(std::string_view utf8) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\x";
-          out += kDigits[c >> 4];
-          out += kDigits[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string ArgumentText(std::string_view typed) {
   std::string utf8;
@@ -67,7 +44,7 @@ void PrintErr(std::string_view utf8) {
 
 std::string FieldValueText(const FieldValue& value) {
   if (value.field->kind == FieldKind::kWord) return std::to_string(value.word);
-  std::string text = Quoted(value.text);
+  std::string text = JsonQuote(value.text);
   if (!value.terminated) text += " (no zero byte ends it)";
   return text;
 }

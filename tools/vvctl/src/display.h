@@ -10,9 +10,6 @@
 
 namespace vvctl {
 
-// "text" with \" \\ \n \r \t and \xNN for other control characters.
-std::string Quoted(std::string_view utf8);
-
 // A command-line argument (locale encoding) as UTF-8 for messages; bytes
 // that the locale does not decode are shown as \xNN.
 std::string ArgumentText(std::string_view typed);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 
+#include "common/utf8.h"
+
 namespace vvctl {
 
 namespace {
@@ -71,23 +73,6 @@ class Converter {
   iconv_t cd_;
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string HexByte(unsigned char byte) {
   static const char kDigits[] = "0123456789abcdef";
@@ -269,7 +254,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     } else if (c >= 0xD800 && c < 0xE000) {
       c = 0xFFFD;
     }
-    AppendUtf8(out, c);
+    VuVezodEduVer::AppendUtf8(out, c);
   }
   return out;
 }
