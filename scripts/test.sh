@@ -53,12 +53,12 @@ else
   failed_phases+=("native build")
 fi
 
-if [ "$sanitizers" = 1 ] && [ -x scripts/sanitizers.sh ]; then
+if [ "$sanitizers" = 1 ]; then
   phase "sanitizers"
   scripts/sanitizers.sh || failed_phases+=("sanitizers")
 fi
 
-if [ "$fuzz" = 1 ] && [ -x scripts/fuzz.sh ]; then
+if [ "$fuzz" = 1 ]; then
   phase "fuzzing (short)"
   scripts/fuzz.sh "${VVE_FUZZ_SECONDS:-10}" || failed_phases+=("fuzzing")
 fi
