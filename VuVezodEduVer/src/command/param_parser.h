@@ -3,6 +3,7 @@
 #define VUVEZODEDUVER_COMMAND_PARAM_PARSER_H_
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <memory_resource>
 #include <utility>
@@ -21,11 +22,15 @@ namespace VuVezodEduVer {
 class ParamMap {
   using Entries = std::pmr::vector<std::pair<WideView, WideView>>;
 
+  // Equality by bytes is equality by code units, and cheaper than ordering:
+  // with a handful of entries a scan beats a binary search.
+  static bool SameName(WideView a, WideView b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size() * sizeof(WideChar)) == 0;
+  }
   template <typename Iterator>
-  static Iterator LowerBound(Iterator begin, Iterator end, WideView name) {
-    return std::lower_bound(begin, end, name, [](const auto& entry, WideView n) {
-      return CodeUnitLess()(entry.first, n);
-    });
+  static Iterator Find(Iterator begin, Iterator end, WideView name) {
+    return std::find_if(begin, end, [name](const auto& e) { return SameName(e.first, name); });
   }
 
  public:
@@ -42,16 +47,18 @@ class ParamMap {
 
   // Sets the value of `name`, adding the name if it is new.
   void insert_or_assign(WideView name, WideView value) {
-    const auto it = LowerBound(entries_.begin(), entries_.end(), name);
-    if (it != entries_.end() && it->first == name) {
-      it->second = value;
-    } else {
-      entries_.emplace(it, name, value);
+    const auto same = Find(entries_.begin(), entries_.end(), name);
+    if (same != entries_.end()) {
+      same->second = value;
+      return;
     }
+    const auto after = std::find_if(entries_.begin(), entries_.end(), [name](const auto& e) {
+      return CodeUnitLess()(name, e.first);
+    });
+    entries_.emplace(after, name, value);
   }
   const_iterator find(WideView name) const {
-    const auto it = LowerBound(entries_.begin(), entries_.end(), name);
-    return it != entries_.end() && it->first == name ? it : end();
+    return Find(entries_.begin(), entries_.end(), name);
   }
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }
