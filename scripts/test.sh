@@ -21,22 +21,21 @@ jobs=$(nproc)
 failed_phases=()
 passed=0 failed=0
 
-# Runs ctest in a build directory and adds its counts to the totals.
-run_ctest() {
-  local dir=$1; shift
-  local log
+# Runs a phase's command, showing its output, and adds the tests it reports
+# (ctest summaries, fuzz targets) to the totals.
+run_counted() {
+  local log status line total bad
   log=$(mktemp)
-  ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"
-  local status=${PIPESTATUS[0]}
-  local line
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -n "$line" ]; then
-    local total bad
+  "$@" 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  while read -r line; do
     total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
     bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
     passed=$((passed + total - bad))
     failed=$((failed + bad))
-  fi
+  done < <(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log")
+  passed=$((passed + $(grep -cE '^[a-z_]+_fuzz: ok' "$log")))
+  failed=$((failed + $(grep -cE '^[a-z_]+_fuzz: FAILED' "$log")))
   rm -f "$log"
   return "$status"
 }
@@ -48,19 +47,19 @@ phase() {
 
 phase "native build and tests"
 if cmake --preset native >/dev/null && cmake --build build/native -j"$jobs" >/dev/null; then
-  run_ctest build/native -j"$jobs" || failed_phases+=("native")
+  run_counted ctest --test-dir build/native --output-on-failure -j"$jobs" || failed_phases+=("native")
 else
   failed_phases+=("native build")
 fi
 
 if [ "$sanitizers" = 1 ]; then
   phase "sanitizers"
-  scripts/sanitizers.sh || failed_phases+=("sanitizers")
+  run_counted scripts/sanitizers.sh || failed_phases+=("sanitizers")
 fi
 
 if [ "$fuzz" = 1 ]; then
   phase "fuzzing (short)"
-  scripts/fuzz.sh "${VVE_FUZZ_SECONDS:-10}" || failed_phases+=("fuzzing")
+  run_counted scripts/fuzz.sh "${VVE_FUZZ_SECONDS:-10}" || failed_phases+=("fuzzing")
 fi
 
 if [ "$wine" = 1 ]; then
@@ -68,7 +67,7 @@ if [ "$wine" = 1 ]; then
   export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$HOME/.wine-vve}" WINEARCH=win32
   [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
   if cmake --preset mingw >/dev/null && cmake --build build/mingw -j"$jobs" >/dev/null; then
-    run_ctest build/mingw || failed_phases+=("wine")
+    run_counted ctest --test-dir build/mingw --output-on-failure || failed_phases+=("wine")
   else
     failed_phases+=("mingw build")
   fi
