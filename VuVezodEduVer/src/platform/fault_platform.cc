@@ -189,22 +189,34 @@ void FaultPlatform::After(Op op) {
   hook();
 }
 
-OpenResult FaultPlatform::CreateNamedMapping(const WideChar* name,
-                                             std::uint32_t size) {
-  Fault fault;
-  if (Fires(Op::kCreateMapping, fault)) return {nullptr, false, fault.error};
+template <typename Bind>
+OpenResult FaultPlatform::Open(Op op, Bind bind) {
   OpenResult result;
   {
     std::lock_guard lock(mutex_);
     auto record = std::make_unique<HandleRecord>();
-    record->mapping = FindOrMake<MappingObject>(
-        mappings_, name, result.existed,
-        [size] { return std::make_shared<MappingObject>(size); });
+    bind(*record, result.existed);
     result.handle = record.get();
     handles_[record.get()] = std::move(record);
   }
-  After(Op::kCreateMapping);
+  After(op);
   return result;
+}
+
+std::shared_ptr<FaultPlatform::MutexObject> FaultPlatform::MutexOf(Handle mutex) {
+  std::lock_guard lock(mutex_);
+  HandleRecord* record = Lookup(mutex);
+  return record == nullptr ? nullptr : record->mutex;
+}
+
+OpenResult FaultPlatform::CreateNamedMapping(const WideChar* name,
+                                             std::uint32_t size) {
+  Fault fault;
+  if (Fires(Op::kCreateMapping, fault)) return {nullptr, false, fault.error};
+  return Open(Op::kCreateMapping, [&](HandleRecord& record, bool& existed) {
+    record.mapping = FindOrMake<MappingObject>(
+        mappings_, name, existed, [size] { return std::make_shared<MappingObject>(size); });
+  });
 }
 
 ViewResult FaultPlatform::MapView(Handle mapping, std::uint32_t min_size) {
@@ -237,30 +249,18 @@ void FaultPlatform::UnmapView(void* address) {
 OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name) {
   Fault fault;
   if (Fires(Op::kCreateMutex, fault)) return {nullptr, false, fault.error};
-  OpenResult result;
-  {
-    std::lock_guard lock(mutex_);
-    auto record = std::make_unique<HandleRecord>();
-    record->mutex = FindOrMake<MutexObject>(
-        mutexes_, name, result.existed, [] { return std::make_shared<MutexObject>(); });
-    result.handle = record.get();
-    handles_[record.get()] = std::move(record);
-  }
-  After(Op::kCreateMutex);
-  return result;
+  return Open(Op::kCreateMutex, [&](HandleRecord& record, bool& existed) {
+    record.mutex = FindOrMake<MutexObject>(mutexes_, name, existed,
+                                           [] { return std::make_shared<MutexObject>(); });
+  });
 }
 
 WaitOutcome FaultPlatform::Wait(Handle mutex, std::uint32_t timeout_ms) {
   Fault fault;
   const bool forced = Fires(Op::kWait, fault);
   if (forced && fault.outcome != WaitOutcome::kAbandoned) return fault.outcome;
-  std::shared_ptr<MutexObject> m;
-  {
-    std::lock_guard lock(mutex_);
-    HandleRecord* record = Lookup(mutex);
-    if (record == nullptr || !record->mutex) return WaitOutcome::kFailed;
-    m = record->mutex;
-  }
+  const std::shared_ptr<MutexObject> m = MutexOf(mutex);
+  if (!m) return WaitOutcome::kFailed;
   const std::thread::id me = std::this_thread::get_id();
   std::unique_lock lock(m->m);
   if (m->owner == me) {
@@ -284,13 +284,8 @@ WaitOutcome FaultPlatform::Wait(Handle mutex, std::uint32_t timeout_ms) {
 }
 
 void FaultPlatform::Release(Handle mutex) {
-  std::shared_ptr<MutexObject> m;
-  {
-    std::lock_guard lock(mutex_);
-    HandleRecord* record = Lookup(mutex);
-    if (record == nullptr || !record->mutex) return;
-    m = record->mutex;
-  }
+  const std::shared_ptr<MutexObject> m = MutexOf(mutex);
+  if (!m) return;
   std::lock_guard lock(m->m);
   if (m->owner != std::this_thread::get_id()) return;
   if (--m->depth == 0) {

@@ -90,6 +90,12 @@ class FaultPlatform final : public Platform {
   void After(Op op);
   // The record of an open handle, or nullptr (counted as a misuse).
   HandleRecord* Lookup(Handle handle);
+  // Makes a handle record, lets `bind` attach it to its object, and runs
+  // the hook of `op`.
+  template <typename Bind>
+  OpenResult Open(Op op, Bind bind);
+  // The mutex of an open mutex handle, or nullptr.
+  std::shared_ptr<MutexObject> MutexOf(Handle mutex);
 
   mutable std::mutex mutex_;
   std::map<Op, int> calls_;

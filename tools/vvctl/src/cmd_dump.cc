@@ -109,11 +109,7 @@ int Run(const ParsedArgs& args) {
     throw UsageError("--json and --hex cannot be combined");
   }
   SegmentReader reader;
-  std::string error;
-  if (!reader.Open(error)) {
-    ReportOpenFailure(error);
-    return kExitNoSegment;
-  }
+  if (!reader.OpenOrExplain()) return kExitNoSegment;
   SegmentBytes bytes{};
   switch (reader.Read(bytes)) {
     case ReadStatus::kOk:

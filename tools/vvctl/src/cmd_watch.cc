@@ -57,11 +57,7 @@ int Run(const ParsedArgs& args) {
 
   BlockStopSignals();
   SegmentReader reader;
-  std::string error;
-  if (!reader.Open(error)) {
-    ReportOpenFailure(error);
-    return kExitNoSegment;
-  }
+  if (!reader.OpenOrExplain()) return kExitNoSegment;
 
   SegmentBytes bytes{};
   std::optional<std::vector<FieldValue>> last;

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display.h"
 #include "segment/library_state.h"
 #include "segment_reader.h"
 
@@ -96,11 +95,6 @@ void ReportInitFailure() {
   for (const std::string& hint : NamedObjectHints()) {
     std::fprintf(stderr, "hint: %s\n", hint.c_str());
   }
-}
-
-void ReportOpenFailure(const std::string& error) {
-  PrintErr("vvctl: " + error);
-  for (const std::string& hint : NamedObjectHints()) PrintErr("hint: " + hint);
 }
 
 }  // namespace vvctl

@@ -20,10 +20,6 @@ std::string ErrorText(std::uint32_t error);
 // item is one line without a final line feed.
 std::vector<std::string> NamedObjectHints();
 
-// Tells on standard error why the segment could not be opened, with the
-// hints above.
-void ReportOpenFailure(const std::string& error);
-
 // InitShareMem failed: the reason, the step that fails now when vvctl tries
 // the same steps itself, and the hints, on standard error.
 void ReportInitFailure();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "display.h"
 #include "named_objects.h"
 #include "segment/library_state.h"
 
@@ -49,6 +50,14 @@ bool SegmentReader::Open(std::string& error) {
   }
   mutex_ = mutex.handle;
   return true;
+}
+
+bool SegmentReader::OpenOrExplain() {
+  std::string error;
+  if (Open(error)) return true;
+  PrintErr("vvctl: " + error);
+  for (const std::string& hint : NamedObjectHints()) PrintErr("hint: " + hint);
+  return false;
 }
 
 ReadStatus SegmentReader::Read(SegmentBytes& out) {

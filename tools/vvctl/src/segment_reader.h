@@ -27,6 +27,8 @@ class SegmentReader {
   // Opens the mapping, its view and the mutex. On failure `error` says
   // which step failed and why, and nothing stays open.
   bool Open(std::string& error);
+  // Open, telling on standard error why it failed, with hints.
+  bool OpenOrExplain();
   // Whether the segment existed before Open (held by another process);
   // otherwise Open created it, all zero.
   bool existed() const { return existed_; }
