@@ -28,10 +28,6 @@ class ParamMap {
     return a.size() == b.size() &&
            std::memcmp(a.data(), b.data(), a.size() * sizeof(WideChar)) == 0;
   }
-  template <typename Iterator>
-  static Iterator Find(Iterator begin, Iterator end, WideView name) {
-    return std::find_if(begin, end, [name](const auto& e) { return SameName(e.first, name); });
-  }
 
  public:
   using value_type = Entries::value_type;
@@ -47,18 +43,18 @@ class ParamMap {
 
   // Sets the value of `name`, adding the name if it is new.
   void insert_or_assign(WideView name, WideView value) {
-    const auto same = Find(entries_.begin(), entries_.end(), name);
-    if (same != entries_.end()) {
-      same->second = value;
-      return;
-    }
-    const auto after = std::find_if(entries_.begin(), entries_.end(), [name](const auto& e) {
-      return CodeUnitLess()(name, e.first);
+    const auto at = std::find_if(entries_.begin(), entries_.end(), [name](const auto& e) {
+      return !CodeUnitLess()(e.first, name);
     });
-    entries_.emplace(after, name, value);
+    if (at != entries_.end() && SameName(at->first, name)) {
+      at->second = value;
+    } else {
+      entries_.emplace(at, name, value);
+    }
   }
   const_iterator find(WideView name) const {
-    return Find(entries_.begin(), entries_.end(), name);
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [name](const auto& e) { return SameName(e.first, name); });
   }
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }

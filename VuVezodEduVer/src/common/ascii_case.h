@@ -8,7 +8,7 @@
 namespace VuVezodEduVer {
 
 template <typename Char>
-constexpr Char FoldAsciiUpper(Char c) {
+constexpr Char ToAsciiLower(Char c) {
   return (c >= Char('A') && c <= Char('Z')) ? Char(c - Char('A') + Char('a'))
                                             : c;
 }
@@ -21,7 +21,7 @@ constexpr bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> text,
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Char expected = Char(literal[i]);
     if (text[i] != expected &&
-        FoldAsciiUpper(text[i]) != FoldAsciiUpper(expected)) {
+        ToAsciiLower(text[i]) != ToAsciiLower(expected)) {
       return false;
     }
   }
