@@ -12,6 +12,9 @@
 
 namespace VuVezodEduVer::testing {
 
+// Where the POSIX platform keeps this user's named objects.
+inline std::string ObjectDirectory() { return "/dev/shm"; }
+
 struct NamedObject {
   std::string label;       // "mapping" or "mutex"
   std::string posix_name;  // "/" and the name
@@ -23,7 +26,7 @@ inline NamedObject DescribeObject(const char* label, const platform::WideChar* n
                                   std::size_t size) {
   std::string posix_name = "/";
   for (; *name != 0; ++name) posix_name += static_cast<char>(*name);
-  return {label, posix_name, "/dev/shm" + posix_name, size};
+  return {label, posix_name, ObjectDirectory() + posix_name, size};
 }
 
 inline const NamedObject& MappingObject() {
