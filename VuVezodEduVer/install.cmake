@@ -64,6 +64,6 @@ if(VVE_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
       ${CMAKE_CXX_COMPILER})
   set_tests_properties(install.consumer PROPERTIES
     LABELS install
-    RESOURCE_LOCK named_objects
     TIMEOUT 300)
+  vve_uses_named_objects(install.consumer)
 endif()
