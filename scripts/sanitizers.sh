@@ -24,8 +24,9 @@ clang_shared_library_flags="-Wl,-z,undefs"
 # install.consumer builds a separate, uninstrumented program against the
 # instrumented library: with clang's runtime it cannot link, with g++'s it
 # cannot start (the runtime must be loaded first). It checks the packaging,
-# which the native build covers; here it is left out.
-excluded_tests='^install\.consumer$'
+# which the native build covers; here it is left out, and so is
+# readme.install_recipes, which builds its own uninstrumented copy.
+excluded_tests='^(install\.consumer|readme\.install_recipes)$'
 
 build_and_test() {
   local name=$1 cc=$2 cxx=$3 compile_flags=$4 link_flags=$5 shared_flags=$6
