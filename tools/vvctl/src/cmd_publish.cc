@@ -168,7 +168,7 @@ bool ParseSwitch(const std::string& text) {
                                     {"1", true},   {"off", false},   {"false", false},
                                     {"no", false}, {"0", false}};
   for (const Word& word : kWords) {
-    if (EqualsIgnoringAsciiCase(text, word.text)) return word.on;
+    if (VuVezodEduVer::EqualsIgnoringAsciiCase(std::string_view(text), word.text)) return word.on;
   }
   throw UsageError("--charge-song takes on or off (also true/false, yes/no, 1/0, "
                    "in any letter case), not '" + ArgumentText(text) + "'");
