@@ -10,8 +10,6 @@
 
 namespace VuVezodEduVer {
 
-inline constexpr std::uint32_t kNotAnswered = 3;
-
 // Looks the name up in `commands` and answers out of the segment, decoding
 // with the code page that `code_page` caches.
 std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
