@@ -9,12 +9,13 @@
 
 namespace VuVezodEduVer {
 
-std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, const WideText& command,
                            WideText& answer) {
-  std::shared_lock guard(instance.guard);
-  const platform::Handle mutex = instance.state.mutex;
+  std::shared_lock guard(access.guard);
+  const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return kNotAnswered;
-  SegmentLock lock(instance.platform, mutex);
+  SegmentLock lock(access.platform, mutex);
   if (!lock.acquired()) return kNotAnswered;
 
   // Everything below runs under the lock. `command` may be the same object
@@ -28,8 +29,8 @@ std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
   }
   const WideView name = whole.substr(0, std::min(question, name_end));
 
-  const auto entry = instance.commands.find(name);
-  if (entry == instance.commands.end()) return kNotAnswered;
+  const auto entry = commands.find(name);
+  if (entry == commands.end()) return kNotAnswered;
 
   std::byte arena_storage[1024];
   std::pmr::monotonic_buffer_resource arena(arena_storage, sizeof arena_storage);
@@ -40,13 +41,13 @@ std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
   std::uint32_t result = kNotAnswered;
   if (entry->second.handler == nullptr) {
     result = entry->second.code;
-  } else if (entry->second.handler(*instance.state.view, params, narrow) != 0) {
+  } else if (entry->second.handler(*access.state.view, params, narrow) != 0) {
     result = entry->second.code;
   }
 
   // From here on `command` is not read again.
-  NarrowToWide(instance.platform, narrow,
-               SharedCodePage(instance.platform, instance.code_page), answer);
+  NarrowToWide(access.platform, narrow, SharedCodePage(access.platform, code_page),
+               answer);
   return result;
 }
 

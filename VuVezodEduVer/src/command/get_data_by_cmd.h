@@ -4,13 +4,16 @@
 
 #include <cstdint>
 
-#include "library_instance.h"
+#include "command/command_table.h"
+#include "command/text_conversion.h"
+#include "segment/segment_access.h"
 
 namespace VuVezodEduVer {
 
-inline constexpr std::uint32_t kNotAnswered = 3;
-
-std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
+// Looks the name up in `commands` and answers out of the segment, decoding
+// with the code page that `code_page` caches.
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, const WideText& command,
                            WideText& answer);
 
 }  // namespace VuVezodEduVer

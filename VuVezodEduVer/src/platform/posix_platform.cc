@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cwchar>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -57,13 +56,26 @@ int InitRobustMutex(void* address) {
   return error;
 }
 
-OpenResult OpenObject(const WideChar* name, std::size_t size,
+// Attaches to the named object `name` of `kind`; the one place where this
+// file turns the errno of a named object into a Failure.
+OpenResult OpenObject(const char* kind, const WideChar* name, std::size_t size,
                       PosixSharedObject::Initializer initializer) {
   std::string posix_name;
-  if (!PosixName(name, posix_name)) return {nullptr, false, EINVAL};
+  if (!PosixName(name, posix_name)) {
+    return {nullptr, false, ObjectFailure(EINVAL, kind, name, "not a portable name")};
+  }
   const PosixSharedObject::Opened opened =
       PosixSharedObject::Open(posix_name, size, initializer);
-  return {opened.object, opened.existed, static_cast<ErrorCode>(opened.error)};
+  if (opened.object == nullptr) {
+    return {nullptr, false,
+            ObjectFailure(static_cast<ErrorCode>(opened.error), kind, name)};
+  }
+  return {opened.object, opened.existed, {}};
+}
+
+// The failure of a view, from the errno of the call named `call`.
+Failure ViewFailure(const char* call, int error_number) {
+  return MakeFailure(static_cast<ErrorCode>(error_number), "view of the mapping: %s", call);
 }
 
 #if defined(VVE_TSAN)
@@ -97,22 +109,23 @@ int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
 class PosixPlatform final : public Platform {
  public:
   OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
-    return OpenObject(name, size, nullptr);
+    return OpenObject("mapping", name, size, nullptr);
   }
 
   ViewResult MapView(Handle mapping, std::uint32_t min_size) override {
     const int fd = Object(mapping)->fd();
     struct stat st;
-    if (fstat(fd, &st) != 0) return {nullptr, static_cast<ErrorCode>(errno)};
+    if (fstat(fd, &st) != 0) return {nullptr, ViewFailure("fstat", errno)};
     if (st.st_size < static_cast<off_t>(min_size) || st.st_size == 0) {
-      return {nullptr, EINVAL};
+      return {nullptr, MakeFailure(EINVAL, "the mapping is smaller than %u bytes",
+                                   static_cast<unsigned>(min_size))};
     }
     const std::size_t length = static_cast<std::size_t>(st.st_size);
     void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED) return {nullptr, static_cast<ErrorCode>(errno)};
+    if (address == MAP_FAILED) return {nullptr, ViewFailure("mmap", errno)};
     std::lock_guard lock(views_mutex_);
     view_lengths_[address] = length;
-    return {address, 0};
+    return {address, {}};
   }
 
   void UnmapView(void* address) override {
@@ -128,7 +141,7 @@ class PosixPlatform final : public Platform {
   }
 
   OpenResult CreateNamedMutex(const WideChar* name) override {
-    return OpenObject(name, sizeof(pthread_mutex_t), &InitRobustMutex);
+    return OpenObject("mutex", name, sizeof(pthread_mutex_t), &InitRobustMutex);
   }
 
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
@@ -151,31 +164,19 @@ class PosixPlatform final : public Platform {
 
   void Close(Handle handle) override { Object(handle)->Close(); }
 
-  void FormatTrace(WideChar* buffer, std::size_t count, const WideChar* format,
-                   std::va_list args) override {
-    // The C library formats wchar_t (UTF-32 here): widen the format, format,
-    // and store the result as UTF-16.
-    constexpr std::size_t kMax = 4096;
-    wchar_t wide_format[kMax];
-    std::size_t n = 0;
-    for (; format[n] != 0 && n + 1 < kMax; ++n) wide_format[n] = format[n];
-    wide_format[n] = L'\0';
-    wchar_t formatted[kMax];
-    const std::size_t limit = count < kMax ? count : kMax;
-    if (limit == 0) return;
-    if (std::vswprintf(formatted, limit, wide_format, args) < 0) {
-      formatted[limit - 1] = L'\0';
-    }
+  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
+                   ErrorCode code) override {
+    if (size == 0) return;
+    static constexpr char kDigits[] = "0123456789abcdef";
     std::size_t out = 0;
-    for (const wchar_t* p = formatted; *p != L'\0'; ++p) {
-      const auto c = static_cast<std::uint32_t>(*p);
-      if (c >= 0x10000) {
-        if (out + 2 >= limit) break;
-        buffer[out++] = static_cast<WideChar>(0xD800 + ((c - 0x10000) >> 10));
-        buffer[out++] = static_cast<WideChar>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    for (const WideChar* p = format; *p != 0 && out + 1 < size; ++p) {
+      if (p[0] == '%' && p[1] == '0' && p[2] == '8' && p[3] == 'x') {
+        for (int shift = 28; shift >= 0 && out + 1 < size; shift -= 4) {
+          buffer[out++] = static_cast<WideChar>(kDigits[(code >> shift) & 0xF]);
+        }
+        p += 3;
       } else {
-        if (out + 1 >= limit) break;
-        buffer[out++] = static_cast<WideChar>(c);
+        buffer[out++] = *p;
       }
     }
     buffer[out] = 0;
@@ -184,25 +185,15 @@ class PosixPlatform final : public Platform {
   void DebugOutput(const WideChar* text) override {
     // The nearest thing to a debugger's listener here: the system log, at
     // debug level, as UTF-8.
-    std::string utf8;
-    for (const WideChar* p = text; *p != 0; ++p) {
-      std::uint32_t c = *p;
-      if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-        ++p;
-      }
-      AppendUtf8(utf8, c);
-    }
-    syslog(LOG_USER | LOG_DEBUG, "%s", utf8.c_str());
+    syslog(LOG_USER | LOG_DEBUG, "%s", Utf16ToUtf8(WideView(text)).c_str());
   }
 
   CodePageProbe ProbeCodePage(int code_page) override {
     return decoder_.Probe(code_page);
   }
 
-  int Decode(int code_page, const char* text, WideChar* out,
-             int capacity) override {
-    return decoder_.Decode(code_page, text, out, capacity);
+  void Decode(int code_page, std::string_view text, WideText& out) override {
+    decoder_.Decode(code_page, text, out);
   }
 
  private:

@@ -5,6 +5,9 @@
 
 #include <wchar.h>
 
+#include <cstdarg>
+#include <string>
+
 #include "platform/platform.h"
 
 namespace VuVezodEduVer::platform {
@@ -32,34 +35,65 @@ NtQuerySectionFunction LoadNtQuerySection() {
       reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQuerySection")));
 }
 
-OpenResult Opened(HANDLE handle) {
+// The outcome of creating the named object `name` of `kind`; the one place
+// where this file turns the error of a named object into a Failure.
+OpenResult Opened(HANDLE handle, const char* kind, const WideChar* name) {
   // Read at once: ERROR_ALREADY_EXISTS comes with a valid handle.
   const DWORD error = GetLastError();
-  if (handle == nullptr) return {nullptr, false, error};
-  return {handle, error == ERROR_ALREADY_EXISTS, 0};
+  if (handle == nullptr) return {nullptr, false, ObjectFailure(error, kind, name)};
+  return {handle, error == ERROR_ALREADY_EXISTS, {}};
 }
+
+// The C runtime's bounded wide formatting, with its arguments given here.
+void FormatWide(WideChar* buffer, std::size_t count, const WideChar* format, ...) {
+  va_list args;
+  va_start(args, format);
+  _vswprintf_c_l(buffer, count, format, nullptr, args);
+  va_end(args);
+}
+
+// MultiByteToWideChar reads a text to its terminating zero byte (length -1);
+// the segment's fields, of up to 1024 bytes, fit the buffer on the stack.
+class Terminated {
+ public:
+  explicit Terminated(std::string_view text) {
+    if (text.size() < sizeof small_) {
+      text.copy(small_, text.size());
+      small_[text.size()] = '\0';
+    } else {
+      large_.assign(text);
+    }
+  }
+  const char* c_str() const { return large_.empty() ? small_ : large_.c_str(); }
+
+ private:
+  char small_[1025];
+  std::string large_;
+};
 
 class Win32Platform final : public Platform {
  public:
   OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
     return Opened(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                     0, size, name));
+                                     0, size, name),
+                  "mapping", name);
   }
 
   ViewResult MapView(Handle mapping, std::uint32_t min_size) override {
     void* const address = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
-    if (address == nullptr) return {nullptr, GetLastError()};
+    if (address == nullptr) return {nullptr, MakeFailure(GetLastError(), "view of the mapping")};
     if (ObjectSize(mapping, address) < min_size) {
       UnmapViewOfFile(address);
-      return {nullptr, ERROR_BAD_LENGTH};
+      return {nullptr, MakeFailure(ERROR_BAD_LENGTH, "the mapping is smaller than %u bytes",
+                                   static_cast<unsigned>(min_size))};
     }
-    return {address, 0};
+    return {address, {}};
   }
 
   void UnmapView(void* address) override { UnmapViewOfFile(address); }
 
   OpenResult CreateNamedMutex(const WideChar* name) override {
-    return Opened(CreateMutexW(nullptr, FALSE, name));
+    return Opened(CreateMutexW(nullptr, FALSE, name), "mutex", name);
   }
 
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
@@ -79,21 +113,35 @@ class Win32Platform final : public Platform {
 
   void Close(Handle handle) override { CloseHandle(handle); }
 
-  void FormatTrace(WideChar* buffer, std::size_t count, const WideChar* format,
-                   std::va_list args) override {
-    _vswprintf_c_l(buffer, count, format, nullptr, args);
+  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
+                   ErrorCode code) override {
+    if (size == 0) return;
+    buffer[0] = 0;
+    FormatWide(buffer, size - 1, format, static_cast<unsigned>(code));
+    buffer[size - 1] = 0;
   }
 
   void DebugOutput(const WideChar* text) override { OutputDebugStringW(text); }
 
   CodePageProbe ProbeCodePage(int code_page) override {
     CPINFO info;
-    if (GetCPInfo(static_cast<UINT>(code_page), &info)) return {true, 0};
-    return {false, GetLastError()};
+    if (GetCPInfo(static_cast<UINT>(code_page), &info)) return {true, {}};
+    return {false, MakeFailure(GetLastError(), "code page %d", code_page)};
   }
 
-  int Decode(int code_page, const char* text, WideChar* out, int capacity) override {
-    return MultiByteToWideChar(static_cast<UINT>(code_page), 0, text, -1, out, capacity);
+  // Two passes: the length of the whole result, its terminating NUL
+  // included, then the decoding into a string of that length.
+  void Decode(int code_page, std::string_view text, WideText& out) override {
+    const Terminated terminated(text);
+    const UINT page = static_cast<UINT>(code_page);
+    const int needed = MultiByteToWideChar(page, 0, terminated.c_str(), -1, nullptr, 0);
+    if (needed <= 0) {
+      out.clear();
+      return;
+    }
+    out.assign(static_cast<std::size_t>(needed) + 1, WideChar(0));
+    MultiByteToWideChar(page, 0, terminated.c_str(), -1, out.data(), needed);
+    out.resize(out.find(WideChar(0)));
   }
 
  private:

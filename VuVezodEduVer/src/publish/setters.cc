@@ -4,7 +4,6 @@
 #include <shared_mutex>
 #include <string_view>
 
-#include "common/ascii_case.h"
 #include "segment/segment_lock.h"
 
 namespace VuVezodEduVer {
@@ -14,58 +13,49 @@ namespace {
 // Runs `write` on the segment under the segment lock; 0 when the library is
 // not ready or the lock stays busy for 500 ms, else what `write` returns.
 template <typename Write>
-int UnderLock(Instance& instance, Write write) {
-  std::shared_lock guard(instance.guard);
-  const platform::Handle mutex = instance.state.mutex;
+int UnderLock(SegmentAccess& access, Write write) {
+  std::shared_lock guard(access.guard);
+  const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return 0;
-  SegmentLock lock(instance.platform, mutex);
+  SegmentLock lock(access.platform, mutex);
   if (!lock.acquired()) return 0;
-  return write(*instance.state.view);
+  return write(*access.state.view);
 }
 
 // Clears the whole field, then copies the text up to its first zero byte
 // into all but the last byte, which stays zero.
+void StoreText(char* field, std::size_t width, const std::string& text) {
+  std::memset(field, 0, width);
+  std::strncpy(field, text.c_str(), width - 1);
+}
+
 template <std::size_t Width>
 void StoreText(char (&field)[Width], const std::string& text) {
-  std::memset(field, 0, Width);
-  std::strncpy(field, text.c_str(), Width - 1);
+  StoreText(field, Width, text);
 }
 
 // The text up to the first zero byte, as the section/key comparisons see it.
 std::string_view Text(const std::string& s) { return s.c_str(); }
 
-struct ConfigRow {
-  std::string_view section;
-  std::string_view key;
-  char (SharedSegment::*field)[128];
-};
-
-constexpr ConfigRow kConfigTextRows[] = {
-    {"DNS2CONF", "webproxyip", &SharedSegment::webProxyIp},
-    {"Netsong", "SearchServerDNS1", &SharedSegment::searchServerDns1},
-    {"Netsong", "SearchServerDNS2", &SharedSegment::searchServerDns2},
-    {"Netsong", "SearchServerDNS3", &SharedSegment::searchServerDns3},
-};
-
 }  // namespace
 
-int SetVer(Instance& instance, const std::string& text) {
-  return UnderLock(instance, [&](SharedSegment& segment) {
+int SetVer(SegmentAccess& access, const std::string& text) {
+  return UnderLock(access, [&](SharedSegment& segment) {
     StoreText(segment.version, text);  // longer texts are cut at 127 bytes
     return 1;
   });
 }
 
-int SetUserState(Instance& instance, const std::string& text) {
-  return UnderLock(instance, [&](SharedSegment& segment) {
+int SetUserState(SegmentAccess& access, const std::string& text) {
+  return UnderLock(access, [&](SharedSegment& segment) {
     if (text.size() >= kUserStateLimit) return 0;
     StoreText(segment.userState, text);
     return 1;
   });
 }
 
-int SetOpenChargeSong(Instance& instance, int on) {
-  return UnderLock(instance, [&](SharedSegment& segment) {
+int SetOpenChargeSong(SegmentAccess& access, int on) {
+  return UnderLock(access, [&](SharedSegment& segment) {
     segment.chargeSongSet = 1;
     segment.chargeSong[1] = '\0';
     segment.chargeSong[0] = on != 0 ? '1' : '0';
@@ -73,30 +63,27 @@ int SetOpenChargeSong(Instance& instance, int on) {
   });
 }
 
-int SetConfig(Instance& instance, const std::string& section,
+int SetConfig(SegmentAccess& access, const std::string& section,
               const std::string& key, const std::string& value) {
   // Refused before the lock is requested, so a busy lock never delays it.
   if (value.size() >= kConfigValueLimit) return 0;
-  return UnderLock(instance, [&](SharedSegment& segment) {
-    const std::string_view s = Text(section);
-    const std::string_view k = Text(key);
-    if (EqualsIgnoringAsciiCase(s, "QUAX") &&
-        EqualsIgnoringAsciiCase(k, "IsOpenImage")) {
-      if (!value.empty()) {
-        segment.openImageSet = 1;
-        segment.openImage[0] = value[0];
-        segment.openImage[1] = '\0';
-      }
-      return 1;
+  return UnderLock(access, [&](SharedSegment& segment) {
+    const ConfigField* field = FindConfigField(Text(section), Text(key));
+    if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
+    char* bytes = FieldBytes(segment, field->offset);
+    switch (field->rule) {
+      case ConfigRule::kTextCopy:
+        StoreText(bytes, field->size, value);
+        break;
+      case ConfigRule::kImageSwitch:
+        if (!value.empty()) {
+          segment.openImageSet = 1;
+          bytes[0] = value[0];
+          bytes[1] = '\0';
+        }
+        break;
     }
-    for (const ConfigRow& row : kConfigTextRows) {
-      if (EqualsIgnoringAsciiCase(s, row.section) &&
-          EqualsIgnoringAsciiCase(k, row.key)) {
-        StoreText(segment.*row.field, value);
-        return 1;
-      }
-    }
-    return 1;  // a pair that addresses no field is accepted and ignored
+    return 1;
   });
 }
 
