@@ -12,7 +12,8 @@ namespace VuVezodEduVer {
 std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
                            CodePageCache& code_page, const WideText& command,
                            WideText& answer) {
-  std::shared_lock guard(access.guard);
+  std::shared_lock guard(access.guard, std::try_to_lock);
+  if (!guard.owns_lock()) return kNotAnswered;
   const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return kNotAnswered;
   SegmentLock lock(access.platform, mutex);

@@ -1,6 +1,7 @@
 // The exported functions, on the process-wide instance over the native
 // platform. The instance is built by static initialisation when the library
-// loads and never releases the shared objects on unload.
+// loads and is never destroyed: threads still calling while the process
+// exits meet it whole. It never releases the shared objects on unload.
 #include "VuVezodEduVer.h"
 
 #include "library/share_mem.h"
@@ -10,7 +11,17 @@ namespace VuVezodEduVer {
 
 namespace {
 
-Instance process_instance(platform::NativePlatform());
+void ForgetInForkedChild();
+
+Instance& MakeProcessInstance() {
+  auto* instance = new Instance(platform::NativePlatform());
+  instance->platform.OnForkChild(&ForgetInForkedChild);
+  return *instance;
+}
+
+Instance& process_instance = MakeProcessInstance();
+
+void ForgetInForkedChild() { ForgetInForkedChild(process_instance); }
 
 }  // namespace
 

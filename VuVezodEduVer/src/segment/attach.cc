@@ -2,10 +2,8 @@
 
 namespace VuVezodEduVer {
 
-bool AttachSegment(SegmentAccess& access) {
-  LibraryState& state = access.state;
-  platform::Platform& platform = access.platform;
-  AttachFailure& failure = access.last_failure;
+bool AttachSegment(platform::Platform& platform, LibraryState& state,
+                   AttachFailure& failure) {
   failure = AttachFailure{};
 
   const platform::OpenResult mapping =
@@ -43,18 +41,17 @@ bool AttachSegment(SegmentAccess& access) {
   return true;
 }
 
-void DetachSegment(SegmentAccess& access) {
-  LibraryState& state = access.state;
+void DetachSegment(platform::Platform& platform, LibraryState& state) {
   if (state.mutex != nullptr) {
-    access.platform.Close(state.mutex);
+    platform.Close(state.mutex);
     state.mutex = nullptr;
   }
   if (state.view != nullptr) {
-    access.platform.UnmapView(state.view);
+    platform.UnmapView(state.view);
     state.view = nullptr;
   }
   if (state.mapping != nullptr) {
-    access.platform.Close(state.mapping);
+    platform.Close(state.mapping);
     state.mapping = nullptr;
   }
 }
