@@ -11,16 +11,10 @@
 
 #include "hostile_fixture.h"
 #include "path_state.h"
+#include "support/elapsed.h"
 
 namespace VuVezodEduVer::testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long MillisecondsSince(Clock::time_point start) {
-  return static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 // ---- another PID namespace --------------------------------------------------
 
@@ -120,7 +114,7 @@ class SquattedNamesTest : public HostileTest<int> {
   }
   // The names in /dev/shm that any user can create.
   static std::vector<std::string> SharedPaths() {
-    return {"/dev/shm" + MappingObject().posix_name, "/dev/shm" + MutexObject().posix_name};
+    return {"/dev/shm/" + MappingObject().file_name, "/dev/shm/" + MutexObject().file_name};
   }
 };
 

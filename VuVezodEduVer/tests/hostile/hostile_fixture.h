@@ -92,12 +92,20 @@ inline std::unique_ptr<Peer> PeerCapturingSyslog(const std::string& capture,
 }
 
 // InitShareMem's result in a child process that runs as `uid`; 100 when it
-// cannot become that user.
+// cannot become that user, 2 when the segment it attached to was not new
+// or did not keep what it published.
 inline int InitShareMemAs(uid_t uid) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(100);
-    const int result = InitShareMem();
+    int result = InitShareMem();
+    if (result == 1) {
+      WideText before, after;
+      GetDataByCmd(VVE_WIDE("GetVer"), before);
+      SetVer("its own");
+      GetDataByCmd(VVE_WIDE("GetVer"), after);
+      if (!before.empty() || after != WideText(VVE_WIDE("its own"))) result = 2;
+    }
     ExitShareMem();
     _exit(result);
   }
@@ -124,6 +132,8 @@ class HostileTest : public ::testing::TestWithParam<Case> {
 
   void TearDown() override {
     RemoveNamedObjects();
+    // The object directory a process of nobody made, empty once it left.
+    rmdir(("/dev/shm/VuVezodEduVer-" + std::to_string(kNobody)).c_str());
     if (dir_.empty()) return;
     for (const char* name : {"victim", "absent", "syslog"}) RemovePath(dir_ + "/" + name);
     rmdir(dir_.c_str());

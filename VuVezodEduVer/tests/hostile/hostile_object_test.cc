@@ -36,6 +36,8 @@ enum class Plant {
   kFifo,
   kHardLinked,
   kTooSmallWhileHeld,
+  kMutexWithoutHeaderWhileHeld,
+  kMutexOfAnotherWordSizeWhileHeld,
 };
 
 struct RefusedCase {
@@ -73,6 +75,12 @@ std::vector<RefusedCase> RefusedCases() {
                        mapping ? kViewRefused : kMutexRefused});
     }
   }
+  // A mutex that this process cannot share: none a process of the library
+  // made, or one of a 32-bit process.
+  cases.push_back({"mutex_HeldWithoutHeader", &MutexObject(), Plant::kMutexWithoutHeaderWhileHeld,
+                   MutexObject().size, kMutexRefused});
+  cases.push_back({"mutex_HeldOfAnotherWordSize", &MutexObject(),
+                   Plant::kMutexOfAnotherWordSizeWhileHeld, MutexObject().size, kMutexRefused});
   return cases;
 }
 
@@ -109,7 +117,15 @@ TEST_P(RefusedObjectTest, InitShareMemRefusesItWithOneTraceLineAndTouchesNothing
       ASSERT_EQ(link(path.c_str(), SecondName().c_str()), 0);
       break;
     case Plant::kTooSmallWhileHeld:
-      ASSERT_TRUE(PlantFile(path, c.size, 0600, 0, 'h'));
+    case Plant::kMutexWithoutHeaderWhileHeld:
+    case Plant::kMutexOfAnotherWordSizeWhileHeld:
+      ASSERT_TRUE(PlantFile(path, c.size, 0600, 0, c.plant == Plant::kTooSmallWhileHeld ? 'h' : '\0'));
+      if (c.plant == Plant::kMutexOfAnotherWordSizeWhileHeld) {
+        platform::MutexHeader header = platform::MutexHeaderOfThisProcess();
+        header.pointer_bits = 32;
+        header.mutex_size = 24;
+        ASSERT_TRUE(PlantMutexHeader(path, header));
+      }
       holder = std::make_unique<HolderLock>(path);
       ASSERT_TRUE(holder->held());
       break;
@@ -146,6 +162,9 @@ TEST_P(LargerObjectTest, LibraryWritesNoByteBeyondItsOwn) {
   const NamedObject& object = *GetParam().object;
   constexpr std::size_t kPlantedSize = 4096;
   ASSERT_TRUE(PlantFile(object.path, kPlantedSize, 0600, 0, '\xA5', object.size));
+  if (&object == &MutexObject()) {
+    ASSERT_TRUE(PlantMutexHeader(object.path, platform::MutexHeaderOfThisProcess()));
+  }
   HolderLock holder(object.path);
   ASSERT_TRUE(holder.held());
   const PathState before = StateOf(object.path);
@@ -178,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Planted, LargerObjectTest,
                                            LargerCase{&MutexObject()}),
                          [](const auto& info) { return info.param.object->label; });
 
-// Objects of root, met by a process running as nobody.
+// Objects of root, met by a process running as nobody: nobody has its own
+// objects, and root's stay as they were.
 struct ForeignCase {
   const char* name;
   const NamedObject* planted;  // writable by all; none: both made by the library
@@ -188,7 +208,7 @@ void PrintTo(const ForeignCase& c, std::ostream* out) { *out << c.name; }
 
 using ForeignUserTest = HostileTest<ForeignCase>;
 
-TEST_P(ForeignUserTest, ProcessOfNobodyRefusesObjectsOfRoot) {
+TEST_P(ForeignUserTest, ProcessOfNobodyUsesItsOwnObjectsAndLeavesRootsAlone) {
   const ForeignCase& c = GetParam();
   std::unique_ptr<Peer> root_holder;
   if (c.planted == nullptr) {
@@ -201,7 +221,7 @@ TEST_P(ForeignUserTest, ProcessOfNobodyRefusesObjectsOfRoot) {
   const PathState mapping_before = StateOf(MappingObject().path);
   const PathState mutex_before = StateOf(MutexObject().path);
 
-  EXPECT_EQ(InitShareMemAs(kNobody), 0);
+  EXPECT_EQ(InitShareMemAs(kNobody), 1);
   EXPECT_EQ(StateOf(MappingObject().path), mapping_before);
   EXPECT_EQ(StateOf(MutexObject().path), mutex_before);
   if (root_holder != nullptr) {

@@ -19,19 +19,13 @@
 #include <vector>
 
 #include "VuVezodEduVer.h"
+#include "support/elapsed.h"
 #include "product/peer.h"
 #include "stress/named_objects.h"
 #include "support/child_process.h"
 
 namespace VuVezodEduVer::testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long MillisecondsSince(Clock::time_point start) {
-  return static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 WideText Version(const std::string& text) { return WideText(text.begin(), text.end()); }
 
@@ -261,6 +255,21 @@ int RunCapturingStderr(const std::string& program, const std::vector<std::string
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Whether some process holds the object at `path`: a shared lock on its
+// holder byte.
+bool Held(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 1;
+  lock.l_len = 1;
+  const bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  close(fd);
+  return held;
+}
+
 TEST_F(IsolationTest, CallsRacingTheProcessExitTouchNothingFreed) {
   constexpr int kRuns = 20;
   for (int run = 0; run < kRuns; ++run) {
@@ -269,6 +278,11 @@ TEST_F(IsolationTest, CallsRacingTheProcessExitTouchNothingFreed) {
         RunCapturingStderr(ExecutableDirectory() + "vve_exit_race_worker", {}, error_text);
     ASSERT_EQ(status, 0) << "run " << run << ":\n" << error_text;
     ASSERT_EQ(error_text, "") << "run " << run;
+  }
+  // A leak checker's helper task may share an ended worker's descriptors a
+  // moment longer; the next test must find nobody holding the segment.
+  for (int wait = 0; wait < 500 && Held(MappingObject().path); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
