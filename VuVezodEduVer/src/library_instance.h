@@ -1,5 +1,6 @@
 // Everything the library keeps per loaded copy: the platform it runs on, its
-// hold on the shared world, the command table and the code-page choice. The
+// hold on the shared world, the command table, the code-page choice and the
+// reason of the last failed initialisation. The
 // exported functions use one process-wide instance; tests make their own on
 // a fault-injecting platform.
 #ifndef VUVEZODEDUVER_LIBRARY_INSTANCE_H_
@@ -7,6 +8,7 @@
 
 #include "command/command_table.h"
 #include "command/text_conversion.h"
+#include "library/failure_text.h"
 #include "platform/platform.h"
 #include "segment/library_state.h"
 #include "segment/state_guard.h"
@@ -25,6 +27,8 @@ struct Instance {
   LibraryState state;
   CommandTable commands;
   CodePageCache code_page{-1};
+  // Why the last failed InitShareMem failed; empty after a success.
+  FailureText last_failure;
 };
 
 }  // namespace VuVezodEduVer

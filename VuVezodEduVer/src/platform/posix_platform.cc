@@ -185,14 +185,7 @@ class PosixPlatform final : public Platform {
     // The nearest thing to a debugger's listener here: the system log, at
     // debug level, as UTF-8.
     std::string utf8;
-    for (const WideChar* p = text; *p != 0; ++p) {
-      std::uint32_t c = *p;
-      if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-        ++p;
-      }
-      AppendUtf8(utf8, c);
-    }
+    AppendUtf16AsUtf8(utf8, text, std::char_traits<WideChar>::length(text));
     syslog(LOG_USER | LOG_DEBUG, "%s", utf8.c_str());
   }
 

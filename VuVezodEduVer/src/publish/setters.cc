@@ -23,16 +23,18 @@ int UnderLock(Instance& instance, Write write) {
   return write(*instance.state.view);
 }
 
+// The text up to the first zero byte, as the copies and the section/key
+// comparisons see it.
+std::string_view Text(std::string_view s) { return s.substr(0, s.find('\0')); }
+
 // Clears the whole field, then copies the text up to its first zero byte
 // into all but the last byte, which stays zero.
 template <std::size_t Width>
-void StoreText(char (&field)[Width], const std::string& text) {
+void StoreText(char (&field)[Width], std::string_view text) {
   std::memset(field, 0, Width);
-  std::strncpy(field, text.c_str(), Width - 1);
+  const std::string_view stored = Text(text).substr(0, Width - 1);
+  std::memcpy(field, stored.data(), stored.size());
 }
-
-// The text up to the first zero byte, as the section/key comparisons see it.
-std::string_view Text(const std::string& s) { return s.c_str(); }
 
 struct ConfigRow {
   std::string_view section;
@@ -49,14 +51,14 @@ constexpr ConfigRow kConfigTextRows[] = {
 
 }  // namespace
 
-int SetVer(Instance& instance, const std::string& text) {
+int SetVer(Instance& instance, std::string_view text) {
   return UnderLock(instance, [&](SharedSegment& segment) {
     StoreText(segment.version, text);  // longer texts are cut at 127 bytes
     return 1;
   });
 }
 
-int SetUserState(Instance& instance, const std::string& text) {
+int SetUserState(Instance& instance, std::string_view text) {
   return UnderLock(instance, [&](SharedSegment& segment) {
     if (text.size() >= kUserStateLimit) return 0;
     StoreText(segment.userState, text);
@@ -73,8 +75,8 @@ int SetOpenChargeSong(Instance& instance, int on) {
   });
 }
 
-int SetConfig(Instance& instance, const std::string& section,
-              const std::string& key, const std::string& value) {
+int SetConfig(Instance& instance, std::string_view section, std::string_view key,
+              std::string_view value) {
   // Refused before the lock is requested, so a busy lock never delays it.
   if (value.size() >= kConfigValueLimit) return 0;
   return UnderLock(instance, [&](SharedSegment& segment) {

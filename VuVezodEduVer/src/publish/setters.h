@@ -3,7 +3,8 @@
 #ifndef VUVEZODEDUVER_PUBLISH_SETTERS_H_
 #define VUVEZODEDUVER_PUBLISH_SETTERS_H_
 
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 #include "library_instance.h"
 
@@ -12,11 +13,13 @@ namespace VuVezodEduVer {
 inline constexpr std::size_t kConfigValueLimit = 128;  // refused from here
 inline constexpr std::size_t kUserStateLimit = 1024;   // refused from here
 
-int SetVer(Instance& instance, const std::string& text);
-int SetUserState(Instance& instance, const std::string& text);
+// Texts are bytes with a length: the limits count every byte, while the
+// text stored and compared ends at the first zero byte.
+int SetVer(Instance& instance, std::string_view text);
+int SetUserState(Instance& instance, std::string_view text);
 int SetOpenChargeSong(Instance& instance, int on);
-int SetConfig(Instance& instance, const std::string& section,
-              const std::string& key, const std::string& value);
+int SetConfig(Instance& instance, std::string_view section, std::string_view key,
+              std::string_view value);
 
 }  // namespace VuVezodEduVer
 

@@ -4,9 +4,8 @@
 
 namespace VuVezodEduVer {
 
-void DebugTrace(platform::Platform& platform, const platform::WideChar* format,
-                ...) {
-  platform::WideChar buffer[kTraceBufferSize];
+void DebugTrace(platform::Platform& platform, TraceLine& buffer,
+                const platform::WideChar* format, ...) {
   buffer[0] = 0;
   std::va_list args;
   va_start(args, format);

@@ -10,10 +10,13 @@ namespace VuVezodEduVer {
 
 inline constexpr std::size_t kTraceBufferSize = 4096;
 
-// Formats into a fixed buffer on the stack (nothing is allocated), always
+using TraceLine = platform::WideChar[kTraceBufferSize];
+
+// Formats into the caller's fixed buffer (nothing is allocated), always
 // terminated within it, and sends the text alone: no prefix, level or time.
-void DebugTrace(platform::Platform& platform, const platform::WideChar* format,
-                ...);
+// The line stays in `line` for the caller.
+void DebugTrace(platform::Platform& platform, TraceLine& line,
+                const platform::WideChar* format, ...);
 
 }  // namespace VuVezodEduVer
 

@@ -12,18 +12,23 @@ int InitShareMem(Instance& instance) {
   platform::Platform& platform = instance.platform;
   if (state.mapping != nullptr) return 0;
 
+  // The trace line of a failed step is also kept as the reason for the C
+  // interface's vve_last_failure.
+  TraceLine line;
   const platform::OpenResult mapping =
       platform.CreateNamedMapping(kMappingName, kSegmentSize);
   if (mapping.handle == nullptr) {
-    DebugTrace(platform, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"),
+    DebugTrace(platform, line, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"),
                mapping.error);
+    instance.last_failure.Set(line, {});
     return 0;
   }
   state.mapping = mapping.handle;
 
   const platform::ViewResult view = platform.MapView(state.mapping, kSegmentSize);
   if (view.address == nullptr) {
-    DebugTrace(platform, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"), view.error);
+    DebugTrace(platform, line, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"), view.error);
+    instance.last_failure.Set(line, {});
     return 0;
   }
   state.view = static_cast<SharedSegment*>(view.address);
@@ -34,11 +39,14 @@ int InitShareMem(Instance& instance) {
 
   const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName);
   if (mutex.handle == nullptr) {
-    platform.DebugOutput(VVE_WIDE("DeVavoDidid fail:\n"));
+    constexpr const platform::WideChar* kMutexLine = VVE_WIDE("DeVavoDidid fail:\n");
+    platform.DebugOutput(kMutexLine);
+    instance.last_failure.Set(kMutexLine, {});
     return 0;
   }
   state.mutex = mutex.handle;
 
+  instance.last_failure.Clear();
   RegisterCommands(instance.commands);
   return 1;
 }

@@ -1,0 +1,153 @@
+#include "library/c_interface.h"
+
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string_view>
+
+#include "command/get_data_by_cmd.h"
+#include "publish/setters.h"
+#include "segment/share_mem.h"
+
+namespace VuVezodEduVer::c_interface {
+
+namespace {
+
+// Bytes and a length as the core's text; nothing for a null pointer with a
+// nonzero length, which the calls refuse.
+std::optional<std::string_view> Text(const char* bytes, std::size_t length) {
+  if (bytes == nullptr) {
+    if (length != 0) return std::nullopt;
+    return std::string_view();
+  }
+  return std::string_view(bytes, length);
+}
+
+// Decodes the answer into a buffer of the largest answer's size, then copies
+// it to the caller's buffer if it fits: nothing is written otherwise.
+class BufferAnswer final : public AnswerTarget {
+ public:
+  BufferAnswer(std::uint16_t* out, std::size_t capacity, std::size_t* length)
+      : out_(out), capacity_(capacity), length_(length) {}
+
+  std::uint32_t Deliver(platform::Platform& platform, int code_page,
+                        std::string_view narrow, std::uint32_t result) override {
+    if (result == kNotAnswered) return kNotAnswered;
+    WideChar decoded[kAnswerCapacity];
+    const std::size_t length =
+        NarrowToWide(platform, narrow, code_page, decoded, kAnswerCapacity);
+    *length_ = length;
+    if (length >= kAnswerCapacity || length + 1 > capacity_) return kAnswerTooSmall;
+    std::memcpy(out_, decoded, (length + 1) * sizeof(WideChar));
+    return result;
+  }
+
+ private:
+  std::uint16_t* out_;
+  std::size_t capacity_;
+  std::size_t* length_;
+};
+
+static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
+
+}  // namespace
+
+int InitShareMem(Instance& instance) noexcept {
+  try {
+    return VuVezodEduVer::InitShareMem(instance);
+  } catch (...) {
+    // Only the command table's registration can throw (out of memory), after
+    // every handle is held: give them back, so that 0 means "not ready" here
+    // as everywhere, and a later call starts again.
+    try {
+      VuVezodEduVer::ExitShareMem(instance);
+      std::unique_lock guard(instance.guard);
+      instance.last_failure.Set({}, "out of memory while registering the commands");
+    } catch (...) {
+    }
+    return 0;
+  }
+}
+
+void ExitShareMem(Instance& instance) noexcept {
+  try {
+    VuVezodEduVer::ExitShareMem(instance);
+  } catch (...) {
+    // Only the in-process guard's own lock can throw; nothing was released.
+  }
+}
+
+int SetVer(Instance& instance, const char* bytes, std::size_t length) noexcept {
+  const auto text = Text(bytes, length);
+  if (!text) return 0;
+  try {
+    return VuVezodEduVer::SetVer(instance, *text);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int SetUserState(Instance& instance, const char* bytes, std::size_t length) noexcept {
+  const auto text = Text(bytes, length);
+  if (!text) return 0;
+  try {
+    return VuVezodEduVer::SetUserState(instance, *text);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int SetOpenChargeSong(Instance& instance, int on) noexcept {
+  try {
+    return VuVezodEduVer::SetOpenChargeSong(instance, on);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int SetConfig(Instance& instance, const char* section, std::size_t section_length,
+              const char* key, std::size_t key_length, const char* value,
+              std::size_t value_length) noexcept {
+  const auto section_text = Text(section, section_length);
+  const auto key_text = Text(key, key_length);
+  const auto value_text = Text(value, value_length);
+  if (!section_text || !key_text || !value_text) return 0;
+  try {
+    return VuVezodEduVer::SetConfig(instance, *section_text, *key_text, *value_text);
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
+                           std::size_t command_length, std::uint16_t* answer,
+                           std::size_t answer_capacity,
+                           std::size_t* answer_length) noexcept {
+  if (answer_length == nullptr || (command == nullptr && command_length != 0) ||
+      (answer == nullptr && answer_capacity != 0)) {
+    return kNotAnswered;
+  }
+  *answer_length = 0;
+  try {
+    // The caller's code units are read as the library's own UTF-16 type of
+    // the same size; they are never written through it.
+    const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
+    BufferAnswer target(answer, answer_capacity, answer_length);
+    return VuVezodEduVer::GetDataByCmd(instance, text, target);
+  } catch (...) {
+    *answer_length = 0;
+    return kNotAnswered;
+  }
+}
+
+std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {
+  try {
+    std::shared_lock guard(instance.guard);
+    return instance.last_failure.CopyTo(text, capacity);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace VuVezodEduVer::c_interface
