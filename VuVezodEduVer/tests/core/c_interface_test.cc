@@ -176,6 +176,7 @@ TEST_F(CInterfaceTest, LongestAnswersFitTheLargestBuffer) {
 }
 
 struct EmptyAnswerRow {
+  const char* name;
   const WideChar* command;
   std::uint32_t code;
 };
@@ -205,11 +206,13 @@ TEST_P(EmptyAnswerTest, CodesWithoutAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, EmptyAnswerTest,
-    ::testing::Values(EmptyAnswerRow{VVE_WIDE("SetCache"), 2},
-                      EmptyAnswerRow{VVE_WIDE("Resize?w=1"), 4},
-                      EmptyAnswerRow{VVE_WIDE("NoSuchCommand"), 3},
-                      EmptyAnswerRow{VVE_WIDE(""), 3},
-                      EmptyAnswerRow{VVE_WIDE("GetConfig?section=netsong&key=nothing"), 3}));
+    ::testing::Values(
+        EmptyAnswerRow{"Code2", VVE_WIDE("SetCache"), 2},
+        EmptyAnswerRow{"Code4", VVE_WIDE("Resize?w=1"), 4},
+        EmptyAnswerRow{"UnknownName", VVE_WIDE("NoSuchCommand"), 3},
+        EmptyAnswerRow{"EmptyCommand", VVE_WIDE(""), 3},
+        EmptyAnswerRow{"NotAnswered", VVE_WIDE("GetConfig?section=netsong&key=nothing"), 3}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(CInterfaceTest, CommandIsTheGivenLengthOfCodeUnits) {
   Init();
@@ -267,6 +270,7 @@ TEST_F(CInterfaceTest, ExceptionInsideBecomesNotAnswered) {
 }
 
 struct LastFailureRow {
+  const char* name;
   Op op;
   platform::ErrorCode error;
   const char* text;
@@ -296,9 +300,11 @@ TEST_P(LastFailureTest, TraceLineOfTheFailedStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LastFailureTest,
-    ::testing::Values(LastFailureRow{Op::kCreateMapping, 13, "CreateFileMapping fail: 0x0000000d"},
-                      LastFailureRow{Op::kMapView, 22, "MapViewOfFile fail: 0x00000016"},
-                      LastFailureRow{Op::kCreateMutex, 5, "DeVavoDidid fail:"}));
+    ::testing::Values(
+        LastFailureRow{"Mapping", Op::kCreateMapping, 13, "CreateFileMapping fail: 0x0000000d"},
+        LastFailureRow{"View", Op::kMapView, 22, "MapViewOfFile fail: 0x00000016"},
+        LastFailureRow{"Mutex", Op::kCreateMutex, 5, "DeVavoDidid fail:"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(CInterfaceTest, LastFailureIsCutToFit) {
   fake_.FailCall(Op::kCreateMapping, 1, 13);
