@@ -5,14 +5,15 @@
 # debug link). Included by CMakeLists.txt for Windows builds.
 enable_language(RC)
 
+# The machine names of llvm-dlltool and of clang's MSVC target.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(VVE_WORD_SIZE 64)
-  set(VVE_MACHINE i386:x86-64)
   set(VVE_LLVM_MACHINE i386:x86-64)
+  set(VVE_MSVC_TARGET x86_64-pc-windows-msvc)
 else()
   set(VVE_WORD_SIZE 32)
-  set(VVE_MACHINE i386)
   set(VVE_LLVM_MACHINE i386)
+  set(VVE_MSVC_TARGET i686-pc-windows-msvc)
 endif()
 
 # One list of exports. On x64 there is one calling convention and no @N.

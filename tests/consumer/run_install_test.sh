@@ -73,7 +73,7 @@ echo "== a C99 program through pkg-config: publishes here, reads in another proc
 c_dir=$here/../../VuVezodEduVer/tests/c
 # shellcheck disable=SC2086  # the flags are words
 "$cc" -std=c99 -Wall -Wextra -Werror -pedantic -I"$c_dir" "$c_dir/c_peer.c" \
-  "$c_dir/peer_checks.c" -o "$work/c_peer" $flags -Wl,-rpath,"$libdir" ||
+  "$c_dir/peer_checks.c" "$c_dir/peer_main.c" -o "$work/c_peer" $flags -Wl,-rpath,"$libdir" ||
   fail "the C program does not build with pkg-config's flags"
 "$c_dir/run_c_peers.sh" "$work/c_peer" "$work/c_peer" || fail "the C peers failed"
 echo "install.consumer: passed"

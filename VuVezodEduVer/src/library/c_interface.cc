@@ -51,59 +51,57 @@ class BufferAnswer final : public AnswerTarget {
 
 static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
 
-}  // namespace
-
-int InitShareMem(Instance& instance) noexcept {
+// The call's result, or `failure` when anything inside throws.
+template <typename Result, typename Call>
+Result Contained(Result failure, Call call) noexcept {
   try {
-    return VuVezodEduVer::InitShareMem(instance);
+    return call();
   } catch (...) {
-    // Only the command table's registration can throw (out of memory), after
-    // every handle is held: give them back, so that 0 means "not ready" here
-    // as everywhere, and a later call starts again.
-    try {
-      VuVezodEduVer::ExitShareMem(instance);
-      std::unique_lock guard(instance.guard);
-      instance.last_failure.Set({}, "out of memory while registering the commands");
-    } catch (...) {
-    }
-    return 0;
+    return failure;
   }
 }
 
-void ExitShareMem(Instance& instance) noexcept {
-  try {
+}  // namespace
+
+int InitShareMem(Instance& instance) noexcept {
+  constexpr int kThrew = -1;
+  const int result =
+      Contained(kThrew, [&] { return VuVezodEduVer::InitShareMem(instance); });
+  if (result != kThrew) return result;
+  // Only the command table's registration can throw (out of memory), after
+  // every handle is held: give them back, so that 0 means "not ready" here
+  // as everywhere, and a later call starts again.
+  Contained(0, [&] {
     VuVezodEduVer::ExitShareMem(instance);
-  } catch (...) {
-    // Only the in-process guard's own lock can throw; nothing was released.
-  }
+    std::unique_lock guard(instance.guard);
+    instance.last_failure.Set({}, "out of memory while registering the commands");
+    return 0;
+  });
+  return 0;
+}
+
+void ExitShareMem(Instance& instance) noexcept {
+  // Only the in-process guard's own lock can throw; then nothing was released.
+  Contained(0, [&] {
+    VuVezodEduVer::ExitShareMem(instance);
+    return 0;
+  });
 }
 
 int SetVer(Instance& instance, const char* bytes, std::size_t length) noexcept {
   const auto text = Text(bytes, length);
   if (!text) return 0;
-  try {
-    return VuVezodEduVer::SetVer(instance, *text);
-  } catch (...) {
-    return 0;
-  }
+  return Contained(0, [&] { return VuVezodEduVer::SetVer(instance, *text); });
 }
 
 int SetUserState(Instance& instance, const char* bytes, std::size_t length) noexcept {
   const auto text = Text(bytes, length);
   if (!text) return 0;
-  try {
-    return VuVezodEduVer::SetUserState(instance, *text);
-  } catch (...) {
-    return 0;
-  }
+  return Contained(0, [&] { return VuVezodEduVer::SetUserState(instance, *text); });
 }
 
 int SetOpenChargeSong(Instance& instance, int on) noexcept {
-  try {
-    return VuVezodEduVer::SetOpenChargeSong(instance, on);
-  } catch (...) {
-    return 0;
-  }
+  return Contained(0, [&] { return VuVezodEduVer::SetOpenChargeSong(instance, on); });
 }
 
 int SetConfig(Instance& instance, const char* section, std::size_t section_length,
@@ -113,11 +111,9 @@ int SetConfig(Instance& instance, const char* section, std::size_t section_lengt
   const auto key_text = Text(key, key_length);
   const auto value_text = Text(value, value_length);
   if (!section_text || !key_text || !value_text) return 0;
-  try {
+  return Contained(0, [&] {
     return VuVezodEduVer::SetConfig(instance, *section_text, *key_text, *value_text);
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
@@ -129,25 +125,22 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
     return kNotAnswered;
   }
   *answer_length = 0;
-  try {
-    // The caller's code units are read as the library's own UTF-16 type of
-    // the same size; they are never written through it.
-    const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
-    BufferAnswer target(answer, answer_capacity, answer_length);
+  // The caller's code units are read as the library's own UTF-16 type of
+  // the same size; they are never written through it.
+  const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
+  BufferAnswer target(answer, answer_capacity, answer_length);
+  const std::uint32_t result = Contained(kNotAnswered, [&] {
     return VuVezodEduVer::GetDataByCmd(instance, text, target);
-  } catch (...) {
-    *answer_length = 0;
-    return kNotAnswered;
-  }
+  });
+  if (result == kNotAnswered) *answer_length = 0;
+  return result;
 }
 
 std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {
-  try {
+  return Contained(std::size_t{0}, [&] {
     std::shared_lock guard(instance.guard);
     return instance.last_failure.CopyTo(text, capacity);
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 }  // namespace VuVezodEduVer::c_interface

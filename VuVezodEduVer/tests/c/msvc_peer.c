@@ -2,7 +2,7 @@
  * lld-link) without any C runtime, linked against VuVezodEduVer.lib: it
  * checks every value that another process published. Its only other
  * imports are three kernel32 functions, declared here. */
-#include "peer_checks.h"
+#include "linked_calls.h"
 
 #if defined(_M_IX86)
 #define WINAPI_CALL __stdcall
@@ -33,14 +33,7 @@ static void say(int ok, const char* what) {
 void mainCRTStartup(void) {
   struct vve_calls vve;
   int failed;
-  vve.init_share_mem = vve_init_share_mem;
-  vve.exit_share_mem = vve_exit_share_mem;
-  vve.set_ver = vve_set_ver;
-  vve.set_user_state = vve_set_user_state;
-  vve.set_open_charge_song = vve_set_open_charge_song;
-  vve.set_config = vve_set_config;
-  vve.get_data_by_cmd = vve_get_data_by_cmd;
-  vve.last_failure = vve_last_failure;
+  linked_calls(&vve);
   failed = peer_read(&vve, say);
   write_text(failed == 0 ? "0 failed\n" : "some failed\n");
   ExitProcess(failed == 0 ? 0 : 1);
