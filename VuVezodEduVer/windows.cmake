@@ -27,7 +27,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/library/VuVezodEduVer.def)
 
 configure_file(src/library/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc @ONLY)
-target_sources(VuVezodEduVer PRIVATE src/dll_main.cc
+target_sources(VuVezodEduVer PRIVATE src/library/dll_main.cc
   ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
 target_link_options(VuVezodEduVer PRIVATE ${VVE_DEF} -Wl,--kill-at)
 set_property(TARGET VuVezodEduVer APPEND PROPERTY LINK_DEPENDS ${VVE_DEF})

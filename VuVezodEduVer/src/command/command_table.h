@@ -18,8 +18,8 @@ struct CommandEntry {
 
 using CommandTable = std::map<WideText, CommandEntry, CodeUnitLess>;
 
-// Enters the twelve commands, overwriting entries of the same names, so that
-// registering again leaves the same twelve.
+// Enters the commands of the registration table, overwriting entries of the
+// same names, so that registering again leaves the same entries.
 void RegisterCommands(CommandTable& table);
 
 }  // namespace VuVezodEduVer

@@ -26,11 +26,13 @@ class WideTextAnswer final : public AnswerTarget {
 
 }  // namespace
 
-std::uint32_t GetDataByCmd(Instance& instance, WideView command, AnswerTarget& answer) {
-  std::shared_lock guard(instance.guard);
-  const platform::Handle mutex = instance.state.mutex;
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, WideView command,
+                           AnswerTarget& answer) {
+  std::shared_lock guard(access.guard);
+  const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return kNotAnswered;
-  SegmentLock lock(instance.platform, mutex);
+  SegmentLock lock(access.platform, mutex);
   if (!lock.acquired()) return kNotAnswered;
 
   // Everything below runs under the lock. `command` may be the answer's own
@@ -44,8 +46,8 @@ std::uint32_t GetDataByCmd(Instance& instance, WideView command, AnswerTarget& a
   }
   const WideView name = whole.substr(0, std::min(question, name_end));
 
-  const auto entry = instance.commands.find(name);
-  if (entry == instance.commands.end()) return kNotAnswered;
+  const auto entry = commands.find(name);
+  if (entry == commands.end()) return kNotAnswered;
 
   std::byte arena_storage[1024];
   std::pmr::monotonic_buffer_resource arena(arena_storage, sizeof arena_storage);
@@ -56,20 +58,20 @@ std::uint32_t GetDataByCmd(Instance& instance, WideView command, AnswerTarget& a
   std::uint32_t result = kNotAnswered;
   if (entry->second.handler == nullptr) {
     result = entry->second.code;
-  } else if (entry->second.handler(*instance.state.view, params, narrow) != 0) {
+  } else if (entry->second.handler(*access.state.view, params, narrow) != 0) {
     result = entry->second.code;
   }
 
   // From here on `command` is not read again.
-  return answer.Deliver(instance.platform,
-                        SharedCodePage(instance.platform, instance.code_page), narrow,
-                        result);
+  return answer.Deliver(access.platform, SharedCodePage(access.platform, code_page),
+                        narrow, result);
 }
 
-std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, const WideText& command,
                            WideText& answer) {
   WideTextAnswer target(answer);
-  return GetDataByCmd(instance, WideView(command), target);
+  return GetDataByCmd(access, commands, code_page, WideView(command), target);
 }
 
 }  // namespace VuVezodEduVer

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "library_instance.h"
+#include "command/command_table.h"
+#include "command/text_conversion.h"
+#include "segment/segment_access.h"
 
 namespace VuVezodEduVer {
-
-inline constexpr std::uint32_t kNotAnswered = 3;
 
 // Where the answer of a command that was found goes. GetDataByCmd calls
 // Deliver once for such a command, with the answer's narrow bytes (empty for
@@ -26,13 +26,18 @@ class AnswerTarget {
   ~AnswerTarget() = default;
 };
 
-// 3 without a call to `answer` when not ready, the lock stays busy or the
-// name is unknown; otherwise what `answer` returns.
-std::uint32_t GetDataByCmd(Instance& instance, WideView command, AnswerTarget& answer);
+// Looks the name up in `commands` and answers out of the segment, decoding
+// with the code page that `code_page` caches. 3 without a call to `answer`
+// when not ready, the lock stays busy or the name is unknown; otherwise what
+// `answer` returns.
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, WideView command,
+                           AnswerTarget& answer);
 
 // The exported form: the decoded answer replaces the whole of `answer` for
 // every command that was found. `command` may be the same object.
-std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, const WideText& command,
                            WideText& answer);
 
 }  // namespace VuVezodEduVer

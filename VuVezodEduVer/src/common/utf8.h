@@ -1,10 +1,13 @@
-// UTF-8 encoding, for texts that leave the library as UTF-8 (the system log,
-// the tool's output, the C interface's failure text). `Out` is anything that
-// takes characters with +=: a std::string, or a fixed buffer.
+// UTF-8 and UTF-16 encoding of code points, for texts that leave the library
+// as UTF-8 (the system log, the tool's output, the C interface's failure
+// text) or come into it so. `Out` is anything that takes characters with +=:
+// a std::string, or a fixed buffer that must not allocate.
 #ifndef VUVEZODEDUVER_COMMON_UTF8_H_
 #define VUVEZODEDUVER_COMMON_UTF8_H_
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace VuVezodEduVer {
 
@@ -27,19 +30,50 @@ void AppendUtf8(Out& out, char32_t c) {
   }
 }
 
-// The UTF-16 code units text[0..length): a surrogate pair as its code point,
-// a lone surrogate as itself.
-template <typename Out, typename Unit>
-void AppendUtf16AsUtf8(Out& out, const Unit* text, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    char32_t c = static_cast<char16_t>(text[i]);
-    const char32_t next = i + 1 < length ? static_cast<char16_t>(text[i + 1]) : 0;
+// One code unit below U+10000, a surrogate pair above.
+template <typename Char>
+void AppendUtf16(std::basic_string<Char>& out, char32_t c) {
+  if (c >= 0x10000) {
+    out += static_cast<Char>(0xD800 + ((c - 0x10000) >> 10));
+    out += static_cast<Char>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  } else {
+    out += static_cast<Char>(c);
+  }
+}
+
+// UTF-16 (in 16-bit code units of any type) to UTF-8; a lone surrogate
+// becomes U+FFFD.
+template <typename Out, typename Char>
+void AppendUtf16AsUtf8(Out& out, std::basic_string_view<Char> utf16) {
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char32_t c = static_cast<char16_t>(utf16[i]);
+    const char32_t next = i + 1 < utf16.size() ? static_cast<char16_t>(utf16[i + 1]) : 0;
     if (c >= 0xD800 && c < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
       ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
     }
     AppendUtf8(out, c);
   }
+}
+
+// The length of the UTF-8 `text` without a character that its end cuts
+// short.
+inline std::size_t WholeUtf8Length(std::string_view text) {
+  std::size_t start = text.size();
+  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return text.size();
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return text.size() - (start - 1) < length ? start - 1 : text.size();
+}
+
+template <typename Char>
+std::string Utf16ToUtf8(std::basic_string_view<Char> utf16) {
+  std::string out;
+  AppendUtf16AsUtf8(out, utf16);
+  return out;
 }
 
 }  // namespace VuVezodEduVer

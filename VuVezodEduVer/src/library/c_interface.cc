@@ -6,9 +6,9 @@
 #include <shared_mutex>
 #include <string_view>
 
-#include "command/get_data_by_cmd.h"
+#include "library/failure_text.h"
+#include "library/share_mem.h"
 #include "publish/setters.h"
-#include "segment/share_mem.h"
 
 namespace VuVezodEduVer::c_interface {
 
@@ -74,7 +74,9 @@ int InitShareMem(Instance& instance) noexcept {
   Contained(0, [&] {
     VuVezodEduVer::ExitShareMem(instance);
     std::unique_lock guard(instance.guard);
-    instance.last_failure.Set({}, "out of memory while registering the commands");
+    instance.last_failure = AttachFailure{};
+    instance.last_failure.failure =
+        platform::MakeFailure(0, "out of memory while registering the commands");
     return 0;
   });
   return 0;
@@ -139,7 +141,7 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
 std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {
   return Contained(std::size_t{0}, [&] {
     std::shared_lock guard(instance.guard);
-    return instance.last_failure.CopyTo(text, capacity);
+    return WriteFailureText(instance.last_failure, text, capacity);
   });
 }
 

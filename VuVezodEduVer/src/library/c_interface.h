@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library_instance.h"
+#include "library/instance.h"
 
 namespace VuVezodEduVer::c_interface {
 

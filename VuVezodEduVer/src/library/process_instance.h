@@ -5,7 +5,7 @@
 #ifndef VUVEZODEDUVER_LIBRARY_PROCESS_INSTANCE_H_
 #define VUVEZODEDUVER_LIBRARY_PROCESS_INSTANCE_H_
 
-#include "library_instance.h"
+#include "library/instance.h"
 
 namespace VuVezodEduVer {
 

@@ -3,22 +3,18 @@
 #ifndef VUVEZODEDUVER_PUBLISH_SETTERS_H_
 #define VUVEZODEDUVER_PUBLISH_SETTERS_H_
 
-#include <cstddef>
 #include <string_view>
 
-#include "library_instance.h"
+#include "segment/segment_access.h"
 
 namespace VuVezodEduVer {
 
-inline constexpr std::size_t kConfigValueLimit = 128;  // refused from here
-inline constexpr std::size_t kUserStateLimit = 1024;   // refused from here
-
 // Texts are bytes with a length: the limits count every byte, while the
 // text stored and compared ends at the first zero byte.
-int SetVer(Instance& instance, std::string_view text);
-int SetUserState(Instance& instance, std::string_view text);
-int SetOpenChargeSong(Instance& instance, int on);
-int SetConfig(Instance& instance, std::string_view section, std::string_view key,
+int SetVer(SegmentAccess& access, std::string_view text);
+int SetUserState(SegmentAccess& access, std::string_view text);
+int SetOpenChargeSong(SegmentAccess& access, int on);
+int SetConfig(SegmentAccess& access, std::string_view section, std::string_view key,
               std::string_view value);
 
 }  // namespace VuVezodEduVer

@@ -8,6 +8,7 @@
 #include "VuVezodEduVer_c.h"
 #include "core_fixture.h"
 #include "library/c_interface.h"
+#include "library/failure_text.h"
 
 namespace VuVezodEduVer::testing {
 namespace {
@@ -47,7 +48,7 @@ class CInterfaceTest : public CoreTest {
   }
 
   std::string LastFailure() {
-    char text[FailureText::kCapacity];
+    char text[512];
     const std::size_t length = ci::LastFailure(instance_, text, sizeof text);
     EXPECT_LT(length, sizeof text);
     EXPECT_EQ(std::char_traits<char>::length(text), length);
@@ -279,7 +280,8 @@ struct LastFailureRow {
 class LastFailureTest : public CInterfaceTest,
                         public ::testing::WithParamInterface<LastFailureRow> {};
 
-// The C and the C++ initialisation record the same reason; a success
+// The trace line, then the platform's detail (the fault platform's own
+// text). The C and the C++ initialisation record the same reason; a success
 // clears it.
 TEST_P(LastFailureTest, TraceLineOfTheFailedStep) {
   const LastFailureRow& row = GetParam();
@@ -301,15 +303,17 @@ TEST_P(LastFailureTest, TraceLineOfTheFailedStep) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, LastFailureTest,
     ::testing::Values(
-        LastFailureRow{"Mapping", Op::kCreateMapping, 13, "CreateFileMapping fail: 0x0000000d"},
-        LastFailureRow{"View", Op::kMapView, 22, "MapViewOfFile fail: 0x00000016"},
-        LastFailureRow{"Mutex", Op::kCreateMutex, 5, "DeVavoDidid fail:"}),
+        LastFailureRow{"Mapping", Op::kCreateMapping, 13,
+                       "CreateFileMapping fail: 0x0000000d: injected fault"},
+        LastFailureRow{"View", Op::kMapView, 22,
+                       "MapViewOfFile fail: 0x00000016: injected fault"},
+        LastFailureRow{"Mutex", Op::kCreateMutex, 5, "DeVavoDidid fail: injected fault"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CInterfaceTest, LastFailureIsCutToFit) {
   fake_.FailCall(Op::kCreateMapping, 1, 13);
   ASSERT_EQ(ci::InitShareMem(instance_), 0);
-  const std::string full = "CreateFileMapping fail: 0x0000000d";
+  const std::string full = "CreateFileMapping fail: 0x0000000d: injected fault";
   for (const std::size_t capacity : {std::size_t{1}, std::size_t{5}, full.size(),
                                      full.size() + 1}) {
     SCOPED_TRACE(capacity);
@@ -323,25 +327,32 @@ TEST_F(CInterfaceTest, LastFailureIsCutToFit) {
   EXPECT_EQ(untouched, 'x');
 }
 
-TEST(FailureTextTest, CutsAtACharacterBoundaryAndJoinsTheDetail) {
-  FailureText failure;
-  failure.Set(VVE_WIDE("DeVavoDidid fail:\n"), "/run/user/0/\xE4\xBD\xA0: mode 0666");
-  EXPECT_EQ(failure.text(), "DeVavoDidid fail: /run/user/0/\xE4\xBD\xA0: mode 0666");
-  failure.Set(VVE_WIDE("MapViewOfFile fail: 0x00000016\n"), "too small");
-  EXPECT_EQ(failure.text(), "MapViewOfFile fail: 0x00000016: too small");
+AttachFailure Failure(const WideChar* line, const char* detail) {
+  AttachFailure failure;
+  KeepLine(line, failure.trace);
+  failure.failure = platform::MakeFailure(13, "%s", detail);
+  return failure;
+}
 
-  failure.Set(VVE_WIDE("x"), "\xE4\xBD\xA0\xE5\xA5\xBD");  // "x: " and two 3-byte characters
-  char text[8];
-  EXPECT_EQ(failure.CopyTo(text, 7), 9u);
+TEST(FailureTextTest, JoinsTheDetailAndCutsAtACharacterBoundary) {
+  char text[256];
+  AttachFailure failure = Failure(VVE_WIDE("DeVavoDidid fail:\n"), "/run/user/0/\xE4\xBD\xA0");
+  EXPECT_EQ(WriteFailureText(failure, text, sizeof text), 33u);
+  EXPECT_EQ(std::string(text), "DeVavoDidid fail: /run/user/0/\xE4\xBD\xA0");
+  failure = Failure(VVE_WIDE("MapViewOfFile fail: 0x00000016\n"), "too small");
+  WriteFailureText(failure, text, sizeof text);
+  EXPECT_EQ(std::string(text), "MapViewOfFile fail: 0x00000016: too small");
+  failure = Failure(VVE_WIDE(""), "only a detail");
+  WriteFailureText(failure, text, sizeof text);
+  EXPECT_EQ(std::string(text), "only a detail");
+
+  failure = Failure(VVE_WIDE("x"), "\xE4\xBD\xA0\xE5\xA5\xBD");  // two 3-byte characters
+  EXPECT_EQ(WriteFailureText(failure, text, 7), 9u);
   EXPECT_EQ(std::string(text), "x: \xE4\xBD\xA0");
-  EXPECT_EQ(failure.CopyTo(text, 6), 9u);
+  EXPECT_EQ(WriteFailureText(failure, text, 6), 9u);
   EXPECT_EQ(std::string(text), "x: ");
-
-  // A line longer than the buffer keeps whole characters only.
-  const WideText long_line(FailureText::kCapacity, WideChar(0x4F60));
-  failure.Set(long_line, {});
-  EXPECT_EQ(failure.text().size() % 3, 0u);
-  EXPECT_LT(failure.text().size(), FailureText::kCapacity);
+  EXPECT_EQ(WriteFailureText(AttachFailure{}, text, sizeof text), 0u);
+  EXPECT_EQ(std::string(text), "");
 }
 
 }  // namespace

@@ -11,12 +11,11 @@ namespace {
 
 using platform::WaitOutcome;
 
-TEST_F(CoreTest, FirstInitCreatesZeroSegmentAndFillsTable) {
+TEST_F(CoreTest, FirstInitCreatesZeroSegment) {
   Init();
   EXPECT_NE(instance_.state.mutex, nullptr);
   EXPECT_NE(instance_.state.view, nullptr);
   EXPECT_NE(instance_.state.mapping, nullptr);
-  EXPECT_EQ(instance_.commands.size(), 12u);
   EXPECT_TRUE(AllZero(0, kSegmentSize));
   EXPECT_TRUE(fake_.debug_output().empty());
 }
@@ -60,6 +59,10 @@ TEST_P(InitFailureTest, TracesOnceAndHoldsWhatItGot) {
   EXPECT_EQ(InitShareMem(instance_), 0);
   ASSERT_EQ(fake_.debug_output().size(), 1u);
   EXPECT_EQ(fake_.debug_output()[0], WideText(row.trace));
+  // The line is kept with the platform's failure behind it.
+  EXPECT_EQ(WideText(instance_.last_failure.trace), WideText(row.trace));
+  EXPECT_EQ(instance_.last_failure.failure.code, row.error);
+  EXPECT_STRNE(instance_.last_failure.failure.detail, "");
   EXPECT_EQ(instance_.state.mutex, nullptr);
   EXPECT_EQ(instance_.state.view != nullptr, row.view_held);
   EXPECT_EQ(instance_.state.mapping != nullptr, row.mapping_held);
@@ -81,6 +84,8 @@ TEST_P(InitFailureTest, TracesOnceAndHoldsWhatItGot) {
     EXPECT_EQ(fake_.mapped_views(), 0);
     EXPECT_EQ(InitShareMem(instance_), 1);
   }
+  EXPECT_EQ(instance_.last_failure.failure.code, 0u);
+  EXPECT_EQ(instance_.last_failure.trace[0], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,14 +154,6 @@ TEST_F(CoreTest, CreatorNeverErasesAValuePublishedMeanwhile) {
   EXPECT_EQ(Command(VVE_WIDE("GetVer"), answer), 1u);
   EXPECT_EQ(answer, VVE_WIDE("early"));
   ExitShareMem(other);
-}
-
-TEST_F(CoreTest, ReRegistrationKeepsTwelveEntries) {
-  Init();
-  ExitShareMem(instance_);
-  EXPECT_EQ(instance_.commands.size(), 12u);
-  Init();
-  EXPECT_EQ(instance_.commands.size(), 12u);
 }
 
 // Every outcome of the wait: not owning fails without touching the segment

@@ -10,12 +10,6 @@ namespace vvctl {
 
 namespace platform = VuVezodEduVer::platform;
 
-namespace {
-
-constexpr std::uint32_t kLockWaitMs = 500;  // as long as the library waits
-
-}  // namespace
-
 SegmentReader::SegmentReader() : platform_(platform::NativePlatform()) {}
 
 SegmentReader::~SegmentReader() { Close(); }
@@ -25,7 +19,7 @@ bool SegmentReader::Open(std::string& error) {
       platform_.CreateNamedMapping(VuVezodEduVer::kMappingName, kSegmentSize);
   if (mapping.handle == nullptr) {
     error = "cannot open the shared segment " + MappingPath() + ": " +
-            ErrorText(mapping.error);
+            ErrorText(mapping.failure.code);
     return false;
   }
   mapping_ = mapping.handle;
@@ -34,7 +28,7 @@ bool SegmentReader::Open(std::string& error) {
   const platform::ViewResult view = platform_.MapView(mapping_, kSegmentSize);
   if (view.address == nullptr) {
     error = "cannot map the shared segment " + MappingPath() + ": " +
-            ErrorText(view.error);
+            ErrorText(view.failure.code);
     Close();
     return false;
   }
@@ -44,7 +38,7 @@ bool SegmentReader::Open(std::string& error) {
       platform_.CreateNamedMutex(VuVezodEduVer::kMutexName);
   if (mutex.handle == nullptr) {
     error = "cannot open the named mutex " + MutexPath() + ": " +
-            ErrorText(mutex.error);
+            ErrorText(mutex.failure.code);
     Close();
     return false;
   }
@@ -61,7 +55,7 @@ bool SegmentReader::OpenOrExplain() {
 }
 
 ReadStatus SegmentReader::Read(SegmentBytes& out) {
-  switch (platform_.Wait(mutex_, kLockWaitMs)) {
+  switch (platform_.Wait(mutex_, VuVezodEduVer::kLockWaitMs)) {
     case platform::WaitOutcome::kAcquired:
     case platform::WaitOutcome::kAbandoned:
       break;

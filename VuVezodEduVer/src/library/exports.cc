@@ -1,10 +1,9 @@
 // The exported C++ functions, on the process's instance.
 #include "VuVezodEduVer.h"
 
-#include "command/get_data_by_cmd.h"
 #include "library/process_instance.h"
+#include "library/share_mem.h"
 #include "publish/setters.h"
-#include "segment/share_mem.h"
 
 namespace VuVezodEduVer {
 
