@@ -9,7 +9,7 @@
 namespace ci = VuVezodEduVer::c_interface;
 using VuVezodEduVer::ProcessInstance;
 
-static_assert(VVE_ANSWER_MAX == VuVezodEduVer::kAnswerCapacity);
+static_assert(VVE_ANSWER_MAX == ci::kAnswerCapacity);
 static_assert(VVE_ANSWER_TOO_SMALL == ci::kAnswerTooSmall);
 
 extern "C" {

@@ -24,8 +24,10 @@ std::optional<std::string_view> Text(const char* bytes, std::size_t length) {
   return std::string_view(bytes, length);
 }
 
-// Decodes the answer into a buffer of the largest answer's size, then copies
-// it to the caller's buffer if it fits: nothing is written otherwise.
+// Decodes the answer, then copies it to the caller's buffer if it fits:
+// nothing is written otherwise. The decoding goes into a string of the
+// calling thread's that keeps its storage, so that no call after a thread's
+// first allocates.
 class BufferAnswer final : public AnswerTarget {
  public:
   BufferAnswer(std::uint16_t* out, std::size_t capacity, std::size_t* length)
@@ -34,12 +36,12 @@ class BufferAnswer final : public AnswerTarget {
   std::uint32_t Deliver(platform::Platform& platform, int code_page,
                         std::string_view narrow, std::uint32_t result) override {
     if (result == kNotAnswered) return kNotAnswered;
-    WideChar decoded[kAnswerCapacity];
-    const std::size_t length =
-        NarrowToWide(platform, narrow, code_page, decoded, kAnswerCapacity);
-    *length_ = length;
-    if (length >= kAnswerCapacity || length + 1 > capacity_) return kAnswerTooSmall;
-    std::memcpy(out_, decoded, (length + 1) * sizeof(WideChar));
+    thread_local WideText decoded;
+    decoded.reserve(kAnswerCapacity);
+    NarrowToWide(platform, narrow, code_page, decoded);
+    *length_ = decoded.size();
+    if (decoded.size() + 1 > capacity_) return kAnswerTooSmall;
+    std::memcpy(out_, decoded.c_str(), (decoded.size() + 1) * sizeof(WideChar));
     return result;
   }
 

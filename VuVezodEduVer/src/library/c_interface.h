@@ -16,6 +16,11 @@ namespace VuVezodEduVer::c_interface {
 // The result of GetDataByCmd when the answer does not fit the buffer.
 inline constexpr std::uint32_t kAnswerTooSmall = 5;
 
+// UTF-16 code units that the decoding of any field of the segment needs, its
+// terminating NUL included: a field holds at most 1023 bytes, and no byte
+// decodes to more than one code unit (a four-byte sequence to two).
+inline constexpr std::size_t kAnswerCapacity = 1024;
+
 int InitShareMem(Instance& instance) noexcept;
 void ExitShareMem(Instance& instance) noexcept;
 int SetVer(Instance& instance, const char* bytes, std::size_t length) noexcept;
