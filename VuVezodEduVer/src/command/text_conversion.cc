@@ -14,25 +14,6 @@ bool IsAscii(std::string_view text) {
   });
 }
 
-// The platform decodes zero-terminated texts; the fields of the segment fit
-// the buffer on the stack.
-class Terminated {
- public:
-  explicit Terminated(std::string_view text) {
-    if (text.size() < sizeof small_) {
-      text.copy(small_, text.size());
-      small_[text.size()] = '\0';
-    } else {
-      large_.assign(text);
-    }
-  }
-  const char* c_str() const { return large_.empty() ? small_ : large_.c_str(); }
-
- private:
-  char small_[1025];
-  std::string large_;
-};
-
 }  // namespace
 
 int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
@@ -55,15 +36,7 @@ void NarrowToWide(platform::Platform& platform, std::string_view text,
     std::copy(text.begin(), text.end(), out.begin());
     return;
   }
-  const Terminated terminated(text);
-  const int needed = platform.Decode(code_page, terminated.c_str(), nullptr, 0);
-  if (needed <= 0) {
-    out.clear();
-    return;
-  }
-  out.assign(static_cast<std::size_t>(needed) + 1, WideChar(0));
-  platform.Decode(code_page, terminated.c_str(), out.data(), needed);
-  out.resize(out.find(WideChar(0)));
+  platform.Decode(code_page, text, out);
 }
 
 }  // namespace VuVezodEduVer
