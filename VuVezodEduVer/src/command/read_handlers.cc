@@ -1,70 +1,61 @@
 #include "command/read_handlers.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "common/ascii_case.h"
+#include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
 
 namespace {
 
-// The field's bytes up to its first zero byte. A field that a foreign writer
-// left without one is answered whole and never read beyond its width.
-template <std::size_t Width>
-int CopyText(const char (&field)[Width], std::string_view& answer) {
-  answer = std::string_view(field, strnlen(field, Width));
-  return 1;
-}
+#define VVE_TEXT_FIELD(member) \
+  TextField { offsetof(SharedSegment, member), sizeof(SharedSegment::member) }
+
+using Folded = FoldedAscii<WideChar, 16>;
 
 struct ConfigRow {
-  std::string_view section;
-  std::string_view key;
-  const char (SharedSegment::*field)[128];
+  Folded section;
+  Folded key;
+  TextField field;
 };
 
-constexpr ConfigRow kConfigRows[] = {
-    {"dns2conf", "webproxyip", &SharedSegment::webProxyIp},
-    {"netsong", "searchserverdns1", &SharedSegment::searchServerDns1},
-    {"netsong", "searchserverdns2", &SharedSegment::searchServerDns2},
-    {"netsong", "searchserverdns3", &SharedSegment::searchServerDns3},
+const ConfigRow kConfigRows[] = {
+    {Folded("dns2conf"), Folded("webproxyip"), VVE_TEXT_FIELD(webProxyIp)},
+    {Folded("netsong"), Folded("searchserverdns1"), VVE_TEXT_FIELD(searchServerDns1)},
+    {Folded("netsong"), Folded("searchserverdns2"), VVE_TEXT_FIELD(searchServerDns2)},
+    {Folded("netsong"), Folded("searchserverdns3"), VVE_TEXT_FIELD(searchServerDns3)},
+    {Folded("QUAX"), Folded("IsOpenImage"), VVE_TEXT_FIELD(openImage)},
 };
 
-WideView ParamValue(const ParamMap& params, WideView name) {
-  const auto it = params.find(name);
-  return it == params.end() ? WideView() : it->second;
+int Answer(TextField answer, TextField& field) {
+  field = answer;
+  return 1;
 }
 
 }  // namespace
 
-int ReadVersion(const SharedSegment& segment, ParamMap&, std::string_view& answer) {
-  return CopyText(segment.version, answer);
+int ReadVersion(const CommandParams&, TextField& field) {
+  return Answer(VVE_TEXT_FIELD(version), field);
 }
 
-int ReadUserState(const SharedSegment& segment, ParamMap&,
-                  std::string_view& answer) {
-  return CopyText(segment.userState, answer);
+int ReadUserState(const CommandParams&, TextField& field) {
+  return Answer(VVE_TEXT_FIELD(userState), field);
 }
 
-int ReadChargeSong(const SharedSegment& segment, ParamMap&,
-                   std::string_view& answer) {
-  return CopyText(segment.chargeSong, answer);
+int ReadChargeSong(const CommandParams&, TextField& field) {
+  return Answer(VVE_TEXT_FIELD(chargeSong), field);
 }
 
-int ReadConfig(const SharedSegment& segment, ParamMap& params,
-               std::string_view& answer) {
-  const WideView section = ParamValue(params, VVE_WIDE("section"));
-  const WideView key = ParamValue(params, VVE_WIDE("key"));
+int ReadConfig(const CommandParams& params, TextField& field) {
   for (const ConfigRow& row : kConfigRows) {
-    if (EqualsIgnoringAsciiCase(section, row.section) &&
-        EqualsIgnoringAsciiCase(key, row.key)) {
-      return CopyText(segment.*row.field, answer);
+    if (row.key.Matches(params.key) && row.section.Matches(params.section)) {
+      return Answer(row.field, field);
     }
-  }
-  if (EqualsIgnoringAsciiCase(section, "QUAX") &&
-      EqualsIgnoringAsciiCase(key, "IsOpenImage")) {
-    return CopyText(segment.openImage, answer);
   }
   return 0;
 }
+
+#undef VVE_TEXT_FIELD
 
 }  // namespace VuVezodEduVer

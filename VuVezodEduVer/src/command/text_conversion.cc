@@ -1,37 +1,77 @@
 #include "command/text_conversion.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace VuVezodEduVer {
 
 namespace {
 
 // Both code pages are ASCII supersets: bytes below 0x80 stand for
-// themselves, so pure ASCII needs no converter.
+// themselves, so pure ASCII needs no converter. Eight bytes are tested at a
+// time, the last eight overlapping the ones before.
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-  });
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  const std::size_t n = text.size();
+  if (n < 8) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+  const auto word = [&text](std::size_t i) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    return w;
+  };
+  std::uint64_t any = word(n - 8);
+  for (std::size_t i = 0; i + 8 < n; i += 8) any |= word(i);
+  return (any & kHighBits) == 0;
 }
 
-// The platform decodes zero-terminated texts; the fields of the segment fit
-// the buffer on the stack.
-class Terminated {
- public:
-  explicit Terminated(std::string_view text) {
-    if (text.size() < sizeof small_) {
-      text.copy(small_, text.size());
-      small_[text.size()] = '\0';
-    } else {
-      large_.assign(text);
-    }
+// Each ASCII byte becomes the code unit of the same number; with SSE2 eight
+// at a time, the last eight overlapping the ones before.
+void Widen(std::string_view ascii, WideChar* out) {
+#if defined(__SSE2__)
+  const std::size_t n = ascii.size();
+  if (n >= 8) {
+    const auto widen8 = [&](std::size_t i) {
+      const __m128i bytes =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ascii.data() + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    };
+    for (std::size_t i = 0; i + 8 < n; i += 8) widen8(i);
+    widen8(n - 8);
+    return;
   }
-  const char* c_str() const { return large_.empty() ? small_ : large_.c_str(); }
+#endif
+  std::copy(ascii.begin(), ascii.end(), out);
+}
 
- private:
-  char small_[1025];
-  std::string large_;
-};
+// Decodes `text` into `units`, which has room for text.size() + 1 code
+// units: a decoding never yields more code units than bytes. The platform
+// decodes zero-terminated texts; short ones are terminated on the stack.
+std::size_t Decode(platform::Platform& platform, std::string_view text,
+                   int code_page, WideChar* units) {
+  char short_copy[kShortText + 1];
+  std::string long_copy;
+  const char* terminated = short_copy;
+  if (text.size() <= kShortText) {
+    std::memcpy(short_copy, text.data(), text.size());
+    short_copy[text.size()] = '\0';
+  } else {
+    long_copy.assign(text);
+    terminated = long_copy.c_str();
+  }
+  const int capacity = static_cast<int>(text.size() + 1);
+  const int n = platform.Decode(code_page, terminated, units, capacity);
+  if (n <= 0 || n > capacity) return 0;
+  return static_cast<std::size_t>(std::find(units, units + n, WideChar(0)) - units);
+}
 
 }  // namespace
 
@@ -52,18 +92,36 @@ void NarrowToWide(platform::Platform& platform, std::string_view text,
   text = text.substr(0, text.find('\0'));
   if (IsAscii(text)) {
     out.resize(text.size());
-    std::copy(text.begin(), text.end(), out.begin());
+    Widen(text, out.data());
     return;
   }
-  const Terminated terminated(text);
-  const int needed = platform.Decode(code_page, terminated.c_str(), nullptr, 0);
-  if (needed <= 0) {
-    out.clear();
+  if (text.size() <= kShortText) {
+    WideChar units[kShortText + 1];
+    out.assign(units, Decode(platform, text, code_page, units));
     return;
   }
-  out.assign(static_cast<std::size_t>(needed) + 1, WideChar(0));
-  platform.Decode(code_page, terminated.c_str(), out.data(), needed);
-  out.resize(out.find(WideChar(0)));
+  WideText units(text.size() + 1, WideChar(0));
+  units.resize(Decode(platform, text, code_page, units.data()));
+  out.swap(units);
+}
+
+std::size_t NarrowToWide(platform::Platform& platform, std::string_view text,
+                         int code_page, WideChar* out, std::size_t capacity) {
+  text = text.substr(0, std::min(text.find('\0'), kShortText));
+  if (IsAscii(text)) {
+    if (capacity > text.size()) {
+      Widen(text, out);
+      out[text.size()] = WideChar(0);
+    }
+    return text.size();
+  }
+  WideChar units[kShortText + 1];
+  const std::size_t length = Decode(platform, text, code_page, units);
+  if (capacity > length) {
+    std::copy(units, units + length, out);
+    out[length] = WideChar(0);
+  }
+  return length;
 }
 
 }  // namespace VuVezodEduVer

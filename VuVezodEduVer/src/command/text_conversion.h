@@ -3,6 +3,7 @@
 #define VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,16 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache);
 // holds a NUL code unit. Should sizing `out` fail, `out` is left as it was.
 void NarrowToWide(platform::Platform& platform, std::string_view text,
                   int code_page, WideText& out);
+
+// Texts of up to this many bytes are decoded without touching the heap.
+inline constexpr std::size_t kShortText = 1024;
+
+// The same decoding into the caller's buffer of `capacity` code units, for a
+// text of at most kShortText bytes: returns the length of the result, and
+// writes it with a terminating NUL only when it fits (capacity > length);
+// otherwise writes nothing.
+std::size_t NarrowToWide(platform::Platform& platform, std::string_view text,
+                         int code_page, WideChar* out, std::size_t capacity);
 
 }  // namespace VuVezodEduVer
 
