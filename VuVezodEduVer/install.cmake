@@ -64,6 +64,15 @@ if(VVE_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
       ${CMAKE_CXX_COMPILER})
   set_tests_properties(install.consumer PROPERTIES
     LABELS install
-    RESOURCE_LOCK named_objects
     TIMEOUT 300)
+  vve_uses_named_objects(install.consumer)
+
+  # The README's install section, pasted as written into a copy of the source.
+  add_test(NAME readme.install_recipes
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/readme/run_install_recipes.sh
+      ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/readme-recipes)
+  set_tests_properties(readme.install_recipes PROPERTIES
+    LABELS install
+    TIMEOUT 600)
+  vve_uses_named_objects(readme.install_recipes)
 endif()

@@ -17,7 +17,7 @@
 #include "command/get_data_by_cmd.h"
 #include "command/text_conversion.h"
 #include "platform/fault_platform.h"
-#include "segment/share_mem.h"
+#include "library/share_mem.h"
 
 namespace VuVezodEduVer::fuzz {
 

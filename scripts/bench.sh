@@ -4,7 +4,9 @@
 #   scripts/bench.sh            the full run (under about two minutes)
 #   scripts/bench.sh --short    a CI-sized run of a few seconds
 # Further arguments go to the program (e.g. --benchmark_filter=GetConfig).
-# It uses the machine-wide named objects: run it while no tests run.
+# It runs with private /dev/shm and /run/user (scripts/isolated.sh) where it
+# can; otherwise on the machine's named objects, which it then shares with
+# whatever else uses them: run it while no tests and no application run.
 # Needs: cmake, g++, libbenchmark-dev; libboost-dev for the Boost peer.
 set -euo pipefail
 
@@ -24,4 +26,8 @@ if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
   exit 1
 fi
 
+if reason=$("$root/scripts/isolated.sh" --check 2>&1); then
+  exec "$root/scripts/isolated.sh" "$build/bench/vve_bench" "$@"
+fi
+echo "bench.sh: on the machine's named objects: ${reason#isolated.sh: }" >&2
 exec "$build/bench/vve_bench" "$@"

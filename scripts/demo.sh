@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
-# The demo: builds vvctl (into build/native) and shows the shared segment at
-# work. A holder publishes values and keeps the segment alive; separate
-# processes query it through the library and dump its bytes by offset; the
-# holder stops, and a last dump finds a new, empty segment.
+# The demo: builds vvctl (preset "release", into build/release) and shows the
+# shared segment at work. A holder publishes values and keeps the segment
+# alive; separate processes query it through the library and dump its bytes
+# by offset; the holder stops, and a last dump shows what is left.
+#
+# It runs with private /dev/shm and /run/user (scripts/isolated.sh) where it
+# can, so it never sees nor changes the segment of an application on this
+# machine. Where it cannot and another process holds the segment, it stops
+# rather than overwrite that process's values, unless given --overwrite.
+#
+# Usage: scripts/demo.sh [--overwrite]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build/native
+overwrite=0
+for arg in "$@"; do
+  case $arg in
+    --overwrite) overwrite=1 ;;
+    *) echo "usage: $0 [--overwrite]" >&2; exit 2 ;;
+  esac
+done
+
+build=build/release
 vvctl=$build/bin/vvctl
 
 # The sample texts below are UTF-8: show them in a UTF-8 locale.
@@ -26,16 +41,49 @@ show() {
   "$@"
 }
 
-heading "Building vvctl ($build, RelWithDebInfo)"
-mkdir -p "$build"
-log=$build/demo-build.log
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build "$build" --target vvctl -j "$(nproc 2>/dev/null || echo 2)"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  echo "demo: the build failed (log: $log)" >&2
-  exit 1
+prepare() {
+  scripts/install-deps.sh demo || exit 1
+  heading "Building vvctl ($build, Release, without the tests)"
+  mkdir -p "$build"
+  local log=$build/demo-build.log
+  if ! { cmake --preset release &&
+         cmake --build --preset release --target vvctl -j "$(nproc 2>/dev/null || echo 2)"; } \
+       >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "demo: the build failed (log: $log)" >&2
+    exit 1
+  fi
+  echo "built $vvctl"
+}
+
+# Where isolation cannot be had: stop if another process holds the segment.
+check_shared_segment() {
+  echo "(cannot run in private: ${1#isolated.sh: })"
+  if "$vvctl" dump --json 2>/dev/null | grep -q '"existed": true'; then
+    if (( overwrite )); then
+      echo "(another process holds the segment: going ahead as asked; its values are" \
+           "overwritten and stay so after the demo)"
+    else
+      echo "demo: another process on this machine holds the shared segment; the demo" \
+           "would overwrite its values. Run the demo as root or where unprivileged user" \
+           "namespaces are allowed, so that it runs in private, or run" \
+           "'scripts/demo.sh --overwrite' to go ahead anyway." >&2
+      exit 1
+    fi
+  fi
+}
+
+if [[ -z ${VVE_DEMO_BUILT:-} ]]; then
+  prepare
+  if reason=$(scripts/isolated.sh --check 2>&1); then
+    VVE_DEMO_BUILT=1 exec scripts/isolated.sh "$0" "$@"
+  fi
+  check_shared_segment "$reason"
 fi
-echo "built $vvctl"
+if [[ -n ${VVE_ISOLATED:-} ]]; then
+  echo "(running with private /dev/shm and /run/user: no application on this machine" \
+       "sees or is seen by the demo's segment)"
+fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vvdemo.XXXXXX")
 holder=
@@ -48,10 +96,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-if "$vvctl" dump 2>/dev/null | head -n 1 | grep -q "held by another process"; then
-  echo "(note: another process already holds the segment, so its values stay after the holder below stops)"
-fi
 
 heading "A holder publishes values and keeps the segment alive (in the background)"
 mkfifo "$tmp/holder"
@@ -98,5 +142,13 @@ holder=
 exec 3<&-
 echo "(holder exit status $holder_status)"
 
-heading "Nobody holds the segment now: a new dump finds it new and empty"
-show "$vvctl" dump
+# The heading says what the last dump found: a new segment, or one that
+# another process still holds.
+"$vvctl" dump >"$tmp/last" 2>&1 || true
+if head -n 1 "$tmp/last" | grep -q "held by another process"; then
+  heading "Another process still holds the segment: a new dump finds the values still there"
+else
+  heading "Nobody holds the segment now: a new dump finds it new and empty"
+fi
+echo "\$ vvctl dump"
+cat "$tmp/last"

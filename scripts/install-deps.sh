@@ -1,26 +1,103 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, what the builds and tests need and the
-# machine lacks. As root it installs; otherwise it lists what is missing and
-# fails.
+# Installs, from Debian's packages, what a profile needs and the machine
+# lacks. As root it installs; otherwise it lists what is missing and fails.
+#
+#   scripts/install-deps.sh demo      building and running vvctl and the demo
+#   scripts/install-deps.sh test [--no-wine] [--no-sanitizers] [--no-fuzz]
+#                                     every phase of scripts/test.sh, less the
+#                                     phases left out
+#   scripts/install-deps.sh --list PROFILE [OPTIONS]
+#                                     print the profile's packages and stop
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev libboost-dev pkg-config zlib1g-dev util-linux
-          clang libclang-rt-14-dev g++-mingw-w64-i686 wine wine32:i386)
+# One group per purpose; a phase that needs more adds it to its group.
+# The library, vvctl and the install recipes (pkg-config and its use).
+demo_packages=(cmake g++ make pkg-config)
+# The native test suite, the benchmarks (Boost for the peer), the tests'
+# helpers (zlib's crc32, python3 for JSON checks, unshare and mount for the
+# private /dev/shm).
+native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev python3
+                      util-linux mount)
+# The sanitizer runs: g++'s ASan/UBSan, clang's ThreadSanitizer.
+sanitizer_packages=(clang libclang-rt-14-dev)
+# The libFuzzer targets.
+fuzz_packages=(clang libclang-rt-14-dev)
+# The Windows DLL cross-built and its tests under Wine.
+wine_packages=(g++-mingw-w64-i686 wine wine32:i386)
+
+usage() {
+  echo "usage: $0 [--list] demo | test [--no-wine] [--no-sanitizers] [--no-fuzz]" >&2
+  exit 2
+}
+
+list=0
+if [[ ${1:-} == --list ]]; then list=1; shift; fi
+profile=${1:-}
+[[ $profile == demo || $profile == test ]] || usage
+shift
+
+packages=("${demo_packages[@]}")
+if [[ $profile == test ]]; then
+  wine=1 sanitizers=1 fuzz=1
+  for arg in "$@"; do
+    case $arg in
+      --no-wine) wine=0 ;;
+      --no-sanitizers) sanitizers=0 ;;
+      --no-fuzz) fuzz=0 ;;
+      *) usage ;;
+    esac
+  done
+  packages+=("${native_test_packages[@]}")
+  (( sanitizers )) && packages+=("${sanitizer_packages[@]}")
+  (( fuzz )) && packages+=("${fuzz_packages[@]}")
+  (( wine )) && packages+=("${wine_packages[@]}")
+elif [[ $# -gt 0 ]]; then
+  usage
+fi
+# Each package once, in order.
+declare -A seen
+unique=()
+for p in "${packages[@]}"; do
+  [[ -n ${seen[$p]:-} ]] || unique+=("$p")
+  seen[$p]=1
+done
+packages=("${unique[@]}")
+
+if (( list )); then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
+if ! command -v dpkg-query >/dev/null; then
+  echo "install-deps.sh: not a Debian system (no dpkg-query); make sure these," \
+       "or your system's equivalents, are installed: ${packages[*]}" >&2
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[[ ${#missing[@]} -eq 0 ]] && exit 0
 
-if [ "$(id -u)" -ne 0 ]; then
+if [[ $(id -u) -ne 0 ]]; then
   echo "missing packages: ${missing[*]}" >&2
-  echo "install them as root:  sudo $0" >&2
+  echo "install them as root:  sudo apt-get install ${missing[*]}" >&2
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+    echo "  (after: sudo dpkg --add-architecture i386 && sudo apt-get update)" >&2
+  fi
+  echo "or run:  sudo $0 $profile $*" >&2
   exit 1
 fi
+
 echo "installing: ${missing[*]}"
-if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+   ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
 apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+# The tests take what the packages recommend (Wine needs its recommended
+# parts); the demo takes only what it needs.
+options=()
+[[ $profile == demo ]] && options+=(--no-install-recommends)
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null

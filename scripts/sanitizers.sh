@@ -9,11 +9,11 @@
 #
 # Usage: scripts/sanitizers.sh [asan] [tsan]    (no argument: both)
 # Needs: g++, clang, libclang-rt-14-dev (clang's sanitizer runtimes), cmake,
-# googletest.
+# googletest. VVE_JOBS sets the number of parallel jobs.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${VVE_JOBS:-$(nproc)}
 
 # Clang keeps its sanitizer runtime in the executable; a shared library built
 # with it leaves the runtime's symbols to be resolved there at load time, so
@@ -21,23 +21,12 @@ jobs=$(nproc)
 # the library's own link options.
 clang_shared_library_flags="-Wl,-z,undefs"
 
-# The product tests use the machine's named objects in /dev/shm, which any
-# other test run on the machine uses too (RESOURCE_LOCK orders tests only
-# within one ctest). Where mount namespaces can be had (root), each run gets
-# a /dev/shm of its own.
-in_private_shm() {
-  if unshare -m true 2>/dev/null; then
-    unshare -m bash -c 'mount -t tmpfs -o mode=1777 vve-shm /dev/shm && exec "$@"' _ "$@"
-  else
-    "$@"
-  fi
-}
-
 # install.consumer builds a separate, uninstrumented program against the
 # instrumented library: with clang's runtime it cannot link, with g++'s it
 # cannot start (the runtime must be loaded first). It checks the packaging,
-# which the native build covers; here it is left out.
-excluded_tests='^install\.consumer$'
+# which the native build covers; here it is left out, and so is
+# readme.install_recipes, which builds its own uninstrumented copy.
+excluded_tests='^(install\.consumer|readme\.install_recipes)$'
 
 build_and_test() {
   local name=$1 cc=$2 cxx=$3 compile_flags=$4 link_flags=$5 shared_flags=$6
@@ -55,7 +44,9 @@ build_and_test() {
   cmake --build "$dir" -j"$jobs" >"$dir/build.log" 2>&1 ||
     { tail -n 60 "$dir/build.log"; return 1; }
   echo "== $name: testing"
-  in_private_shm ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 300 \
+  # The tests that use the named objects get a private /dev/shm and
+  # /run/user, or are skipped where that cannot be had.
+  "$root/scripts/isolated-ctest.sh" "$dir" -j"$jobs" --output-on-failure --timeout 300 \
     -E "$excluded_tests"
 }
 

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native suite, the suite under
 # AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer, short
-# fuzzing runs, and the 32-bit Windows DLL's suite under Wine.
+# fuzzing runs, and the 32-bit Windows DLL's suite under Wine. Tests that use
+# the machine-wide named objects run in private /dev/shm and /run/user
+# (scripts/isolated.sh), or are skipped where that cannot be had; Wine runs
+# in a prefix of its own under build/.
+#
 # Usage: scripts/test.sh [--no-wine] [--no-sanitizers] [--no-fuzz]
+# VVE_JOBS sets the number of parallel jobs (default: the number of cores).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,24 +21,31 @@ for arg in "$@"; do
   esac
 done
 
-scripts/install-deps.sh || exit 1
-jobs=$(nproc)
+scripts/install-deps.sh test "$@" || exit 1
+jobs=${VVE_JOBS:-$(nproc)}
 failed_phases=()
-passed=0 failed=0
+skipped_phases=()
+passed=0 failed=0 skipped=0
 
 # Runs a phase's command, showing its output, and adds the tests it reports
-# (ctest summaries, fuzz targets) to the totals.
+# to the totals: ctest summaries (less the tests ctest skipped), the tests
+# left out for want of isolation, and fuzz targets.
 run_counted() {
-  local log status line total bad
+  local log status total bad
   log=$(mktemp)
   "$@" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
-  while read -r line; do
-    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-    bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  while read -r total bad; do
     passed=$((passed + total - bad))
     failed=$((failed + bad))
-  done < <(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log")
+  done < <(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log")
+  local ctest_skipped count
+  ctest_skipped=$(grep -cE '^\s+[0-9]+ - .* \((Skipped|Disabled)\)$' "$log")
+  passed=$((passed - ctest_skipped))
+  skipped=$((skipped + ctest_skipped))
+  while read -r count; do
+    skipped=$((skipped + count))
+  done < <(sed -nE 's/^not isolated: ([0-9]+) tests skipped.*/\1/p' "$log")
   passed=$((passed + $(grep -cE '^[a-z_]+_fuzz: ok' "$log")))
   failed=$((failed + $(grep -cE '^[a-z_]+_fuzz: FAILED' "$log")))
   rm -f "$log"
@@ -45,39 +57,68 @@ phase() {
   echo "=== $1"
 }
 
+# Configures and builds with a preset, keeping the output in a log that is
+# shown when it fails.
+build() {
+  local preset=$1 dir=$2 log=$2/build.log
+  mkdir -p "$dir"
+  if cmake --preset "$preset" >"$log" 2>&1 && cmake --build "$dir" -j"$jobs" >>"$log" 2>&1; then
+    return 0
+  fi
+  tail -n 60 "$log"
+  echo "(whole log: $log)"
+  return 1
+}
+
+# A phase left out by an option counts as one skipped item.
+left_out() {
+  skipped_phases+=("$1")
+  skipped=$((skipped + 1))
+}
+
 phase "native build and tests"
-if cmake --preset native >/dev/null && cmake --build build/native -j"$jobs" >/dev/null; then
-  run_counted ctest --test-dir build/native --output-on-failure -j"$jobs" || failed_phases+=("native")
+if build native build/native; then
+  run_counted scripts/isolated-ctest.sh build/native --output-on-failure -j"$jobs" ||
+    failed_phases+=("native")
 else
   failed_phases+=("native build")
 fi
 
-if [ "$sanitizers" = 1 ]; then
+if (( sanitizers )); then
   phase "sanitizers"
-  run_counted scripts/sanitizers.sh || failed_phases+=("sanitizers")
+  VVE_JOBS=$jobs run_counted scripts/sanitizers.sh || failed_phases+=("sanitizers")
+else
+  left_out sanitizers
 fi
 
-if [ "$fuzz" = 1 ]; then
+if (( fuzz )); then
   phase "fuzzing (short)"
   run_counted scripts/fuzz.sh "${VVE_FUZZ_SECONDS:-10}" || failed_phases+=("fuzzing")
+else
+  left_out fuzzing
 fi
 
-if [ "$wine" = 1 ]; then
+if (( wine )); then
   phase "Windows DLL (mingw-w64 i686) under Wine"
-  export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$HOME/.wine-vve}" WINEARCH=win32
-  [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
-  if cmake --preset mingw >/dev/null && cmake --build build/mingw -j"$jobs" >/dev/null; then
+  # A prefix of this build tree's own, never the caller's WINEPREFIX: the
+  # named objects of Wine processes live in the prefix's wineserver, which
+  # another application may be using.
+  export WINEDEBUG=-all WINEPREFIX=$PWD/build/mingw/wine-prefix WINEARCH=win32
+  if build mingw build/mingw; then
+    [[ -d $WINEPREFIX ]] || wineboot -i >/dev/null 2>&1
     run_counted ctest --test-dir build/mingw --output-on-failure || failed_phases+=("wine")
   else
     failed_phases+=("mingw build")
   fi
   wineserver -k 2>/dev/null || true
+else
+  left_out "Windows DLL"
 fi
 
 echo
-if [ ${#failed_phases[@]} -ne 0 ]; then
-  echo "failed: ${failed_phases[*]}"
-  echo "$passed passed, $((failed > 0 ? failed : 1)) failed"
-  exit 1
-fi
-echo "$passed passed, $failed failed"
+# A phase that failed without reporting a failed test still counts as one.
+if [[ ${#failed_phases[@]} -ne 0 && $failed -eq 0 ]]; then failed=1; fi
+[[ ${#failed_phases[@]} -eq 0 ]] || echo "failed: ${failed_phases[*]}"
+[[ ${#skipped_phases[@]} -eq 0 ]] || echo "not run (each counted as one skipped): ${skipped_phases[*]}"
+echo "$passed passed, $failed failed, $skipped skipped"
+[[ ${#failed_phases[@]} -eq 0 ]]

@@ -49,11 +49,11 @@ const char* OutcomeName(vv::platform::WaitOutcome outcome) {
 std::string RawSegment(vv::platform::Platform& platform) {
   const vv::platform::OpenResult mapping =
       platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
-  if (mapping.handle == nullptr) return "error " + std::to_string(mapping.error);
+  if (mapping.handle == nullptr) return "error " + std::to_string(mapping.failure.code);
   const vv::platform::ViewResult view = platform.MapView(mapping.handle, vv::kSegmentSize);
   std::string line;
   if (view.address == nullptr) {
-    line = "error " + std::to_string(view.error);
+    line = "error " + std::to_string(view.failure.code);
   } else {
     line = std::string(mapping.existed ? "existed " : "created ") +
            HexBytes(view.address, vv::kSegmentSize);
@@ -96,7 +96,7 @@ int main() {
       const vv::platform::OpenResult opened =
           platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
       if (held == nullptr) held = opened.handle;
-      reply = opened.handle == nullptr ? "error " + std::to_string(opened.error)
+      reply = opened.handle == nullptr ? "error " + std::to_string(opened.failure.code)
                                        : opened.existed ? "existed" : "created";
     } else if (op == "raw") {
       reply = RawSegment(platform);

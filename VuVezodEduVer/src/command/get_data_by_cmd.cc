@@ -48,53 +48,56 @@ struct Fetched {
 };
 
 // The caller holds the in-process guard.
-void Fetch(Instance& instance, WideView command, Fetched& fetched) {
-  const platform::Handle mutex = instance.state.mutex;
+void Fetch(SegmentAccess& access, const CommandTable& commands, CodePageCache& code_page,
+           WideView command, Fetched& fetched) {
+  const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return;
   const SplitCommand split = Split(command);
-  const CommandEntry* const entry = instance.commands.Find(split.name);
+  const CommandEntry* const entry = commands.Find(split.name);
   if (entry == nullptr) return;
   TextField field{};
   const bool answered =
       entry->handler != nullptr && entry->handler(ParseCommandParams(split.params), field) != 0;
 
-  SegmentLock lock(instance.platform, mutex);
+  SegmentLock lock(access.platform, mutex);
   if (!lock.acquired()) return;
   fetched.known = true;
   if (answered) {
     // A field that a foreign writer left without a zero byte is read to its
     // width and no further.
-    const char* const text = reinterpret_cast<const char*>(instance.state.view) + field.offset;
+    const char* const text = reinterpret_cast<const char*>(access.state.view) + field.offset;
     fetched.size = strnlen(text, field.width);
     std::memcpy(fetched.bytes, text, fetched.size);
   }
   if (answered || entry->handler == nullptr) fetched.code = entry->code;
-  fetched.code_page = SharedCodePage(instance.platform, instance.code_page);
+  fetched.code_page = SharedCodePage(access.platform, code_page);
 }
 
 }  // namespace
 
-std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, const WideText& command,
                            WideText& answer) {
-  std::shared_lock guard(instance.guard);
+  std::shared_lock guard(access.guard);
   Fetched fetched;
-  Fetch(instance, command, fetched);
+  Fetch(access, commands, code_page, command, fetched);
   // `command` is not read again: it may be `answer`.
   if (fetched.known) {
-    NarrowToWide(instance.platform, fetched.text(), fetched.code_page, answer);
+    NarrowToWide(access.platform, fetched.text(), fetched.code_page, answer);
   }
   return fetched.code;
 }
 
-BufferedAnswer GetDataByCmd(Instance& instance, WideView command, WideChar* out,
+BufferedAnswer GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                            CodePageCache& code_page, WideView command, WideChar* out,
                             std::size_t capacity) {
-  std::shared_lock guard(instance.guard);
+  std::shared_lock guard(access.guard);
   Fetched fetched;
-  Fetch(instance, command, fetched);
+  Fetch(access, commands, code_page, command, fetched);
   BufferedAnswer result{fetched.code, fetched.known, 0, false};
   if (fetched.known) {
     result.length =
-        NarrowToWide(instance.platform, fetched.text(), fetched.code_page, out, capacity);
+        NarrowToWide(access.platform, fetched.text(), fetched.code_page, out, capacity);
     result.written = capacity > result.length;
   }
   return result;

@@ -12,16 +12,20 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library_instance.h"
+#include "command/command_table.h"
+#include "command/text_conversion.h"
+#include "segment/segment_access.h"
 
 namespace VuVezodEduVer {
 
 inline constexpr std::uint32_t kNotAnswered = 3;
 
-// Returns the command's code; for a known name the answer replaces the whole
-// of `answer`, which is otherwise left as it was. `command` and `answer` may
-// be the same string.
-std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
+// Looks the name up in `commands` and answers out of the segment, decoding
+// with the code page that `code_page` caches. Returns the command's code; for
+// a known name the answer replaces the whole of `answer`, which is otherwise
+// left as it was. `command` and `answer` may be the same string.
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, const WideText& command,
                            WideText& answer);
 
 // The same call for callers that bring a buffer of their own, with what
@@ -36,7 +40,8 @@ struct BufferedAnswer {
 
 // Writes the answer only if `capacity` exceeds its length, and nothing when
 // the name is unknown.
-BufferedAnswer GetDataByCmd(Instance& instance, WideView command, WideChar* out,
+BufferedAnswer GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                            CodePageCache& code_page, WideView command, WideChar* out,
                             std::size_t capacity);
 
 }  // namespace VuVezodEduVer

@@ -80,7 +80,7 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
   if (cached != -1) return cached;
   const platform::CodePageProbe probe = platform.ProbeCodePage(kCodePageGb18030);
   const int chosen =
-      (!probe.offered && probe.error == platform::kCodePageNotOffered)
+      (!probe.offered && probe.failure.code == platform::kCodePageNotOffered)
           ? kCodePageGbk
           : kCodePageGb18030;
   cache.store(chosen, std::memory_order_release);

@@ -33,6 +33,8 @@ namespace {
 
 using MutexObject = FaultPlatform::MutexObject;
 
+Failure Injected(ErrorCode code) { return MakeFailure(code, "injected fault"); }
+
 // The mutexes the current thread has owned; at thread exit, those it still
 // owns become abandoned.
 class OwnedByThread {
@@ -212,7 +214,7 @@ std::shared_ptr<FaultPlatform::MutexObject> FaultPlatform::MutexOf(Handle mutex)
 OpenResult FaultPlatform::CreateNamedMapping(const WideChar* name,
                                              std::uint32_t size) {
   Fault fault;
-  if (Fires(Op::kCreateMapping, fault)) return {nullptr, false, fault.error};
+  if (Fires(Op::kCreateMapping, fault)) return {nullptr, false, Injected(fault.error)};
   return Open(Op::kCreateMapping, [&](HandleRecord& record, bool& existed) {
     record.mapping = FindOrMake<MappingObject>(
         mappings_, name, existed, [size] { return std::make_shared<MappingObject>(size); });
@@ -221,14 +223,19 @@ OpenResult FaultPlatform::CreateNamedMapping(const WideChar* name,
 
 ViewResult FaultPlatform::MapView(Handle mapping, std::uint32_t min_size) {
   Fault fault;
-  if (Fires(Op::kMapView, fault)) return {nullptr, fault.error};
+  if (Fires(Op::kMapView, fault)) return {nullptr, Injected(fault.error)};
   ViewResult result;
   {
     std::lock_guard lock(mutex_);
     HandleRecord* record = Lookup(mapping);
-    if (record == nullptr || !record->mapping) return {nullptr, kInvalidHandle};
+    if (record == nullptr || !record->mapping) {
+      return {nullptr, MakeFailure(kInvalidHandle, "not an open mapping")};
+    }
     const std::shared_ptr<MappingObject>& object = record->mapping;
-    if (object->size < min_size) return {nullptr, kViewTooSmall};
+    if (object->size < min_size) {
+      return {nullptr, MakeFailure(kViewTooSmall, "the mapping is smaller than %u bytes",
+                                   static_cast<unsigned>(min_size))};
+    }
     result.address = object->bytes.get();
     views_.emplace(result.address, object);
   }
@@ -248,7 +255,7 @@ void FaultPlatform::UnmapView(void* address) {
 
 OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name) {
   Fault fault;
-  if (Fires(Op::kCreateMutex, fault)) return {nullptr, false, fault.error};
+  if (Fires(Op::kCreateMutex, fault)) return {nullptr, false, Injected(fault.error)};
   return Open(Op::kCreateMutex, [&](HandleRecord& record, bool& existed) {
     record.mutex = FindOrMake<MutexObject>(mutexes_, name, existed,
                                            [] { return std::make_shared<MutexObject>(); });
@@ -318,7 +325,7 @@ void FaultPlatform::DebugOutput(const WideChar* text) {
 
 CodePageProbe FaultPlatform::ProbeCodePage(int code_page) {
   Fault fault;
-  if (Fires(Op::kProbeCodePage, fault)) return {false, fault.error};
+  if (Fires(Op::kProbeCodePage, fault)) return {false, Injected(fault.error)};
   return NativePlatform().ProbeCodePage(code_page);
 }
 

@@ -54,9 +54,9 @@ CodePageProbe IconvDecoder::Probe(int code_page) {
   std::lock_guard lock(mutex_);
   int error = 0;
   if (Open(code_page, error) == nullptr) {
-    return {false, static_cast<ErrorCode>(error)};
+    return {false, MakeFailure(static_cast<ErrorCode>(error), "code page %d", code_page)};
   }
-  return {true, 0};
+  return {true, {}};
 }
 
 int IconvDecoder::Decode(int code_page, const char* text, WideChar* out,

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/wide_text.h"
+#include "platform/failure.h"
 
 namespace VuVezodEduVer::platform {
 
@@ -18,9 +19,6 @@ using WideChar = VuVezodEduVer::WideChar;
 
 // An opaque handle of a named mapping or mutex; nullptr is "none".
 using Handle = void*;
-
-// Native error codes: GetLastError() values on Windows, errno values on POSIX.
-using ErrorCode = std::uint32_t;
 
 // The code that ProbeCodePage reports for a code page the platform does not
 // offer (ERROR_INVALID_PARAMETER on Windows; the POSIX layer reports the same
@@ -31,12 +29,12 @@ inline constexpr ErrorCode kCodePageNotOffered = 87;
 struct OpenResult {
   Handle handle = nullptr;  // nullptr on failure
   bool existed = false;     // the object existed before this call
-  ErrorCode error = 0;      // the native error on failure
+  Failure failure;          // set when handle is nullptr
 };
 
 struct ViewResult {
   void* address = nullptr;  // nullptr on failure
-  ErrorCode error = 0;      // the native error on failure
+  Failure failure;          // set when address is nullptr
 };
 
 enum class WaitOutcome {
@@ -49,7 +47,7 @@ enum class WaitOutcome {
 
 struct CodePageProbe {
   bool offered = false;
-  ErrorCode error = 0;  // kCodePageNotOffered, or another code, when !offered
+  Failure failure;  // code kCodePageNotOffered, or another, when !offered
 };
 
 class Platform {

@@ -57,13 +57,26 @@ int InitRobustMutex(void* address) {
   return error;
 }
 
-OpenResult OpenObject(const WideChar* name, std::size_t size,
+// Attaches to the named object `name` of `kind`; the one place where this
+// file turns the errno of a named object into a Failure.
+OpenResult OpenObject(const char* kind, const WideChar* name, std::size_t size,
                       PosixSharedObject::Initializer initializer) {
   std::string posix_name;
-  if (!PosixName(name, posix_name)) return {nullptr, false, EINVAL};
+  if (!PosixName(name, posix_name)) {
+    return {nullptr, false, ObjectFailure(EINVAL, kind, name, "not a portable name")};
+  }
   const PosixSharedObject::Opened opened =
       PosixSharedObject::Open(posix_name, size, initializer);
-  return {opened.object, opened.existed, static_cast<ErrorCode>(opened.error)};
+  if (opened.object == nullptr) {
+    return {nullptr, false,
+            ObjectFailure(static_cast<ErrorCode>(opened.error), kind, name)};
+  }
+  return {opened.object, opened.existed, {}};
+}
+
+// The failure of a view, from the errno of the call named `call`.
+Failure ViewFailure(const char* call, int error_number) {
+  return MakeFailure(static_cast<ErrorCode>(error_number), "view of the mapping: %s", call);
 }
 
 #if defined(VVE_TSAN)
@@ -97,22 +110,23 @@ int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
 class PosixPlatform final : public Platform {
  public:
   OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
-    return OpenObject(name, size, nullptr);
+    return OpenObject("mapping", name, size, nullptr);
   }
 
   ViewResult MapView(Handle mapping, std::uint32_t min_size) override {
     const int fd = Object(mapping)->fd();
     struct stat st;
-    if (fstat(fd, &st) != 0) return {nullptr, static_cast<ErrorCode>(errno)};
+    if (fstat(fd, &st) != 0) return {nullptr, ViewFailure("fstat", errno)};
     if (st.st_size < static_cast<off_t>(min_size) || st.st_size == 0) {
-      return {nullptr, EINVAL};
+      return {nullptr, MakeFailure(EINVAL, "the mapping is smaller than %u bytes",
+                                   static_cast<unsigned>(min_size))};
     }
     const std::size_t length = static_cast<std::size_t>(st.st_size);
     void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED) return {nullptr, static_cast<ErrorCode>(errno)};
+    if (address == MAP_FAILED) return {nullptr, ViewFailure("mmap", errno)};
     std::lock_guard lock(views_mutex_);
     view_lengths_[address] = length;
-    return {address, 0};
+    return {address, {}};
   }
 
   void UnmapView(void* address) override {
@@ -128,7 +142,7 @@ class PosixPlatform final : public Platform {
   }
 
   OpenResult CreateNamedMutex(const WideChar* name) override {
-    return OpenObject(name, sizeof(pthread_mutex_t), &InitRobustMutex);
+    return OpenObject("mutex", name, sizeof(pthread_mutex_t), &InitRobustMutex);
   }
 
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {

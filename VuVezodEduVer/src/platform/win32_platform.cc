@@ -32,34 +32,38 @@ NtQuerySectionFunction LoadNtQuerySection() {
       reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQuerySection")));
 }
 
-OpenResult Opened(HANDLE handle) {
+// The outcome of creating the named object `name` of `kind`; the one place
+// where this file turns the error of a named object into a Failure.
+OpenResult Opened(HANDLE handle, const char* kind, const WideChar* name) {
   // Read at once: ERROR_ALREADY_EXISTS comes with a valid handle.
   const DWORD error = GetLastError();
-  if (handle == nullptr) return {nullptr, false, error};
-  return {handle, error == ERROR_ALREADY_EXISTS, 0};
+  if (handle == nullptr) return {nullptr, false, ObjectFailure(error, kind, name)};
+  return {handle, error == ERROR_ALREADY_EXISTS, {}};
 }
 
 class Win32Platform final : public Platform {
  public:
   OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
     return Opened(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                     0, size, name));
+                                     0, size, name),
+                  "mapping", name);
   }
 
   ViewResult MapView(Handle mapping, std::uint32_t min_size) override {
     void* const address = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
-    if (address == nullptr) return {nullptr, GetLastError()};
+    if (address == nullptr) return {nullptr, MakeFailure(GetLastError(), "view of the mapping")};
     if (ObjectSize(mapping, address) < min_size) {
       UnmapViewOfFile(address);
-      return {nullptr, ERROR_BAD_LENGTH};
+      return {nullptr, MakeFailure(ERROR_BAD_LENGTH, "the mapping is smaller than %u bytes",
+                                   static_cast<unsigned>(min_size))};
     }
-    return {address, 0};
+    return {address, {}};
   }
 
   void UnmapView(void* address) override { UnmapViewOfFile(address); }
 
   OpenResult CreateNamedMutex(const WideChar* name) override {
-    return Opened(CreateMutexW(nullptr, FALSE, name));
+    return Opened(CreateMutexW(nullptr, FALSE, name), "mutex", name);
   }
 
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
@@ -88,8 +92,8 @@ class Win32Platform final : public Platform {
 
   CodePageProbe ProbeCodePage(int code_page) override {
     CPINFO info;
-    if (GetCPInfo(static_cast<UINT>(code_page), &info)) return {true, 0};
-    return {false, GetLastError()};
+    if (GetCPInfo(static_cast<UINT>(code_page), &info)) return {true, {}};
+    return {false, MakeFailure(GetLastError(), "code page %d", code_page)};
   }
 
   int Decode(int code_page, const char* text, WideChar* out, int capacity) override {

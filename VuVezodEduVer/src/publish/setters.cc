@@ -14,13 +14,13 @@ namespace {
 // Runs `write` on the segment under the segment lock; 0 when the library is
 // not ready or the lock stays busy for 500 ms, else what `write` returns.
 template <typename Write>
-int UnderLock(Instance& instance, Write write) {
-  std::shared_lock guard(instance.guard);
-  const platform::Handle mutex = instance.state.mutex;
+int UnderLock(SegmentAccess& access, Write write) {
+  std::shared_lock guard(access.guard);
+  const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return 0;
-  SegmentLock lock(instance.platform, mutex);
+  SegmentLock lock(access.platform, mutex);
   if (!lock.acquired()) return 0;
-  return write(*instance.state.view);
+  return write(*access.state.view);
 }
 
 // Clears the whole field, then copies the text up to its first zero byte
@@ -49,23 +49,23 @@ constexpr ConfigRow kConfigTextRows[] = {
 
 }  // namespace
 
-int SetVer(Instance& instance, const std::string& text) {
-  return UnderLock(instance, [&](SharedSegment& segment) {
+int SetVer(SegmentAccess& access, const std::string& text) {
+  return UnderLock(access, [&](SharedSegment& segment) {
     StoreText(segment.version, text);  // longer texts are cut at 127 bytes
     return 1;
   });
 }
 
-int SetUserState(Instance& instance, const std::string& text) {
-  return UnderLock(instance, [&](SharedSegment& segment) {
+int SetUserState(SegmentAccess& access, const std::string& text) {
+  return UnderLock(access, [&](SharedSegment& segment) {
     if (text.size() >= kUserStateLimit) return 0;
     StoreText(segment.userState, text);
     return 1;
   });
 }
 
-int SetOpenChargeSong(Instance& instance, int on) {
-  return UnderLock(instance, [&](SharedSegment& segment) {
+int SetOpenChargeSong(SegmentAccess& access, int on) {
+  return UnderLock(access, [&](SharedSegment& segment) {
     segment.chargeSongSet = 1;
     segment.chargeSong[1] = '\0';
     segment.chargeSong[0] = on != 0 ? '1' : '0';
@@ -73,11 +73,11 @@ int SetOpenChargeSong(Instance& instance, int on) {
   });
 }
 
-int SetConfig(Instance& instance, const std::string& section,
+int SetConfig(SegmentAccess& access, const std::string& section,
               const std::string& key, const std::string& value) {
   // Refused before the lock is requested, so a busy lock never delays it.
   if (value.size() >= kConfigValueLimit) return 0;
-  return UnderLock(instance, [&](SharedSegment& segment) {
+  return UnderLock(access, [&](SharedSegment& segment) {
     const std::string_view s = Text(section);
     const std::string_view k = Text(key);
     if (EqualsIgnoringAsciiCase(s, "QUAX") &&

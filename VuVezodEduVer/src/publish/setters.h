@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "library_instance.h"
+#include "segment/segment_access.h"
 
 namespace VuVezodEduVer {
 
 inline constexpr std::size_t kConfigValueLimit = 128;  // refused from here
 inline constexpr std::size_t kUserStateLimit = 1024;   // refused from here
 
-int SetVer(Instance& instance, const std::string& text);
-int SetUserState(Instance& instance, const std::string& text);
-int SetOpenChargeSong(Instance& instance, int on);
-int SetConfig(Instance& instance, const std::string& section,
+int SetVer(SegmentAccess& access, const std::string& text);
+int SetUserState(SegmentAccess& access, const std::string& text);
+int SetOpenChargeSong(SegmentAccess& access, int on);
+int SetConfig(SegmentAccess& access, const std::string& section,
               const std::string& key, const std::string& value);
 
 }  // namespace VuVezodEduVer

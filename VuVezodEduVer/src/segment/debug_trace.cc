@@ -4,8 +4,8 @@
 
 namespace VuVezodEduVer {
 
-void DebugTrace(platform::Platform& platform, const platform::WideChar* format,
-                ...) {
+void DebugTrace(platform::Platform& platform, WideChar (&kept)[kTraceLineSize],
+                const platform::WideChar* format, ...) {
   platform::WideChar buffer[kTraceBufferSize];
   buffer[0] = 0;
   std::va_list args;
@@ -14,6 +14,13 @@ void DebugTrace(platform::Platform& platform, const platform::WideChar* format,
   va_end(args);
   buffer[kTraceBufferSize - 1] = 0;
   platform.DebugOutput(buffer);
+  KeepLine(buffer, kept);
+}
+
+void KeepLine(const platform::WideChar* text, WideChar (&kept)[kTraceLineSize]) {
+  std::size_t n = 0;
+  for (; n + 1 < kTraceLineSize && text[n] != 0; ++n) kept[n] = text[n];
+  kept[n] = 0;
 }
 
 }  // namespace VuVezodEduVer

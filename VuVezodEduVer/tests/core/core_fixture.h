@@ -12,7 +12,7 @@
 #include "command/get_data_by_cmd.h"
 #include "platform/fault_platform.h"
 #include "publish/setters.h"
-#include "segment/share_mem.h"
+#include "library/share_mem.h"
 
 namespace VuVezodEduVer::testing {
 

@@ -67,10 +67,10 @@ TYPED_TEST_SUITE(PlatformContract, Implementations, Names);
 TYPED_TEST(PlatformContract, MappingIsCreatedZeroThenSharedAndGoneWithItsHolders) {
   const WideText name = this->UniqueName();
   const OpenResult first = this->p_.CreateNamedMapping(name.c_str(), 1704);
-  ASSERT_NE(first.handle, nullptr) << first.error;
+  ASSERT_NE(first.handle, nullptr) << first.failure.code;
   EXPECT_FALSE(first.existed);
   const ViewResult view1 = this->p_.MapView(first.handle, 1704);
-  ASSERT_NE(view1.address, nullptr) << view1.error;
+  ASSERT_NE(view1.address, nullptr) << view1.failure.code;
   EXPECT_EQ(std::string(static_cast<char*>(view1.address), 1704), std::string(1704, '\0'));
 
   const OpenResult second = this->p_.CreateNamedMapping(name.c_str(), 1704);
@@ -106,7 +106,8 @@ TYPED_TEST(PlatformContract, ViewOfAnObjectSmallerThanAskedIsRefused) {
   EXPECT_TRUE(large.existed);
   const ViewResult view = this->p_.MapView(large.handle, 12288);
   EXPECT_EQ(view.address, nullptr);
-  EXPECT_NE(view.error, 0u);
+  EXPECT_NE(view.failure.code, 0u);
+  EXPECT_STRNE(view.failure.detail, "");
   this->p_.Close(large.handle);
   this->p_.Close(small.handle);
 }
@@ -121,7 +122,7 @@ TYPED_TEST(PlatformContract, MutexIsOwnedByOneThreadAtATime) {
   Platform& p = this->p_;
   const WideText name = this->UniqueName();
   const OpenResult mutex = p.CreateNamedMutex(name.c_str());
-  ASSERT_NE(mutex.handle, nullptr) << mutex.error;
+  ASSERT_NE(mutex.handle, nullptr) << mutex.failure.code;
   EXPECT_FALSE(mutex.existed);
   const OpenResult other = p.CreateNamedMutex(name.c_str());
   ASSERT_NE(other.handle, nullptr);

@@ -60,6 +60,10 @@ TEST_P(InitFailureTest, TracesOnceAndHoldsWhatItGot) {
   EXPECT_EQ(InitShareMem(instance_), 0);
   ASSERT_EQ(fake_.debug_output().size(), 1u);
   EXPECT_EQ(fake_.debug_output()[0], WideText(row.trace));
+  // The line is kept with the platform's failure behind it.
+  EXPECT_EQ(WideText(instance_.last_failure.trace), WideText(row.trace));
+  EXPECT_EQ(instance_.last_failure.failure.code, row.error);
+  EXPECT_STRNE(instance_.last_failure.failure.detail, "");
   EXPECT_EQ(instance_.state.mutex, nullptr);
   EXPECT_EQ(instance_.state.view != nullptr, row.view_held);
   EXPECT_EQ(instance_.state.mapping != nullptr, row.mapping_held);
@@ -81,6 +85,8 @@ TEST_P(InitFailureTest, TracesOnceAndHoldsWhatItGot) {
     EXPECT_EQ(fake_.mapped_views(), 0);
     EXPECT_EQ(InitShareMem(instance_), 1);
   }
+  EXPECT_EQ(instance_.last_failure.failure.code, 0u);
+  EXPECT_EQ(instance_.last_failure.trace[0], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

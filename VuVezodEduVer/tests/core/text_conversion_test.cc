@@ -32,7 +32,8 @@ TEST_F(CoreTest, ProbeFailingForAnotherReasonKeepsGb18030) {
 
 TEST_F(CoreTest, NativeProbeAnswersGb18030OrNotOffered) {
   const platform::CodePageProbe probe = fake_.ProbeCodePage(kCodePageGb18030);
-  EXPECT_TRUE(probe.offered || probe.error == kCodePageNotOffered) << probe.error;
+  EXPECT_TRUE(probe.offered || probe.failure.code == kCodePageNotOffered)
+      << probe.failure.code;
   EXPECT_EQ(SharedCodePage(fake_, instance_.code_page),
             probe.offered ? kCodePageGb18030 : kCodePageGbk);
 }

@@ -11,10 +11,9 @@
 #include <iostream>
 #include <string>
 
-#include "library_instance.h"
+#include "library/share_mem.h"
 #include "platform/posix_object_steps.h"
 #include "publish/setters.h"
-#include "segment/share_mem.h"
 
 namespace vv = VuVezodEduVer;
 using vv::platform::ObjectStep;

@@ -189,10 +189,20 @@ class Publisher {
   bool all_stored_ = true;
 };
 
+// The words a switch is written with, in any letter case.
 bool ParseSwitch(const std::string& text) {
-  if (text == "on" || text == "1") return true;
-  if (text == "off" || text == "0") return false;
-  throw UsageError("--charge-song takes 'on' or 'off', not '" + ArgumentText(text) + "'");
+  struct Word {
+    const char* text;
+    bool on;
+  };
+  static constexpr Word kWords[] = {{"on", true},  {"true", true},   {"yes", true},
+                                    {"1", true},   {"off", false},   {"false", false},
+                                    {"no", false}, {"0", false}};
+  for (const Word& word : kWords) {
+    if (EqualsIgnoringAsciiCase(text, word.text)) return word.on;
+  }
+  throw UsageError("--charge-song takes on or off (also true/false, yes/no, 1/0, "
+                   "in any letter case), not '" + ArgumentText(text) + "'");
 }
 
 int Run(const ParsedArgs& args) {
@@ -256,7 +266,8 @@ Options:
   --version TEXT         SetVer; a text over 127 bytes is stored cut to its
                          first 127 bytes, with a warning
   --user-state TEXT      SetUserState; refused at 1024 bytes or more
-  --charge-song on|off   SetOpenChargeSong
+  --charge-song on|off   SetOpenChargeSong; also true/false, yes/no, 1/0, in
+                         any letter case
   --config SECTION KEY VALUE
                          SetConfig; refused for a value of 128 bytes or more.
                          Fields: DNS2CONF webproxyip, Netsong SearchServerDNS1,

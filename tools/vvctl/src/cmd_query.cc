@@ -11,8 +11,10 @@
 #include "display.h"
 #include "encoding.h"
 #include "exit_codes.h"
+#include "get_config_reason.h"
 #include "json_writer.h"
 #include "library_session.h"
+#include "segment_reader.h"
 
 namespace vvctl {
 
@@ -60,9 +62,8 @@ Result Ask(const std::string& typed) {
       break;
     case 3:
       if (!untouched) {
-        result.reason = result.command.starts_with("GetConfig")
-                            ? "not answered: no field has this section and key"
-                            : "not answered";
+        result.reason =
+            IsGetConfig(result.command) ? GetConfigReason(result.command) : "not answered";
       } else if (timer.WaitedForLock()) {
         result.reason = kLockBusyText;
       } else {
@@ -89,8 +90,12 @@ void PrintText(const std::vector<Result>& results) {
   }
 }
 
-void PrintJson(const std::vector<Result>& results) {
+void PrintJson(const std::vector<Result>& results, bool new_segment) {
   JsonWriter json;
+  json.BeginObject();
+  json.Key("new_segment");
+  json.Bool(new_segment);
+  json.Key("results");
   json.BeginArray();
   for (const Result& r : results) {
     json.BeginObject();
@@ -115,14 +120,24 @@ void PrintJson(const std::vector<Result>& results) {
     json.EndObject();
   }
   json.EndArray();
+  json.EndObject();
   const std::string text = json.Take();
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 int Run(const ParsedArgs& args) {
   if (args.operands.empty()) throw UsageError("no command given");
+  // Opening the segment by offset first tells whether another process held
+  // it; this one is held meanwhile, so InitShareMem attaches to it.
+  SegmentReader probe;
+  std::string probe_error;
+  const bool new_segment = probe.Open(probe_error) && !probe.existed();
   LibrarySession session;
   if (!session.Open()) return kExitNoSegment;
+  if (new_segment) {
+    PrintErr("vvctl: the segment is new: no process held it, so every value is "
+             "empty; it goes away again when vvctl ends");
+  }
   std::vector<Result> results;
   bool all_answered = true;
   for (const std::string& typed : args.operands) {
@@ -131,7 +146,7 @@ int Run(const ParsedArgs& args) {
   }
   session.Close();
   if (args.Has("json")) {
-    PrintJson(results);
+    PrintJson(results, new_segment);
   } else {
     PrintText(results);
   }
@@ -155,9 +170,15 @@ Commands are typed in the locale's encoding and sent as UTF-16; answers are
 shown in the locale's encoding. A command that begins with '-' follows '--'.
 
 Options:
-  --json   print a JSON array (UTF-8) of objects {"command", "code",
+  --json   print a JSON object (UTF-8): {"new_segment", "results"}, where
+           "results" holds one object per command {"command", "code",
            "answer", and "reason" when code is not 1}; "answer" is null when
            the library left the answer untouched (unknown name, busy lock)
+
+When no process held the segment, InitShareMem created it, all zero: every
+value is empty, and vvctl says so on standard error ("new_segment": true).
+A GetConfig command that is not answered names the parameter that GetConfig
+does not know or lacks (it takes section and key, names exact).
 
 Exit status:
   0  every command answered with code 1

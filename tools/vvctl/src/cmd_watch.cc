@@ -1,5 +1,8 @@
-// vvctl watch: polls the segment (read by offset, under the mutex) and
-// prints each field as it changes.
+// vvctl watch: samples the segment (read by offset, under the mutex) every
+// interval and prints each field that differs from the last sample. Changes
+// between two samples are seen only as their net result, so at the end it
+// says how many samples it took and in how many more than one field had
+// changed.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -37,7 +40,37 @@ std::string Now() {
   return buffer;
 }
 
-int Run(const ParsedArgs& args) {
+// What the samples could show: how many were taken, and in how many more
+// than one field had changed since the previous one (the order of those
+// changes is unknown, and a field written twice shows only its last value).
+struct SampleCount {
+  long long samples = 0;
+  long long with_several_changes = 0;
+
+  void Report() const {
+    PrintErr("watch: " + std::to_string(samples) + " samples, " +
+             std::to_string(with_several_changes) +
+             " of them with more than one field changed since the sample before; "
+             "changes between two samples show only as their net result");
+  }
+};
+
+// Prints the fields of a sample that differ from `last` and returns how
+// many did, stopping after `budget` of them.
+long long PrintChanges(const std::vector<FieldValue>& last,
+                       const std::vector<FieldValue>& values, long long budget) {
+  const std::string time = Now();
+  long long changed = 0;
+  for (std::size_t i = 0; i < values.size() && changed < budget; ++i) {
+    if (last[i].raw == values[i].raw) continue;
+    PrintOut(time + "  " + values[i].field->name + ": " + FieldValueText(last[i]) +
+             " -> " + FieldValueText(values[i]));
+    ++changed;
+  }
+  return changed;
+}
+
+int Watch(const ParsedArgs& args, SampleCount& count) {
   if (!args.operands.empty()) {
     throw UsageError("unexpected argument '" + ArgumentText(args.operands.front()) + "'");
   }
@@ -62,27 +95,29 @@ int Run(const ParsedArgs& args) {
   SegmentBytes bytes{};
   std::optional<std::vector<FieldValue>> last;
   bool busy_reported = false;
-  long long changes = 0;
-  PrintErr("watching " + MappingPath() + " every " + std::to_string(interval_ms) +
-           " ms, holding it meanwhile; Ctrl-C to stop");
+  long long changes_left = max_changes.value_or(-1);
+  PrintErr("watching " + MappingPath() + ": one sample every " +
+           std::to_string(interval_ms) + " ms, holding it meanwhile; Ctrl-C to stop");
   PrintErr("segment: " + SegmentOrigin(reader.existed()));
   std::fflush(stderr);
   while (true) {
     switch (reader.Read(bytes)) {
       case ReadStatus::kOk: {
         std::vector<FieldValue> values = DecodeFields(bytes);
-        const std::string time = Now();
-        for (std::size_t i = 0; i < values.size(); ++i) {
-          const FieldValue& value = values[i];
-          if (!last) {
+        ++count.samples;
+        if (!last) {
+          const std::string time = Now();
+          for (const FieldValue& value : values) {
             PrintOut(time + "  " + value.field->name + " = " + FieldValueText(value));
-          } else if ((*last)[i].raw != value.raw) {
-            PrintOut(time + "  " + value.field->name + ": " +
-                     FieldValueText((*last)[i]) + " -> " + FieldValueText(value));
-            if (max_changes && ++changes >= *max_changes) {
-              std::fflush(stdout);
-              return kExitOk;
-            }
+          }
+        } else {
+          const long long budget =
+              max_changes ? changes_left : static_cast<long long>(values.size());
+          const long long changed = PrintChanges(*last, values, budget);
+          if (changed > 1) ++count.with_several_changes;
+          if (max_changes && (changes_left -= changed) == 0) {
+            std::fflush(stdout);
+            return kExitOk;
           }
         }
         std::fflush(stdout);
@@ -109,17 +144,31 @@ int Run(const ParsedArgs& args) {
   }
 }
 
+int Run(const ParsedArgs& args) {
+  SampleCount count;
+  const int status = Watch(args, count);
+  if (count.samples > 0) count.Report();
+  return status;
+}
+
 }  // namespace
 
 const Command kWatchCommand = {
     "watch",
     "print the segment's fields as they change, until stopped",
     "vvctl watch [--interval MS] [--count N] [--for MS]",
-    R"(Opens the segment as dump does and keeps it open, reading it every
-interval under the named mutex. Prints every field once ("TIME  field =
-value"), then one line per changed field ("TIME  field: old -> new"), until
-SIGINT (Ctrl-C), SIGTERM or SIGHUP. While watching, vvctl is a holder: the
-values stay in the segment even after the process that published them ends.
+    R"(Opens the segment as dump does and keeps it open, taking one sample of
+it every interval under the named mutex. Prints every field once ("TIME
+field = value"), then one line per field that differs from the previous
+sample ("TIME  field: old -> new"), until SIGINT (Ctrl-C), SIGTERM or SIGHUP.
+While watching, vvctl is a holder: the values stay in the segment even after
+the process that published them ends.
+
+It samples, it is not told of writes: a field written twice between two
+samples shows only its last value, and fields changed between two samples
+show in field order, not in the order they were written. At the end it says
+on standard error how many samples it took and in how many of them more than
+one field had changed.
 
 Options:
   --interval MS   time between reads, 10 to 3600000 (default 200)

@@ -25,7 +25,7 @@ bool SegmentReader::Open(std::string& error) {
       platform_.CreateNamedMapping(VuVezodEduVer::kMappingName, kSegmentSize);
   if (mapping.handle == nullptr) {
     error = "cannot open the shared segment " + MappingPath() + ": " +
-            ErrorText(mapping.error);
+            ErrorText(mapping.failure.code);
     return false;
   }
   mapping_ = mapping.handle;
@@ -34,7 +34,7 @@ bool SegmentReader::Open(std::string& error) {
   const platform::ViewResult view = platform_.MapView(mapping_, kSegmentSize);
   if (view.address == nullptr) {
     error = "cannot map the shared segment " + MappingPath() + ": " +
-            ErrorText(view.error);
+            ErrorText(view.failure.code);
     Close();
     return false;
   }
@@ -44,7 +44,7 @@ bool SegmentReader::Open(std::string& error) {
       platform_.CreateNamedMutex(VuVezodEduVer::kMutexName);
   if (mutex.handle == nullptr) {
     error = "cannot open the named mutex " + MutexPath() + ": " +
-            ErrorText(mutex.error);
+            ErrorText(mutex.failure.code);
     Close();
     return false;
   }

@@ -2,7 +2,8 @@
 # Drives the built vvctl as a user would: real processes over the real named
 # objects, checking output and exit statuses. One case per call:
 #   vvctl_test.sh VVCTL CASE
-# CASE: roundtrip limits json hex watch usage init_failure lock_busy
+# CASE: roundtrip limits switches get_config json hex watch usage init_failure
+#       lock_busy
 # lock_busy needs VV_PEER (the library tests' peer) in the environment.
 # Exit 0 passed, 77 skipped, anything else failed.
 set -uo pipefail
@@ -84,6 +85,12 @@ require_new_segment() {
 
 case_roundtrip() {
   require_new_segment
+  # Nobody holds it: query attaches to a new segment and says so.
+  run n query GetVer
+  expect_rc 0 n
+  expect_in "$T/n.out" 'GetVer: 1 ""'
+  expect_in "$T/n.err" "the segment is new: no process held it, so every value is empty"
+
   start_holder --version "1.2.3-测试" --user-state "你好，世界 😀" --charge-song on \
     --config Netsong SearchServerDNS1 "dns.例子.cn" --config QUAX IsOpenImage 1
   expect_in "$T/holder.out" "version: stored (10 bytes)"
@@ -97,6 +104,7 @@ case_roundtrip() {
   expect_in "$T/q.out" 'OpenChargeSong: 1 "1"'
   expect_in "$T/q.out" 'GetConfig?section=Netsong&key=SearchServerDNS1: 1 "dns.例子.cn"'
   expect_in "$T/q.out" 'GetConfig?section=quax&key=ISOPENIMAGE: 1 "1"'
+  [[ -s $T/q.err ]] && fail "query of a held segment wrote on stderr: $(cat "$T/q.err")"
 
   run q2 query GetVer NoSuchCommand SetCache Resize 'GetConfig?section=x&key=y'
   expect_rc 1 q2
@@ -170,7 +178,57 @@ case_limits() {
   stop_holder
 }
 
+# Every word --charge-song takes, in several letter cases, read back.
+case_switches() {
+  start_holder
+  local word want
+  while read -r word want; do
+    run s publish --charge-song "$word"
+    expect_rc 0 s
+    run q query OpenChargeSong
+    expect_in "$T/q.out" "OpenChargeSong: 1 \"$want\""
+  done <<'TABLE'
+on 1
+ON 1
+True 1
+yes 1
+YES 1
+1 1
+off 0
+OFF 0
+false 0
+No 0
+0 0
+TABLE
+  stop_holder
+}
+
+# Why a GetConfig command is not answered: the parameter it does not know
+# or lacks, or a pair that addresses no field. Extra parameters are ignored.
+case_get_config() {
+  start_holder --config Netsong SearchServerDNS1 dns1.example.cn
+  local command want
+  while IFS='|' read -r command want; do
+    run g query "$command"
+    expect_in "$T/g.out" "$command: $want"
+  done <<'TABLE'
+GetConfig?sectoin=Netsong&key=SearchServerDNS1|3 "" (parameter 'sectoin' is not known; GetConfig takes section and key
+GetConfig?Section=Netsong&Key=SearchServerDNS1|3 "" (parameters 'Section' and 'Key' are not known; GetConfig takes section and key (names are exact, case included))
+GetConfig?section=Netsong|3 "" (parameter 'key' is missing; GetConfig takes section and key
+GetConfig?key=SearchServerDNS1|3 "" (parameter 'section' is missing
+GetConfig|3 "" (parameters 'section' and 'key' are missing
+GetConfig?section=Netsong&keys=SearchServerDNS1|3 "" (parameter 'keys' is not known
+GetConfig?section=Netsong&key=SearchServerDNS9|3 "" (not answered: no field has this section and key)
+GetConfig?section=Netsong&key=SearchServerDNS1&extra=1|1 "dns1.example.cn"
+GetConfig?=section=Netsong&key=SearchServerDNS1|1 "dns1.example.cn"
+TABLE
+  stop_holder
+}
+
 case_json() {
+  require_new_segment
+  run new query --json GetVer
+  expect_rc 0 new
   start_holder --version "json-1" --user-state $'引号"\\ 与换行\n😀'
   run q query --json GetVer UserState NoSuchCommand
   expect_rc 1 q
@@ -180,12 +238,18 @@ case_json() {
   if ! command -v python3 >/dev/null; then
     echo "python3 absent: checking the JSON by text only"
     expect_in "$T/q.out" '"command": "NoSuchCommand"'
+    expect_in "$T/q.out" '"new_segment": false'
+    expect_in "$T/new.out" '"new_segment": true'
     expect_in "$T/d.out" '"name": "userState"'
     return
   fi
-  python3 - "$T/q.out" "$T/d.out" <<'PY' || fail "JSON checks failed"
+  python3 - "$T/q.out" "$T/d.out" "$T/new.out" <<'PY' || fail "JSON checks failed"
 import json, sys
+new = json.load(open(sys.argv[3], encoding="utf-8"))
+assert new["new_segment"] is True and new["results"][0]["answer"] == "", new
 q = json.load(open(sys.argv[1], encoding="utf-8"))
+assert q["new_segment"] is False, q
+q = q["results"]
 assert [r["command"] for r in q] == ["GetVer", "UserState", "NoSuchCommand"], q
 assert q[0]["code"] == 1 and q[0]["answer"] == "json-1", q[0]
 assert q[1]["answer"] == '引号"\\ 与换行\n😀', q[1]
@@ -232,6 +296,13 @@ case_watch() {
   expect_in "$T/w.out" 'version = ""'
   expect_in "$T/w.out" 'version: "" -> "watched-1"'
   expect_in "$T/w.out" 'userState: "" -> "看"'
+  # The account of the samples matches what was printed: the samples that
+  # showed more than one change are the times with more than one line.
+  local several shown
+  several=$(sed -nE 's/^watch: [0-9]+ samples, ([0-9]+) of them with more than one field changed.*/\1/p' "$T/w.err")
+  [[ -n $several ]] || fail "no account of the samples: $(cat "$T/w.err")"
+  shown=$(grep -E '^[0-9:.]+  [A-Za-z0-9]+: ' "$T/w.out" | cut -d' ' -f1 | uniq -d | wc -l)
+  [[ $several == "$shown" ]] || fail "$several samples with several changes reported, $shown shown"
 
   "$VVCTL" watch >"$T/w2.out" 2>"$T/w2.err" &
   watcher=$!

@@ -3,9 +3,8 @@
 // loads and never releases the shared objects on unload.
 #include "VuVezodEduVer.h"
 
-#include "command/get_data_by_cmd.h"
+#include "library/share_mem.h"
 #include "publish/setters.h"
-#include "segment/share_mem.h"
 
 namespace VuVezodEduVer {
 

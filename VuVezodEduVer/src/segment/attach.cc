@@ -1,30 +1,29 @@
-#include "segment/share_mem.h"
-
-#include <mutex>
-
-#include "segment/debug_trace.h"
+#include "segment/attach.h"
 
 namespace VuVezodEduVer {
 
-int InitShareMem(Instance& instance) {
-  std::unique_lock guard(instance.guard);
-  LibraryState& state = instance.state;
-  platform::Platform& platform = instance.platform;
-  if (state.mapping != nullptr) return 0;
+bool AttachSegment(SegmentAccess& access) {
+  LibraryState& state = access.state;
+  platform::Platform& platform = access.platform;
+  AttachFailure& failure = access.last_failure;
+  failure = AttachFailure{};
 
   const platform::OpenResult mapping =
       platform.CreateNamedMapping(kMappingName, kSegmentSize);
   if (mapping.handle == nullptr) {
-    DebugTrace(platform, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"),
-               mapping.error);
-    return 0;
+    failure.failure = mapping.failure;
+    DebugTrace(platform, failure.trace, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"),
+               mapping.failure.code);
+    return false;
   }
   state.mapping = mapping.handle;
 
   const platform::ViewResult view = platform.MapView(state.mapping, kSegmentSize);
   if (view.address == nullptr) {
-    DebugTrace(platform, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"), view.error);
-    return 0;
+    failure.failure = view.failure;
+    DebugTrace(platform, failure.trace, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"),
+               view.failure.code);
+    return false;
   }
   state.view = static_cast<SharedSegment*>(view.address);
   // A new mapping is all zeros from the platform, before any other process
@@ -34,28 +33,28 @@ int InitShareMem(Instance& instance) {
 
   const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName);
   if (mutex.handle == nullptr) {
-    platform.DebugOutput(VVE_WIDE("DeVavoDidid fail:\n"));
-    return 0;
+    failure.failure = mutex.failure;
+    constexpr const WideChar* kLine = VVE_WIDE("DeVavoDidid fail:\n");
+    platform.DebugOutput(kLine);
+    KeepLine(kLine, failure.trace);
+    return false;
   }
   state.mutex = mutex.handle;
-
-  RegisterCommands(instance.commands);
-  return 1;
+  return true;
 }
 
-void ExitShareMem(Instance& instance) {
-  std::unique_lock guard(instance.guard);
-  LibraryState& state = instance.state;
+void DetachSegment(SegmentAccess& access) {
+  LibraryState& state = access.state;
   if (state.mutex != nullptr) {
-    instance.platform.Close(state.mutex);
+    access.platform.Close(state.mutex);
     state.mutex = nullptr;
   }
   if (state.view != nullptr) {
-    instance.platform.UnmapView(state.view);
+    access.platform.UnmapView(state.view);
     state.view = nullptr;
   }
   if (state.mapping != nullptr) {
-    instance.platform.Close(state.mapping);
+    access.platform.Close(state.mapping);
     state.mapping = nullptr;
   }
 }

@@ -1,0 +1,21 @@
+// The life of the library's hold on the shared world: InitShareMem and
+// ExitShareMem over an Instance.
+#ifndef VUVEZODEDUVER_LIBRARY_SHARE_MEM_H_
+#define VUVEZODEDUVER_LIBRARY_SHARE_MEM_H_
+
+#include "library/instance.h"
+
+namespace VuVezodEduVer {
+
+// Empty state: mapping, view, mutex, then the command table; 1 when ready.
+// A failed step leaves what it got held and returns 0 with one trace line,
+// kept with the platform's failure in instance.last_failure; any state but
+// Empty returns 0 at once, until ExitShareMem.
+int InitShareMem(Instance& instance);
+
+// Closes the mutex, unmaps the view and closes the mapping, each if held.
+void ExitShareMem(Instance& instance);
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_LIBRARY_SHARE_MEM_H_

@@ -1,0 +1,46 @@
+#include "platform/failure.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace VuVezodEduVer::platform {
+
+namespace {
+
+// Cuts `detail` back to its last whole UTF-8 sequence, for a text that
+// vsnprintf cut at the end of the buffer.
+void CutToWholeCharacter(char (&detail)[kFailureDetailSize]) {
+  std::size_t end = std::char_traits<char>::length(detail);
+  if (end + 1 < kFailureDetailSize) return;
+  std::size_t start = end;
+  while (start > 0 && (static_cast<unsigned char>(detail[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return;
+  const auto lead = static_cast<unsigned char>(detail[start - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (end - (start - 1) < length) detail[start - 1] = '\0';
+}
+
+}  // namespace
+
+Failure MakeFailure(ErrorCode code, const char* format, ...) {
+  Failure failure;
+  failure.code = code;
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(failure.detail, sizeof failure.detail, format, args);
+  va_end(args);
+  CutToWholeCharacter(failure.detail);
+  return failure;
+}
+
+Failure ObjectFailure(ErrorCode code, const char* kind, const WideChar* name,
+                      const char* note) {
+  // The objects' names are ASCII; anything else shows as "?".
+  std::string narrow;
+  for (const WideChar* p = name; *p != 0; ++p) narrow += *p < 0x80 ? static_cast<char>(*p) : '?';
+  return note == nullptr ? MakeFailure(code, "%s \"%s\"", kind, narrow.c_str())
+                         : MakeFailure(code, "%s \"%s\": %s", kind, narrow.c_str(), note);
+}
+
+}  // namespace VuVezodEduVer::platform

@@ -1,0 +1,36 @@
+// What every call on the shared segment works with: the platform, the
+// in-process guard, the hold on the named objects between InitShareMem and
+// ExitShareMem, and what the last failed attaching left.
+#ifndef VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
+#define VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
+
+#include "platform/platform.h"
+#include "segment/debug_trace.h"
+#include "segment/library_state.h"
+#include "segment/state_guard.h"
+
+namespace VuVezodEduVer {
+
+// The trace line a failed attaching sent, and the platform's failure behind
+// it; all empty (code 0) when the last attaching succeeded or none was made.
+struct AttachFailure {
+  WideChar trace[kTraceLineSize] = {};
+  platform::Failure failure;
+};
+
+struct SegmentAccess {
+  explicit SegmentAccess(platform::Platform& p) : platform(p) {}
+  SegmentAccess(const SegmentAccess&) = delete;
+  SegmentAccess& operator=(const SegmentAccess&) = delete;
+
+  platform::Platform& platform;
+  // No call ever meets a handle or view that another thread is opening or
+  // closing.
+  StateGuard guard;
+  LibraryState state;
+  AttachFailure last_failure;  // written with `guard` held exclusively
+};
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
