@@ -1,5 +1,7 @@
 // Dispatch of command strings: the table, the name rules, the answers.
+#include <algorithm>
 #include <new>
+#include <string>
 #include <thread>
 
 #include "core_fixture.h"
@@ -62,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WideText(), WideText(VVE_WIDE("?")), WideText(VVE_WIDE("getver")),
                       WideText(VVE_WIDE("GETVER")), WideText(VVE_WIDE(" GetVer")),
                       WideText(VVE_WIDE("GetVer ")), WideText(VVE_WIDE("GetVer\u0301")),
-                      WideText(VVE_WIDE("Get?Ver")), WideText(VVE_WIDE("\0GetVer"), 7)));
+                      WideText(VVE_WIDE("Get?Ver")), WideText(VVE_WIDE("\0GetVer"), 7),
+                      WideText(VVE_WIDE("GetVersio")), WideText(VVE_WIDE("GetVersionn")),
+                      WideText(VVE_WIDE("OpenChargeSongs")), WideText(VVE_WIDE("ReadFilE")),
+                      WideText(VVE_WIDE("G\u0165tVer"))));
 
 TEST_F(CommandTest, NameEndsAtQuestionMarkOrNul) {
   ASSERT_EQ(SetVer(instance_, "9.9"), 1);
@@ -121,6 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigReadRow{VVE_WIDE("section=netsong &key=searchserverdns1"), -1},
         ConfigReadRow{VVE_WIDE("section= netsong&key=searchserverdns1"), -1},
         ConfigReadRow{VVE_WIDE("section=dns2conf&key=searchserverdns1"), -1},
+        ConfigReadRow{VVE_WIDE("section=NetSong&key=SEARCHSERVERDNS1"), 1},
+        // Units that differ from a letter or a digit only in bit 0x20 or in
+        // their high byte.
+        ConfigReadRow{VVE_WIDE("section=netsong&key=searchserverdns\u0011"), -1},
+        ConfigReadRow{VVE_WIDE("section=ne\u0174song&key=searchserverdns1"), -1},
+        ConfigReadRow{VVE_WIDE("section=n\u0045tsong&key=searchserverdns1"), 1},
+        ConfigReadRow{VVE_WIDE("section=QUA@&key=IsOpenImage"), -1},
         ConfigReadRow{VVE_WIDE("section=netsong"), -1}, ConfigReadRow{VVE_WIDE(""), -1}));
 
 TEST_F(CommandTest, AnswersAtTheWidestWidths) {
@@ -171,6 +183,39 @@ TEST_F(CommandTest, AllocationFailureReleasesTheLockAndKeepsTheAnswer) {
   EXPECT_EQ(Run(VVE_WIDE("GetVer")).first, 1u);  // the in-process guard is free too
 }
 
+// The command is the caller's memory: it is read in full before the lock is
+// taken, and the lock is held only to copy the field.
+TEST_F(CommandTest, CommandIsNotReadUnderTheLock) {
+  ASSERT_EQ(SetConfig(instance_, "Netsong", "SearchServerDNS1", "dns"), 1);
+  WideText command = VVE_WIDE("GetConfig?section=netsong&key=searchserverdns1");
+  fake_.RunAfter(Op::kWait, [&command] { std::fill(command.begin(), command.end(), '&'); });
+  EXPECT_EQ(Run(command), std::make_pair(1u, WideText(VVE_WIDE("dns"))));
+}
+
+TEST_F(CommandTest, DecodesAfterTheLockIsGivenBack) {
+  ASSERT_EQ(SetUserState(instance_, "\xC4\xE3"), 1);
+  fake_.RunAfter(Op::kDecode, [&] {
+    std::thread([&] {
+      EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
+      fake_.Release(instance_.state.mutex);
+    }).join();
+  });
+  EXPECT_EQ(Run(VVE_WIDE("UserState")), std::make_pair(1u, WideText(VVE_WIDE("\u4F60"))));
+}
+
+TEST_F(CommandTest, LongCommandOfDistinctNamesIsAnsweredWithOneShortHold) {
+  ASSERT_EQ(SetConfig(instance_, "Netsong", "SearchServerDNS2", "dns2"), 1);
+  WideText command = VVE_WIDE("GetConfig?key=x&section=netsong");
+  for (int i = 0; i < 100000; ++i) {
+    const std::string item = "&p" + std::to_string(i) + "=" + std::to_string(i);
+    command.append(item.begin(), item.end());
+  }
+  command += VVE_WIDE("&key=searchserverdns2");
+  const int waits = fake_.calls(Op::kWait);
+  EXPECT_EQ(Run(command), std::make_pair(1u, WideText(VVE_WIDE("dns2"))));
+  EXPECT_EQ(fake_.calls(Op::kWait), waits + 1);
+}
+
 TEST_F(CommandTest, UnknownNameGivesTheLockBack) {
   ASSERT_EQ(Run(VVE_WIDE("Nope")).first, 3u);
   std::thread([&] {
@@ -178,6 +223,56 @@ TEST_F(CommandTest, UnknownNameGivesTheLockBack) {
     fake_.Release(instance_.state.mutex);
   }).join();
 }
+
+// The call into a caller's buffer: the answer and its NUL only when they
+// fit, the length needed either way, nothing at all for an unknown name.
+struct BufferRow {
+  const WideChar* command;
+  std::size_t capacity;
+  std::uint32_t code;
+  bool replaced;
+  const WideChar* answer;  // the answer's whole text
+  bool written;
+};
+
+class BufferedCommandTest : public CommandTest,
+                            public ::testing::WithParamInterface<BufferRow> {};
+
+TEST_P(BufferedCommandTest, WritesOnlyWhatFits) {
+  const BufferRow& row = GetParam();
+  ASSERT_EQ(SetVer(instance_, "9.9"), 1);
+  ASSERT_EQ(SetUserState(instance_, "\xC4\xE3\xBA\xC3"), 1);
+  constexpr WideChar kUntouched = '#';
+  WideChar buffer[8];
+  std::fill(std::begin(buffer), std::end(buffer), kUntouched);
+  const BufferedAnswer result = GetDataByCmd(instance_, instance_.commands, instance_.code_page,
+                                             row.command, buffer, row.capacity);
+  const WideView answer(row.answer);
+  EXPECT_EQ(result.code, row.code);
+  EXPECT_EQ(result.replaced, row.replaced);
+  EXPECT_EQ(result.length, row.replaced ? answer.size() : 0u);
+  EXPECT_EQ(result.written, row.written);
+  const std::size_t used = row.written ? answer.size() + 1 : 0;
+  if (row.written) {
+    EXPECT_EQ(WideView(buffer, answer.size()), answer);
+    EXPECT_EQ(buffer[answer.size()], WideChar(0));
+  }
+  EXPECT_TRUE(std::all_of(buffer + used, std::end(buffer),
+                          [](WideChar c) { return c == kUntouched; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capacities, BufferedCommandTest,
+    ::testing::Values(BufferRow{VVE_WIDE("GetVer"), 8, 1, true, VVE_WIDE("9.9"), true},
+                      BufferRow{VVE_WIDE("GetVer"), 4, 1, true, VVE_WIDE("9.9"), true},
+                      BufferRow{VVE_WIDE("GetVer"), 3, 1, true, VVE_WIDE("9.9"), false},
+                      BufferRow{VVE_WIDE("GetVer"), 0, 1, true, VVE_WIDE("9.9"), false},
+                      BufferRow{VVE_WIDE("UserState"), 3, 1, true, VVE_WIDE("\u4F60\u597D"), true},
+                      BufferRow{VVE_WIDE("UserState"), 2, 1, true, VVE_WIDE("\u4F60\u597D"), false},
+                      BufferRow{VVE_WIDE("SetCache?x"), 1, 2, true, VVE_WIDE(""), true},
+                      BufferRow{VVE_WIDE("Resize"), 0, 4, true, VVE_WIDE(""), false},
+                      BufferRow{VVE_WIDE("GetConfig?section=x"), 8, 3, true, VVE_WIDE(""), true},
+                      BufferRow{VVE_WIDE("Nope"), 8, 3, false, VVE_WIDE(""), false}));
 
 TEST_F(CoreTest, CommandsAfterExitReturnThreeUntouched) {
   Init();
