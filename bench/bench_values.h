@@ -6,6 +6,7 @@
 #include <string>
 
 #include "VuVezodEduVer.h"
+#include "segment/shared_segment.h"
 
 namespace VuVezodEduVer::bench {
 
@@ -28,8 +29,8 @@ inline const WideText kUnknownCommand = u"NoSuchCommand";
 // The longest user state a setter accepts: 1023 bytes of "key=value;" items.
 inline std::string LongestUserState() {
   std::string text;
-  for (int i = 0; text.size() < 1023; ++i) text += "k" + std::to_string(i) + "=v;";
-  text.resize(1023);
+  for (int i = 0; text.size() < kLongestUserState; ++i) text += "k" + std::to_string(i) + "=v;";
+  text.resize(kLongestUserState);
   return text;
 }
 

@@ -65,10 +65,10 @@ class BoostPeer {
   }
 
  private:
-  // The library's bound on every wait: 500 ms.
+  // The library's bound on every wait.
   static boost::posix_time::ptime Deadline() {
     return boost::posix_time::microsec_clock::universal_time() +
-           boost::posix_time::milliseconds(500);
+           boost::posix_time::milliseconds(kLockWaitMs);
   }
 
   static void Remove() {

@@ -5,24 +5,25 @@
 #include <string_view>
 
 #include "common/unit_words.h"
+#include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
 
 namespace {
 
 constexpr CommandEntry kRegistrations[] = {
-    {VVE_WIDE("UserState"), &ReadUserState, 1},
-    {VVE_WIDE("GetVer"), &ReadVersion, 1},
-    {VVE_WIDE("GetVersion"), &ReadVersion, 1},
-    {VVE_WIDE("GetConfig"), &ReadConfig, 1},
-    {VVE_WIDE("OpenChargeSong"), &ReadChargeSong, 1},
-    {VVE_WIDE("SetCache"), nullptr, 2},
-    {VVE_WIDE("GetCache"), nullptr, 2},
-    {VVE_WIDE("Resize"), nullptr, 4},
-    {VVE_WIDE("showwindowex"), nullptr, 4},
-    {VVE_WIDE("domComplete"), nullptr, 4},
-    {VVE_WIDE("LogRealTime"), nullptr, 4},
-    {VVE_WIDE("ReadFile"), nullptr, 2},
+    {VVE_WIDE("UserState"), &ReadUserState, kAnswered},
+    {VVE_WIDE("GetVer"), &ReadVersion, kAnswered},
+    {VVE_WIDE("GetVersion"), &ReadVersion, kAnswered},
+    {VVE_WIDE("GetConfig"), &ReadConfig, kAnswered},
+    {VVE_WIDE("OpenChargeSong"), &ReadChargeSong, kAnswered},
+    {VVE_WIDE("SetCache"), nullptr, kCacheOrFileCommand},
+    {VVE_WIDE("GetCache"), nullptr, kCacheOrFileCommand},
+    {VVE_WIDE("Resize"), nullptr, kPageEventCommand},
+    {VVE_WIDE("showwindowex"), nullptr, kPageEventCommand},
+    {VVE_WIDE("domComplete"), nullptr, kPageEventCommand},
+    {VVE_WIDE("LogRealTime"), nullptr, kPageEventCommand},
+    {VVE_WIDE("ReadFile"), nullptr, kCacheOrFileCommand},
 };
 constexpr std::size_t kCount = std::size(kRegistrations);
 

@@ -32,7 +32,8 @@ class CommandTable {
   std::atomic<bool> registered_{false};
 };
 
-// Enters the twelve commands; registering again leaves the same twelve.
+// Enters the commands of the registration table; registering again leaves
+// the same entries.
 void RegisterCommands(CommandTable& table);
 
 }  // namespace VuVezodEduVer

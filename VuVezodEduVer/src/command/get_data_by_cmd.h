@@ -18,8 +18,6 @@
 
 namespace VuVezodEduVer {
 
-inline constexpr std::uint32_t kNotAnswered = 3;
-
 // Looks the name up in `commands` and answers out of the segment, decoding
 // with the code page that `code_page` caches. Returns the command's code; for
 // a known name the answer replaces the whole of `answer`, which is otherwise

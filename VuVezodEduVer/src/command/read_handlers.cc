@@ -1,6 +1,7 @@
 #include "command/read_handlers.h"
 
-#include <string_view>
+#include <array>
+#include <cstddef>
 
 #include "common/ascii_case.h"
 #include "segment/shared_segment.h"
@@ -9,9 +10,15 @@ namespace VuVezodEduVer {
 
 namespace {
 
-#define VVE_TEXT_FIELD(member) \
-  TextField { offsetof(SharedSegment, member), sizeof(SharedSegment::member) }
+#define VVE_TEXT_FIELD(member)                                            \
+  TextField {                                                             \
+    static_cast<std::uint32_t>(offsetof(SharedSegment, member)),          \
+        static_cast<std::uint32_t>(sizeof(SharedSegment::member))         \
+  }
 
+// The configuration table, its literals prepared for comparing UTF-16
+// parameters with them (both rules answer the field as a text; the image
+// switch's holds one byte).
 using Folded = FoldedAscii<WideChar, 16>;
 
 struct ConfigRow {
@@ -20,13 +27,14 @@ struct ConfigRow {
   TextField field;
 };
 
-const ConfigRow kConfigRows[] = {
-    {Folded("dns2conf"), Folded("webproxyip"), VVE_TEXT_FIELD(webProxyIp)},
-    {Folded("netsong"), Folded("searchserverdns1"), VVE_TEXT_FIELD(searchServerDns1)},
-    {Folded("netsong"), Folded("searchserverdns2"), VVE_TEXT_FIELD(searchServerDns2)},
-    {Folded("netsong"), Folded("searchserverdns3"), VVE_TEXT_FIELD(searchServerDns3)},
-    {Folded("QUAX"), Folded("IsOpenImage"), VVE_TEXT_FIELD(openImage)},
-};
+constexpr auto kConfigRows = [] {
+  std::array<ConfigRow, std::size(kConfigFields)> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ConfigField& f = kConfigFields[i];
+    rows[i] = {Folded(f.section), Folded(f.key), {f.offset, f.size}};
+  }
+  return rows;
+}();
 
 int Answer(TextField answer, TextField& field) {
   field = answer;

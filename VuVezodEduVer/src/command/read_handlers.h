@@ -4,7 +4,7 @@
 #ifndef VUVEZODEDUVER_COMMAND_READ_HANDLERS_H_
 #define VUVEZODEDUVER_COMMAND_READ_HANDLERS_H_
 
-#include <cstddef>
+#include <cstdint>
 
 #include "command/command_params.h"
 
@@ -12,8 +12,8 @@ namespace VuVezodEduVer {
 
 // A text field of the segment: its place and width in the record.
 struct TextField {
-  std::size_t offset;
-  std::size_t width;
+  std::uint32_t offset;
+  std::uint32_t width;
 };
 
 // Sets `field` to the field that answers and returns nonzero, or returns 0

@@ -38,6 +38,7 @@ constexpr bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> text,
 template <typename WideChar, std::size_t Capacity>
 class FoldedAscii {
  public:
+  constexpr FoldedAscii() = default;
   constexpr explicit FoldedAscii(std::string_view literal) : size_(literal.size()) {
     for (std::size_t i = 0; i < size_; ++i) {
       const char c = literal[i];
@@ -52,7 +53,7 @@ class FoldedAscii {
   }
 
  private:
-  std::size_t size_;
+  std::size_t size_ = 0;
   WideChar lower_[Capacity] = {};
   WideChar fold_[Capacity] = {};
 };

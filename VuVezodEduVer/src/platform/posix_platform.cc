@@ -198,16 +198,7 @@ class PosixPlatform final : public Platform {
   void DebugOutput(const WideChar* text) override {
     // The nearest thing to a debugger's listener here: the system log, at
     // debug level, as UTF-8.
-    std::string utf8;
-    for (const WideChar* p = text; *p != 0; ++p) {
-      std::uint32_t c = *p;
-      if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-        ++p;
-      }
-      AppendUtf8(utf8, c);
-    }
-    syslog(LOG_USER | LOG_DEBUG, "%s", utf8.c_str());
+    syslog(LOG_USER | LOG_DEBUG, "%s", Utf16ToUtf8(WideView(text)).c_str());
   }
 
   CodePageProbe ProbeCodePage(int code_page) override {

@@ -4,7 +4,6 @@
 #include <shared_mutex>
 #include <string_view>
 
-#include "common/ascii_case.h"
 #include "segment/segment_lock.h"
 
 namespace VuVezodEduVer {
@@ -25,27 +24,18 @@ int UnderLock(SegmentAccess& access, Write write) {
 
 // Clears the whole field, then copies the text up to its first zero byte
 // into all but the last byte, which stays zero.
+void StoreText(char* field, std::size_t width, const std::string& text) {
+  std::memset(field, 0, width);
+  std::strncpy(field, text.c_str(), width - 1);
+}
+
 template <std::size_t Width>
 void StoreText(char (&field)[Width], const std::string& text) {
-  std::memset(field, 0, Width);
-  std::strncpy(field, text.c_str(), Width - 1);
+  StoreText(field, Width, text);
 }
 
 // The text up to the first zero byte, as the section/key comparisons see it.
 std::string_view Text(const std::string& s) { return s.c_str(); }
-
-struct ConfigRow {
-  std::string_view section;
-  std::string_view key;
-  char (SharedSegment::*field)[128];
-};
-
-constexpr ConfigRow kConfigTextRows[] = {
-    {"DNS2CONF", "webproxyip", &SharedSegment::webProxyIp},
-    {"Netsong", "SearchServerDNS1", &SharedSegment::searchServerDns1},
-    {"Netsong", "SearchServerDNS2", &SharedSegment::searchServerDns2},
-    {"Netsong", "SearchServerDNS3", &SharedSegment::searchServerDns3},
-};
 
 }  // namespace
 
@@ -78,25 +68,22 @@ int SetConfig(SegmentAccess& access, const std::string& section,
   // Refused before the lock is requested, so a busy lock never delays it.
   if (value.size() >= kConfigValueLimit) return 0;
   return UnderLock(access, [&](SharedSegment& segment) {
-    const std::string_view s = Text(section);
-    const std::string_view k = Text(key);
-    if (EqualsIgnoringAsciiCase(s, "QUAX") &&
-        EqualsIgnoringAsciiCase(k, "IsOpenImage")) {
-      if (!value.empty()) {
-        segment.openImageSet = 1;
-        segment.openImage[0] = value[0];
-        segment.openImage[1] = '\0';
-      }
-      return 1;
+    const ConfigField* field = FindConfigField(Text(section), Text(key));
+    if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
+    char* bytes = FieldBytes(segment, field->offset);
+    switch (field->rule) {
+      case ConfigRule::kTextCopy:
+        StoreText(bytes, field->size, value);
+        break;
+      case ConfigRule::kImageSwitch:
+        if (!value.empty()) {
+          segment.openImageSet = 1;
+          bytes[0] = value[0];
+          bytes[1] = '\0';
+        }
+        break;
     }
-    for (const ConfigRow& row : kConfigTextRows) {
-      if (EqualsIgnoringAsciiCase(s, row.section) &&
-          EqualsIgnoringAsciiCase(k, row.key)) {
-        StoreText(segment.*row.field, value);
-        return 1;
-      }
-    }
-    return 1;  // a pair that addresses no field is accepted and ignored
+    return 1;
   });
 }
 

@@ -9,9 +9,6 @@
 
 namespace VuVezodEduVer {
 
-inline constexpr std::size_t kConfigValueLimit = 128;  // refused from here
-inline constexpr std::size_t kUserStateLimit = 1024;   // refused from here
-
 int SetVer(SegmentAccess& access, const std::string& text);
 int SetUserState(SegmentAccess& access, const std::string& text);
 int SetOpenChargeSong(SegmentAccess& access, int on);

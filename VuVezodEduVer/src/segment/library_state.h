@@ -16,12 +16,6 @@ struct LibraryState {
   platform::Handle mapping = nullptr;
 };
 
-// Names shared by every process of the machine.
-inline constexpr const platform::WideChar* kMappingName =
-    VVE_WIDE("DeDavudAdadud--201703031800");
-inline constexpr const platform::WideChar* kMutexName =
-    VVE_WIDE("DeVavoDidid-201703031800");
-
 }  // namespace VuVezodEduVer
 
 #endif  // VUVEZODEDUVER_SEGMENT_LIBRARY_STATE_H_

@@ -6,10 +6,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
-
-inline constexpr std::uint32_t kLockWaitMs = 500;
 
 class SegmentLock {
  public:

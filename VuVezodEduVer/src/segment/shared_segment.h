@@ -1,16 +1,27 @@
-// The record that every process finds at offset 0 of the shared segment:
-// eight entries, each a little-endian 32-bit word and a text field. Processes
-// that do not use this library read and write it by offset, so every offset
-// below is part of the inter-process format.
+// The record that every process finds at offset 0 of the shared segment,
+// and everything else that the library, its tool and its tests must agree
+// on about it: the objects' names, the fields by offset, the configuration
+// table, the limits, the lock's wait and the query's result codes.
+// Processes that do not use this library read and write the record by
+// offset, so every offset below is part of the inter-process format.
 #ifndef VUVEZODEDUVER_SEGMENT_SHARED_SEGMENT_H_
 #define VUVEZODEDUVER_SEGMENT_SHARED_SEGMENT_H_
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "common/ascii_case.h"
+#include "common/wide_text.h"
 
 namespace VuVezodEduVer {
 
+// Names shared by every process of the machine.
+inline constexpr const WideChar* kMappingName = VVE_WIDE("DeDavudAdadud--201703031800");
+inline constexpr const WideChar* kMutexName = VVE_WIDE("DeVavoDidid-201703031800");
+
+// Eight entries, each a little-endian 32-bit word and a text field.
 struct SharedSegment {
   std::uint32_t reserved0;
   char version[128];
@@ -52,6 +63,133 @@ static_assert(offsetof(SharedSegment, dns3Reserved) == 1564);
 static_assert(offsetof(SharedSegment, searchServerDns3) == 1568);
 static_assert(offsetof(SharedSegment, openImageSet) == 1696);
 static_assert(offsetof(SharedSegment, openImage) == 1700);
+
+// Every field in offset order, as a reader by offset sees them; together
+// they cover all 1704 bytes.
+enum class FieldKind {
+  kWord,  // a little-endian 32-bit word (a flag or a reserved word)
+  kText,  // narrow text (GB18030), ending at its first zero byte
+};
+
+struct RecordField {
+  const char* name;
+  std::uint32_t offset;
+  std::uint32_t size;
+  FieldKind kind;
+  const char* meaning;  // what sets or reads it
+};
+
+#define VVE_RECORD_FIELD(member, kind, meaning)                             \
+  RecordField {                                                           \
+    #member, static_cast<std::uint32_t>(offsetof(SharedSegment, member)), \
+        static_cast<std::uint32_t>(sizeof(SharedSegment::member)),        \
+        FieldKind::kind, meaning                                          \
+  }
+
+inline constexpr RecordField kRecordFields[] = {
+    VVE_RECORD_FIELD(reserved0, kWord, "reserved"),
+    VVE_RECORD_FIELD(version, kText, "SetVer; GetVer, GetVersion"),
+    VVE_RECORD_FIELD(reserved1, kWord, "reserved"),
+    VVE_RECORD_FIELD(userState, kText, "SetUserState; UserState"),
+    VVE_RECORD_FIELD(chargeSongSet, kWord, "1 once SetOpenChargeSong has run"),
+    VVE_RECORD_FIELD(chargeSong, kText, "SetOpenChargeSong; OpenChargeSong"),
+    VVE_RECORD_FIELD(webProxyReserved, kWord, "reserved"),
+    VVE_RECORD_FIELD(webProxyIp, kText, "config DNS2CONF/webproxyip"),
+    VVE_RECORD_FIELD(dns1Reserved, kWord, "reserved"),
+    VVE_RECORD_FIELD(searchServerDns1, kText, "config Netsong/SearchServerDNS1"),
+    VVE_RECORD_FIELD(dns2Reserved, kWord, "reserved"),
+    VVE_RECORD_FIELD(searchServerDns2, kText, "config Netsong/SearchServerDNS2"),
+    VVE_RECORD_FIELD(dns3Reserved, kWord, "reserved"),
+    VVE_RECORD_FIELD(searchServerDns3, kText, "config Netsong/SearchServerDNS3"),
+    VVE_RECORD_FIELD(openImageSet, kWord, "1 once config QUAX/IsOpenImage was stored"),
+    VVE_RECORD_FIELD(openImage, kText, "config QUAX/IsOpenImage"),
+};
+
+#undef VVE_RECORD_FIELD
+
+constexpr bool FieldsCoverTheRecord() {
+  std::uint32_t next = 0;
+  for (const RecordField& f : kRecordFields) {
+    if (f.offset != next) return false;
+    if (f.kind == FieldKind::kWord && f.size != 4) return false;
+    next = f.offset + f.size;
+  }
+  return next == kSegmentSize;
+}
+static_assert(FieldsCoverTheRecord());
+
+// The limits of the setters. A text is stored up to its first zero byte.
+inline constexpr std::size_t kVersionKept = sizeof(SharedSegment::version) - 1;  // 127
+inline constexpr std::size_t kUserStateLimit = sizeof(SharedSegment::userState);  // refused from here
+inline constexpr std::size_t kLongestUserState = kUserStateLimit - 1;           // 1023
+inline constexpr std::size_t kConfigValueLimit = 128;  // refused from here
+static_assert(kVersionKept == 127 && kLongestUserState == 1023);
+
+// Every access to the record waits at most this long for the named mutex.
+inline constexpr std::uint32_t kLockWaitMs = 500;
+
+// The results of the query call. Codes 2 and 4 mean nothing beyond being
+// the codes that the command table gives the commands answered by code alone.
+inline constexpr std::uint32_t kAnswered = 1;
+inline constexpr std::uint32_t kCacheOrFileCommand = 2;  // SetCache, GetCache, ReadFile
+inline constexpr std::uint32_t kNotAnswered = 3;
+inline constexpr std::uint32_t kPageEventCommand = 4;  // Resize, showwindowex, domComplete, LogRealTime
+
+// The fields that SetConfig writes and GetConfig reads, by section and key,
+// each compared whole, ignoring the case of A-Z, and the rule of each.
+enum class ConfigRule {
+  kTextCopy,     // the whole field cleared, then the value's text, at most 127 bytes
+  kImageSwitch,  // a non-empty value: 1 into openImageSet, then the value's first
+                 // byte and a zero into openImage; an empty value stores nothing
+};
+
+struct ConfigField {
+  std::string_view section;
+  std::string_view key;
+  ConfigRule rule;
+  std::uint32_t offset;  // of the text field
+  std::uint32_t size;
+};
+
+#define VVE_CONFIG_FIELD(section, key, rule, member)                                     \
+  ConfigField {                                                                        \
+    section, key, ConfigRule::rule,                                                    \
+        static_cast<std::uint32_t>(offsetof(SharedSegment, member)),                   \
+        static_cast<std::uint32_t>(sizeof(SharedSegment::member))                      \
+  }
+
+inline constexpr ConfigField kConfigFields[] = {
+    VVE_CONFIG_FIELD("DNS2CONF", "webproxyip", kTextCopy, webProxyIp),
+    VVE_CONFIG_FIELD("QUAX", "IsOpenImage", kImageSwitch, openImage),
+    VVE_CONFIG_FIELD("Netsong", "SearchServerDNS1", kTextCopy, searchServerDns1),
+    VVE_CONFIG_FIELD("Netsong", "SearchServerDNS2", kTextCopy, searchServerDns2),
+    VVE_CONFIG_FIELD("Netsong", "SearchServerDNS3", kTextCopy, searchServerDns3),
+};
+
+#undef VVE_CONFIG_FIELD
+
+static_assert(kConfigValueLimit == sizeof(SharedSegment::webProxyIp));
+
+// The row of `section` and `key` (narrow or wide), or nullptr.
+template <typename Char>
+constexpr const ConfigField* FindConfigField(std::basic_string_view<Char> section,
+                                             std::basic_string_view<Char> key) {
+  for (const ConfigField& field : kConfigFields) {
+    if (EqualsIgnoringAsciiCase(section, field.section) &&
+        EqualsIgnoringAsciiCase(key, field.key)) {
+      return &field;
+    }
+  }
+  return nullptr;
+}
+
+// The bytes of a field given by offset.
+inline char* FieldBytes(SharedSegment& segment, std::uint32_t offset) {
+  return reinterpret_cast<char*>(&segment) + offset;
+}
+inline const char* FieldBytes(const SharedSegment& segment, std::uint32_t offset) {
+  return reinterpret_cast<const char*>(&segment) + offset;
+}
 
 }  // namespace VuVezodEduVer
 

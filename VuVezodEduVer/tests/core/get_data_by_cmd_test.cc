@@ -32,13 +32,16 @@ class CommandCodeTest : public CommandTest,
                         public ::testing::WithParamInterface<CodeRow> {};
 
 TEST_P(CommandCodeTest, KnownNamesReplaceTheAnswerWithTheirCode) {
-  const auto [code, answer] = Run(GetParam().command);
-  EXPECT_EQ(code, GetParam().code);
-  EXPECT_EQ(answer, WideText());  // nothing published: every answer empty
+  const auto expected = std::make_pair(GetParam().code, WideText());  // nothing published
+  EXPECT_EQ(Run(GetParam().command), expected);
+  // Registering again, after ExitShareMem and InitShareMem, changes nothing.
+  ExitShareMem(instance_);
+  Init();
+  EXPECT_EQ(Run(GetParam().command), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    TwelveCommands, CommandCodeTest,
+    Codes, CommandCodeTest,
     ::testing::Values(CodeRow{VVE_WIDE("UserState"), 1}, CodeRow{VVE_WIDE("GetVer"), 1},
                       CodeRow{VVE_WIDE("GetVersion"), 1},
                       CodeRow{VVE_WIDE("GetConfig?section=QUAX&key=IsOpenImage"), 1},

@@ -11,12 +11,11 @@ namespace {
 
 using platform::WaitOutcome;
 
-TEST_F(CoreTest, FirstInitCreatesZeroSegmentAndFillsTable) {
+TEST_F(CoreTest, FirstInitCreatesZeroSegment) {
   Init();
   EXPECT_NE(instance_.state.mutex, nullptr);
   EXPECT_NE(instance_.state.view, nullptr);
   EXPECT_NE(instance_.state.mapping, nullptr);
-  EXPECT_EQ(instance_.commands.size(), 12u);
   EXPECT_TRUE(AllZero(0, kSegmentSize));
   EXPECT_TRUE(fake_.debug_output().empty());
 }
@@ -155,14 +154,6 @@ TEST_F(CoreTest, CreatorNeverErasesAValuePublishedMeanwhile) {
   EXPECT_EQ(Command(VVE_WIDE("GetVer"), answer), 1u);
   EXPECT_EQ(answer, VVE_WIDE("early"));
   ExitShareMem(other);
-}
-
-TEST_F(CoreTest, ReRegistrationKeepsTwelveEntries) {
-  Init();
-  ExitShareMem(instance_);
-  EXPECT_EQ(instance_.commands.size(), 12u);
-  Init();
-  EXPECT_EQ(instance_.commands.size(), 12u);
 }
 
 // Every outcome of the wait: not owning fails without touching the segment

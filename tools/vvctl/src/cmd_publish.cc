@@ -10,60 +10,27 @@
 #include "encoding.h"
 #include "exit_codes.h"
 #include "library_session.h"
+#include "segment/shared_segment.h"
 #include "stop_signals.h"
 
 namespace vvctl {
 
 namespace {
 
-// The library's limits (VuVezodEduVer.h).
-constexpr std::size_t kVersionKept = 127;
-constexpr std::size_t kUserStateLimit = 1024;
-constexpr std::size_t kConfigValueLimit = 128;
+using VuVezodEduVer::kConfigValueLimit;
+using VuVezodEduVer::kUserStateLimit;
+using VuVezodEduVer::kVersionKept;
 
 constexpr OptionSpec kOptions[] = {
     {"version", 1}, {"user-state", 1}, {"charge-song", 1}, {"config", 3},
     {"raw", 0},     {"hold", 0},       {"help", 0},
 };
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// The section/key pairs that address a field (the library's table).
-enum class ConfigTarget { kNone, kText, kOpenImage };
-
-ConfigTarget TargetOf(std::string_view section, std::string_view key) {
-  struct Pair {
-    const char* section;
-    const char* key;
-  };
-  static constexpr Pair kTextPairs[] = {
-      {"DNS2CONF", "webproxyip"},
-      {"Netsong", "SearchServerDNS1"},
-      {"Netsong", "SearchServerDNS2"},
-      {"Netsong", "SearchServerDNS3"},
-  };
-  section = section.substr(0, section.find('\0'));
-  key = key.substr(0, key.find('\0'));
-  if (EqualsIgnoringAsciiCase(section, "QUAX") &&
-      EqualsIgnoringAsciiCase(key, "IsOpenImage")) {
-    return ConfigTarget::kOpenImage;
-  }
-  for (const Pair& pair : kTextPairs) {
-    if (EqualsIgnoringAsciiCase(section, pair.section) &&
-        EqualsIgnoringAsciiCase(key, pair.key)) {
-      return ConfigTarget::kText;
-    }
-  }
-  return ConfigTarget::kNone;
+// The configuration row that SetConfig uses for the pair, seen as the
+// library sees the texts: up to their first zero byte.
+const VuVezodEduVer::ConfigField* TargetOf(std::string_view section, std::string_view key) {
+  return VuVezodEduVer::FindConfigField(section.substr(0, section.find('\0')),
+                                        key.substr(0, key.find('\0')));
 }
 
 std::string Bytes(std::size_t n) {
@@ -131,16 +98,18 @@ class Publisher {
       }
       return Failed(label, timer);
     }
-    switch (TargetOf(section, key)) {
-      case ConfigTarget::kNone:
-        return Report(label, "accepted, but no field has this section and key: nothing stored");
-      case ConfigTarget::kOpenImage:
+    const VuVezodEduVer::ConfigField* target = TargetOf(section, key);
+    if (target == nullptr) {
+      return Report(label, "accepted, but no field has this section and key: nothing stored");
+    }
+    switch (target->rule) {
+      case VuVezodEduVer::ConfigRule::kImageSwitch:
         if (value.empty()) return Report(label, "accepted; an empty value stores nothing");
         if (value.size() > 1) {
           return Report(label, "stored (only its first byte, as this field keeps)");
         }
         return Report(label, "stored (1 byte)");
-      case ConfigTarget::kText:
+      case VuVezodEduVer::ConfigRule::kTextCopy:
         return Report(label, "stored (" + Bytes(value.size()) + ")");
     }
   }
@@ -199,7 +168,7 @@ bool ParseSwitch(const std::string& text) {
                                     {"1", true},   {"off", false},   {"false", false},
                                     {"no", false}, {"0", false}};
   for (const Word& word : kWords) {
-    if (EqualsIgnoringAsciiCase(text, word.text)) return word.on;
+    if (VuVezodEduVer::EqualsIgnoringAsciiCase(std::string_view(text), word.text)) return word.on;
   }
   throw UsageError("--charge-song takes on or off (also true/false, yes/no, 1/0, "
                    "in any letter case), not '" + ArgumentText(text) + "'");

@@ -8,12 +8,14 @@
 
 #include "VuVezodEduVer.h"
 #include "command.h"
+#include "common/utf8.h"
 #include "display.h"
 #include "encoding.h"
 #include "exit_codes.h"
 #include "get_config_reason.h"
 #include "json_writer.h"
 #include "library_session.h"
+#include "segment/shared_segment.h"
 #include "segment_reader.h"
 
 namespace vvctl {
@@ -51,16 +53,16 @@ Result Ask(const std::string& typed) {
   const bool untouched = answer == kUntouched;
   result.code = code;
   if (!untouched) {
-    result.answer = Utf16ToUtf8(answer);
+    result.answer = VuVezodEduVer::Utf16ToUtf8(VuVezodEduVer::WideView(answer));
   }
   switch (code) {
-    case 1:
+    case VuVezodEduVer::kAnswered:
       break;
-    case 2:
-    case 4:
+    case VuVezodEduVer::kCacheOrFileCommand:
+    case VuVezodEduVer::kPageEventCommand:
       result.reason = "a known command that carries no answer";
       break;
-    case 3:
+    case VuVezodEduVer::kNotAnswered:
       if (!untouched) {
         result.reason =
             IsGetConfig(result.command) ? GetConfigReason(result.command) : "not answered";

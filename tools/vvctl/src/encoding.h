@@ -39,9 +39,9 @@ std::string Utf8ToLocale(std::string_view utf8);
 // Segment bytes to UTF-8; invalid or incomplete sequences become U+FFFD.
 std::string SegmentToUtf8(std::string_view bytes);
 
-// UTF-8 <-> UTF-16. Invalid UTF-8 and lone surrogates become U+FFFD.
+// UTF-8 to UTF-16; invalid UTF-8 becomes U+FFFD. (The other way is the
+// library's Utf16ToUtf8.)
 std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // The length of the valid UTF-8 sequence at `pos`, or 0 when none starts
 // there (overlong forms and surrogates are invalid).

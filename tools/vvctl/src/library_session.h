@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "segment/shared_segment.h"
+
 namespace vvctl {
 
 class LibrarySession {
@@ -23,14 +25,14 @@ class LibrarySession {
   bool open_ = false;
 };
 
-// Times one library call. Every call waits at most 500 ms for the named
-// lock and fails when it stays busy; a failed call that took that long
-// met a busy lock.
+// Times one library call. Every call waits at most kLockWaitMs for the
+// named lock and fails when it stays busy; a failed call that took nearly
+// that long met a busy lock.
 class CallTimer {
  public:
   CallTimer() : start_(std::chrono::steady_clock::now()) {}
   bool WaitedForLock() const {
-    return std::chrono::steady_clock::now() - start_ >= std::chrono::milliseconds(400);
+    return std::chrono::steady_clock::now() - start_ >= std::chrono::milliseconds(VuVezodEduVer::kLockWaitMs * 4 / 5);
   }
 
  private:

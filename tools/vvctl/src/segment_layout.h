@@ -1,6 +1,6 @@
 // The fields of the shared segment by offset, as a foreign process sees
-// them (the layout is src/segment/shared_segment.h of the library), and
-// their values decoded from a copy of the segment's bytes.
+// them (the record's table of the library), and their values decoded from a
+// copy of the segment's bytes.
 #ifndef VVCTL_SEGMENT_LAYOUT_H_
 #define VVCTL_SEGMENT_LAYOUT_H_
 
@@ -17,21 +17,11 @@ namespace vvctl {
 inline constexpr std::uint32_t kSegmentSize = VuVezodEduVer::kSegmentSize;
 using SegmentBytes = std::array<unsigned char, kSegmentSize>;
 
-enum class FieldKind {
-  kWord,  // a little-endian 32-bit word (a flag or a reserved word)
-  kText,  // a GB18030 text, ending at its first zero byte
-};
-
-struct Field {
-  const char* name;
-  std::uint32_t offset;
-  std::uint32_t size;
-  FieldKind kind;
-  const char* meaning;  // what sets or reads it
-};
+using FieldKind = VuVezodEduVer::FieldKind;
+using Field = VuVezodEduVer::RecordField;
 
 // Every field, in offset order; together they cover all 1704 bytes.
-std::span<const Field> SegmentFields();
+inline std::span<const Field> SegmentFields() { return VuVezodEduVer::kRecordFields; }
 
 struct FieldValue {
   const Field* field = nullptr;

@@ -10,12 +10,6 @@ namespace vvctl {
 
 namespace platform = VuVezodEduVer::platform;
 
-namespace {
-
-constexpr std::uint32_t kLockWaitMs = 500;  // as long as the library waits
-
-}  // namespace
-
 SegmentReader::SegmentReader() : platform_(platform::NativePlatform()) {}
 
 SegmentReader::~SegmentReader() { Close(); }
@@ -61,7 +55,7 @@ bool SegmentReader::OpenOrExplain() {
 }
 
 ReadStatus SegmentReader::Read(SegmentBytes& out) {
-  switch (platform_.Wait(mutex_, kLockWaitMs)) {
+  switch (platform_.Wait(mutex_, VuVezodEduVer::kLockWaitMs)) {
     case platform::WaitOutcome::kAcquired:
     case platform::WaitOutcome::kAbandoned:
       break;
