@@ -30,14 +30,14 @@ void ForEachParam(WideView text, Visit&& visit) {
     } else if (at != name) {
       visit(view(name, at), WideView());
     }
-    name = at + 1;
-    equals = nullptr;
   };
   const WideChar* const end = text.data() + text.size();
   const bool whole = ForEachOf<kEquals, kAmpersand, 0>(
       text.data(), end, [&](const WideChar* at) {
         if (*at != kEquals) {
           end_item(at);
+          name = at + 1;
+          equals = nullptr;
           return *at != 0;
         }
         if (equals == nullptr) {
