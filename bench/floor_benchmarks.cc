@@ -60,7 +60,7 @@ class DirectSegment {
 
  private:
   // ASCII is widened as it is; anything else goes to the platform's decoder
-  // in one call, into a buffer that fits any field of up to 1024 bytes.
+  // in one call.
   void Decode(const std::string& narrow, WideText& wide) {
     const bool ascii = std::all_of(narrow.begin(), narrow.end(), [](char c) {
       return static_cast<unsigned char>(c) < 0x80;
@@ -71,9 +71,7 @@ class DirectSegment {
       std::copy(narrow.begin(), narrow.end(), wide.begin());
       return;
     }
-    WideChar units[1025];
-    const int n = platform_.Decode(kCodePageGb18030, narrow.c_str(), units, 1025);
-    wide.assign(units, n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+    platform_.Decode(kCodePageGb18030, narrow, wide);
   }
 
   Platform& platform_;

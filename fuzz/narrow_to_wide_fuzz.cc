@@ -37,7 +37,6 @@ void CheckDecoding(platform::Platform& platform, std::string_view text,
           "a decoding depends neither on one that ended inside a sequence nor on "
           "what the out-string held");
 
-  if (read.size() > kShortText) return;
   // Into a buffer: the same text, written only when it fits with its NUL.
   WideText buffer(wide.size() + 1, WideChar('#'));
   Require(NarrowToWide(platform, text, code_page.number, buffer.data(), wide.size()) ==

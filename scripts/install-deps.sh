@@ -82,11 +82,13 @@ done
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "missing packages: ${missing[*]}" >&2
-  echo "install them as root:  sudo apt-get install ${missing[*]}" >&2
   if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-    echo "  (after: sudo dpkg --add-architecture i386 && sudo apt-get update)" >&2
+    echo "first, for the i386 ones:  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
   fi
-  echo "or run:  sudo $0 $profile $*" >&2
+  echo "install them as root:  sudo apt-get install ${missing[*]}" >&2
+  rerun="sudo $0 $profile"
+  [[ $# -eq 0 ]] || rerun+=" $*"
+  echo "or run:  $rerun" >&2
   exit 1
 fi
 

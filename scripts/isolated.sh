@@ -24,14 +24,24 @@ if [[ $# -eq 0 ]]; then
   exit 2
 fi
 
-# The mounts, made inside the new mount namespace (as its root). /run/user
-# is created first where it is missing and we may (real root); without it a
-# non-root caller's objects fall back to /dev/shm, which is private already.
+# The mounts, made inside the new mount namespace (as its root). Before
+# mounting on a directory, the mount that holds it is made private, so that
+# the new mount cannot propagate back to the machine's namespace. (That is
+# done per directory rather than for "/", which in a chroot is often no
+# mount point at all.) /run/user is created first where it is missing and
+# we may (real root); without it a non-root caller's objects fall back to
+# /dev/shm, which is private already.
 # shellcheck disable=SC2016  # expanded by the inner shell
 readonly setup='
-  mount -t tmpfs -o mode=1777,size=64m vve-shm /dev/shm || exit
+  private_tmpfs() {
+    holder=$(findmnt -n -f -o TARGET -T "$1") && [ -n "$holder" ] &&
+      mount --make-private "$holder" &&
+      mount -t tmpfs -o "$2" "$3" "$1" ||
+      { echo "cannot mount a private tmpfs on $1" >&2; exit 1; }
+  }
+  private_tmpfs /dev/shm mode=1777,size=64m vve-shm
   if [ ! -d /run/user ] && [ "$VVE_REAL_UID" = 0 ]; then mkdir -p /run/user; fi
-  if [ -d /run/user ]; then mount -t tmpfs -o mode=0755,size=16m vve-run /run/user || exit; fi
+  if [ -d /run/user ]; then private_tmpfs /run/user mode=0755,size=16m vve-run; fi
 '
 
 uid=$(id -u)
@@ -39,11 +49,11 @@ gid=$(id -g)
 export VVE_REAL_UID=$uid
 
 if [[ $uid -eq 0 ]]; then
-  enter=(unshare --mount --propagation private)
+  enter=(unshare --mount --propagation unchanged)
   # shellcheck disable=SC2016
   run='exec "$@"'
 else
-  enter=(unshare --user --map-root-user --mount --propagation private)
+  enter=(unshare --user --map-root-user --mount --propagation unchanged)
   # Back to the caller's own ids in a nested user namespace: the objects it
   # creates belong to it, inside and outside, and it has no capability.
   # shellcheck disable=SC2016
@@ -52,7 +62,8 @@ fi
 
 why_not() {
   if [[ $uid -eq 0 ]]; then
-    echo "unshare --mount fails here (no CAP_SYS_ADMIN, e.g. in a container): $1"
+    echo "as root, a private mount namespace fails here (in a container without" \
+         "CAP_SYS_ADMIN?): $1"
   else
     echo "not root, and unprivileged user namespaces are not available here: $1" \
          "(Debian: sysctl kernel.unprivileged_userns_clone=1; or run as root)"

@@ -13,7 +13,6 @@ namespace VuVezodEduVer {
 namespace {
 
 constexpr std::size_t kLongestAnswer = sizeof(SharedSegment::userState);
-static_assert(kLongestAnswer <= kShortText);
 
 // The name runs to the first "?" (searched over the whole command) and ends
 // early at a NUL; the parameters follow that "?".

@@ -52,27 +52,6 @@ void Widen(std::string_view ascii, WideChar* out) {
   std::copy(ascii.begin(), ascii.end(), out);
 }
 
-// Decodes `text` into `units`, which has room for text.size() + 1 code
-// units: a decoding never yields more code units than bytes. The platform
-// decodes zero-terminated texts; short ones are terminated on the stack.
-std::size_t Decode(platform::Platform& platform, std::string_view text,
-                   int code_page, WideChar* units) {
-  char short_copy[kShortText + 1];
-  std::string long_copy;
-  const char* terminated = short_copy;
-  if (text.size() <= kShortText) {
-    std::memcpy(short_copy, text.data(), text.size());
-    short_copy[text.size()] = '\0';
-  } else {
-    long_copy.assign(text);
-    terminated = long_copy.c_str();
-  }
-  const int capacity = static_cast<int>(text.size() + 1);
-  const int n = platform.Decode(code_page, terminated, units, capacity);
-  if (n <= 0 || n > capacity) return 0;
-  return static_cast<std::size_t>(std::find(units, units + n, WideChar(0)) - units);
-}
-
 }  // namespace
 
 int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
@@ -95,19 +74,12 @@ void NarrowToWide(platform::Platform& platform, std::string_view text,
     Widen(text, out.data());
     return;
   }
-  if (text.size() <= kShortText) {
-    WideChar units[kShortText + 1];
-    out.assign(units, Decode(platform, text, code_page, units));
-    return;
-  }
-  WideText units(text.size() + 1, WideChar(0));
-  units.resize(Decode(platform, text, code_page, units.data()));
-  out.swap(units);
+  platform.Decode(code_page, text, out);
 }
 
 std::size_t NarrowToWide(platform::Platform& platform, std::string_view text,
                          int code_page, WideChar* out, std::size_t capacity) {
-  text = text.substr(0, std::min(text.find('\0'), kShortText));
+  text = text.substr(0, text.find('\0'));
   if (IsAscii(text)) {
     if (capacity > text.size()) {
       Widen(text, out);
@@ -115,13 +87,13 @@ std::size_t NarrowToWide(platform::Platform& platform, std::string_view text,
     }
     return text.size();
   }
-  WideChar units[kShortText + 1];
-  const std::size_t length = Decode(platform, text, code_page, units);
-  if (capacity > length) {
-    std::copy(units, units + length, out);
-    out[length] = WideChar(0);
+  WideText decoded;
+  platform.Decode(code_page, text, decoded);
+  if (capacity > decoded.size()) {
+    std::copy(decoded.begin(), decoded.end(), out);
+    out[decoded.size()] = WideChar(0);
   }
-  return length;
+  return decoded.size();
 }
 
 }  // namespace VuVezodEduVer

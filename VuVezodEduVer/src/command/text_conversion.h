@@ -28,13 +28,10 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache);
 void NarrowToWide(platform::Platform& platform, std::string_view text,
                   int code_page, WideText& out);
 
-// Texts of up to this many bytes are decoded without touching the heap.
-inline constexpr std::size_t kShortText = 1024;
-
-// The same decoding into the caller's buffer of `capacity` code units, for a
-// text of at most kShortText bytes: returns the length of the result, and
-// writes it with a terminating NUL only when it fits (capacity > length);
-// otherwise writes nothing.
+// The same decoding into the caller's buffer of `capacity` code units:
+// returns the length of the result, and writes it with a terminating NUL
+// only when it fits (capacity > length); otherwise writes nothing. An ASCII
+// text is widened in place; any other is decoded into a string first.
 std::size_t NarrowToWide(platform::Platform& platform, std::string_view text,
                          int code_page, WideChar* out, std::size_t capacity);
 

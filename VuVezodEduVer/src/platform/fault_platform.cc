@@ -313,9 +313,9 @@ void FaultPlatform::Close(Handle handle) {
   handles_.erase(it);
 }
 
-void FaultPlatform::FormatTrace(WideChar* buffer, std::size_t count,
-                                const WideChar* format, std::va_list args) {
-  NativePlatform().FormatTrace(buffer, count, format, args);
+void FaultPlatform::FormatTrace(WideChar* buffer, std::size_t size,
+                                const WideChar* format, ErrorCode code) {
+  NativePlatform().FormatTrace(buffer, size, format, code);
 }
 
 void FaultPlatform::DebugOutput(const WideChar* text) {
@@ -329,13 +329,17 @@ CodePageProbe FaultPlatform::ProbeCodePage(int code_page) {
   return NativePlatform().ProbeCodePage(code_page);
 }
 
-int FaultPlatform::Decode(int code_page, const char* text, WideChar* out,
-                          int capacity) {
+void FaultPlatform::Decode(int code_page, std::string_view text, WideText& out) {
   Fault fault;
-  if (Fires(Op::kDecode, fault)) return 0;
-  const int result = NativePlatform().Decode(code_page, text, out, capacity);
+  if (Fires(Op::kDecode, fault)) {
+    out.clear();
+    return;
+  }
+  // Decoded aside first, so that a hook that throws stands for sizing `out`.
+  WideText decoded;
+  NativePlatform().Decode(code_page, text, decoded);
   After(Op::kDecode);
-  return result;
+  out.assign(decoded);
 }
 
 }  // namespace VuVezodEduVer::platform

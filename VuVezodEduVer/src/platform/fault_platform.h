@@ -43,7 +43,7 @@ class FaultPlatform final : public Platform {
   // nothing and return at once.
   void ForceWait(WaitOutcome outcome, int nth = 1, bool persistent = false);
   // Runs `hook` once, right after the next call of `op` has done its work
-  // (for kDecode: before it returns its result).
+  // (for kDecode: before the result is stored in the caller's string).
   void RunAfter(Op op, std::function<void()> hook);
   void ClearFaults();
 
@@ -65,12 +65,11 @@ class FaultPlatform final : public Platform {
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override;
   void Release(Handle mutex) override;
   void Close(Handle handle) override;
-  void FormatTrace(WideChar* buffer, std::size_t count, const WideChar* format,
-                   std::va_list args) override;
+  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
+                   ErrorCode code) override;
   void DebugOutput(const WideChar* text) override;
   CodePageProbe ProbeCodePage(int code_page) override;
-  int Decode(int code_page, const char* text, WideChar* out,
-             int capacity) override;
+  void Decode(int code_page, std::string_view text, WideText& out) override;
 
   struct MappingObject;
   struct MutexObject;

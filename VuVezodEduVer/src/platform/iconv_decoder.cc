@@ -1,7 +1,6 @@
 #include "platform/iconv_decoder.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace VuVezodEduVer::platform {
 
@@ -9,22 +8,6 @@ namespace {
 
 const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
 constexpr WideChar kSubstitute = 0xFFFD;
-
-// Counts the code units of a result and stores those that fit.
-class UnitSink {
- public:
-  UnitSink(WideChar* out, int capacity) : out_(out), capacity_(capacity) {}
-  void Put(WideChar unit) {
-    if (out_ != nullptr && count_ < capacity_) out_[count_] = unit;
-    ++count_;
-  }
-  int count() const { return count_; }
-
- private:
-  WideChar* out_;
-  int capacity_;
-  int count_ = 0;
-};
 
 }  // namespace
 
@@ -59,17 +42,20 @@ CodePageProbe IconvDecoder::Probe(int code_page) {
   return {true, {}};
 }
 
-int IconvDecoder::Decode(int code_page, const char* text, WideChar* out,
-                         int capacity) {
+void IconvDecoder::Decode(int code_page, std::string_view text, WideText& out) {
+  // Every byte gives at most one code unit (a four-byte sequence gives a
+  // surrogate pair), so this is the only allocation: once it is had, `out`
+  // is replaced and never grows.
+  out.reserve(text.size());
+  out.clear();
   std::lock_guard lock(mutex_);
   int error = 0;
   Converter* converter = Open(code_page, error);
-  if (converter == nullptr) return 0;
+  if (converter == nullptr) return;
   iconv(converter->descriptor, nullptr, nullptr, nullptr, nullptr);
 
-  UnitSink sink(out, capacity);
-  char* in = const_cast<char*>(text);
-  std::size_t in_left = std::strlen(text);
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
   while (in_left > 0) {
     char chunk[512];
     char* dst = chunk;
@@ -78,22 +64,22 @@ int IconvDecoder::Decode(int code_page, const char* text, WideChar* out,
         iconv(converter->descriptor, &in, &in_left, &dst, &dst_left);
     const int failure = rc == static_cast<std::size_t>(-1) ? errno : 0;
     for (char* p = chunk; p < dst; p += 2) {
-      sink.Put(static_cast<WideChar>(static_cast<unsigned char>(p[0]) |
-                                     static_cast<unsigned char>(p[1]) << 8));
+      out += static_cast<WideChar>(static_cast<unsigned char>(p[0]) |
+                                   static_cast<unsigned char>(p[1]) << 8);
     }
     if (failure == 0 || failure == E2BIG) continue;
-    if (failure != EILSEQ && failure != EINVAL) return 0;
+    if (failure != EILSEQ && failure != EINVAL) {
+      out.clear();
+      return;
+    }
     // One substitute for the byte that begins no valid sequence, or for the
     // incomplete sequence at the end; decoding goes on behind it.
-    sink.Put(kSubstitute);
+    out += kSubstitute;
     if (failure == EINVAL) break;
     ++in;
     --in_left;
     iconv(converter->descriptor, nullptr, nullptr, nullptr, nullptr);
   }
-  sink.Put(0);
-  if (out != nullptr && capacity > 0 && sink.count() > capacity) return 0;
-  return sink.count();
 }
 
 }  // namespace VuVezodEduVer::platform

@@ -24,7 +24,7 @@ class IconvDecoder {
   CodePageProbe Probe(int code_page);
 
   // The Platform::Decode contract.
-  int Decode(int code_page, const char* text, WideChar* out, int capacity);
+  void Decode(int code_page, std::string_view text, WideText& out);
 
  private:
   struct Converter {

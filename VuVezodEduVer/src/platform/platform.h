@@ -6,9 +6,9 @@
 #ifndef VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 #define VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "common/wide_text.h"
 #include "platform/failure.h"
@@ -77,10 +77,11 @@ class Platform {
   // process holds a handle of it any more (views are unmapped first).
   virtual void Close(Handle handle) = 0;
 
-  // Bounded wide formatting (printf directives) into `buffer`, writing at
-  // most `count` code units. Termination is the caller's duty.
-  virtual void FormatTrace(WideChar* buffer, std::size_t count,
-                           const WideChar* format, std::va_list args) = 0;
+  // Formats a trace line: `format` with its one "%08x" directive replaced
+  // by `code` as eight lowercase hex digits, into `buffer` of `size` code
+  // units, always terminated within it.
+  virtual void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
+                           ErrorCode code) = 0;
 
   // Offers a zero-terminated text to a debugger or another listener.
   virtual void DebugOutput(const WideChar* text) = 0;
@@ -88,15 +89,14 @@ class Platform {
   // Tells whether the platform can decode `code_page`.
   virtual CodePageProbe ProbeCodePage(int code_page) = 0;
 
-  // Decodes the zero-terminated `text` from `code_page` into UTF-16, with the
-  // counting rules of Windows' MultiByteToWideChar with length -1: returns the
-  // number of code units of the whole result, its terminating NUL included,
-  // and writes nothing when `capacity` is 0; otherwise writes at most
-  // `capacity` code units. Invalid or incomplete sequences each yield one
-  // substitute (U+FFFD, or the platform's own) and never fail the decoding.
-  // Returns 0 on failure. Calls on one Platform may come from any thread.
-  virtual int Decode(int code_page, const char* text, WideChar* out,
-                     int capacity) = 0;
+  // Replaces `out` with the decoding of `text`, which holds no zero byte,
+  // from `code_page` into UTF-16, reusing out's storage. Invalid or
+  // incomplete sequences each yield one substitute (U+FFFD, or the
+  // platform's own) and never fail the decoding; a decoding that fails
+  // gives the empty text. Should sizing `out` fail, `out` is left as it was
+  // and the failure propagates. Calls on one Platform may come from any
+  // thread.
+  virtual void Decode(int code_page, std::string_view text, WideText& out) = 0;
 };
 
 // The implementation for the operating system the library is built for. It

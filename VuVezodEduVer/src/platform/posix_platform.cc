@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cwchar>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -165,31 +164,19 @@ class PosixPlatform final : public Platform {
 
   void Close(Handle handle) override { Object(handle)->Close(); }
 
-  void FormatTrace(WideChar* buffer, std::size_t count, const WideChar* format,
-                   std::va_list args) override {
-    // The C library formats wchar_t (UTF-32 here): widen the format, format,
-    // and store the result as UTF-16.
-    constexpr std::size_t kMax = 4096;
-    wchar_t wide_format[kMax];
-    std::size_t n = 0;
-    for (; format[n] != 0 && n + 1 < kMax; ++n) wide_format[n] = format[n];
-    wide_format[n] = L'\0';
-    wchar_t formatted[kMax];
-    const std::size_t limit = count < kMax ? count : kMax;
-    if (limit == 0) return;
-    if (std::vswprintf(formatted, limit, wide_format, args) < 0) {
-      formatted[limit - 1] = L'\0';
-    }
+  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
+                   ErrorCode code) override {
+    if (size == 0) return;
+    static constexpr char kDigits[] = "0123456789abcdef";
     std::size_t out = 0;
-    for (const wchar_t* p = formatted; *p != L'\0'; ++p) {
-      const auto c = static_cast<std::uint32_t>(*p);
-      if (c >= 0x10000) {
-        if (out + 2 >= limit) break;
-        buffer[out++] = static_cast<WideChar>(0xD800 + ((c - 0x10000) >> 10));
-        buffer[out++] = static_cast<WideChar>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    for (const WideChar* p = format; *p != 0 && out + 1 < size; ++p) {
+      if (p[0] == '%' && p[1] == '0' && p[2] == '8' && p[3] == 'x') {
+        for (int shift = 28; shift >= 0 && out + 1 < size; shift -= 4) {
+          buffer[out++] = static_cast<WideChar>(kDigits[(code >> shift) & 0xF]);
+        }
+        p += 3;
       } else {
-        if (out + 1 >= limit) break;
-        buffer[out++] = static_cast<WideChar>(c);
+        buffer[out++] = *p;
       }
     }
     buffer[out] = 0;
@@ -205,9 +192,8 @@ class PosixPlatform final : public Platform {
     return decoder_.Probe(code_page);
   }
 
-  int Decode(int code_page, const char* text, WideChar* out,
-             int capacity) override {
-    return decoder_.Decode(code_page, text, out, capacity);
+  void Decode(int code_page, std::string_view text, WideText& out) override {
+    decoder_.Decode(code_page, text, out);
   }
 
  private:

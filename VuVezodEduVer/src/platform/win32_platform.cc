@@ -5,6 +5,9 @@
 
 #include <wchar.h>
 
+#include <cstdarg>
+#include <string>
+
 #include "platform/platform.h"
 
 namespace VuVezodEduVer::platform {
@@ -40,6 +43,33 @@ OpenResult Opened(HANDLE handle, const char* kind, const WideChar* name) {
   if (handle == nullptr) return {nullptr, false, ObjectFailure(error, kind, name)};
   return {handle, error == ERROR_ALREADY_EXISTS, {}};
 }
+
+// The C runtime's bounded wide formatting, with its arguments given here.
+void FormatWide(WideChar* buffer, std::size_t count, const WideChar* format, ...) {
+  va_list args;
+  va_start(args, format);
+  _vswprintf_c_l(buffer, count, format, nullptr, args);
+  va_end(args);
+}
+
+// MultiByteToWideChar reads a text to its terminating zero byte (length -1);
+// the segment's fields, of up to 1024 bytes, fit the buffer on the stack.
+class Terminated {
+ public:
+  explicit Terminated(std::string_view text) {
+    if (text.size() < sizeof small_) {
+      text.copy(small_, text.size());
+      small_[text.size()] = '\0';
+    } else {
+      large_.assign(text);
+    }
+  }
+  const char* c_str() const { return large_.empty() ? small_ : large_.c_str(); }
+
+ private:
+  char small_[1025];
+  std::string large_;
+};
 
 class Win32Platform final : public Platform {
  public:
@@ -83,9 +113,12 @@ class Win32Platform final : public Platform {
 
   void Close(Handle handle) override { CloseHandle(handle); }
 
-  void FormatTrace(WideChar* buffer, std::size_t count, const WideChar* format,
-                   std::va_list args) override {
-    _vswprintf_c_l(buffer, count, format, nullptr, args);
+  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
+                   ErrorCode code) override {
+    if (size == 0) return;
+    buffer[0] = 0;
+    FormatWide(buffer, size - 1, format, static_cast<unsigned>(code));
+    buffer[size - 1] = 0;
   }
 
   void DebugOutput(const WideChar* text) override { OutputDebugStringW(text); }
@@ -96,8 +129,19 @@ class Win32Platform final : public Platform {
     return {false, MakeFailure(GetLastError(), "code page %d", code_page)};
   }
 
-  int Decode(int code_page, const char* text, WideChar* out, int capacity) override {
-    return MultiByteToWideChar(static_cast<UINT>(code_page), 0, text, -1, out, capacity);
+  // Two passes: the length of the whole result, its terminating NUL
+  // included, then the decoding into a string of that length.
+  void Decode(int code_page, std::string_view text, WideText& out) override {
+    const Terminated terminated(text);
+    const UINT page = static_cast<UINT>(code_page);
+    const int needed = MultiByteToWideChar(page, 0, terminated.c_str(), -1, nullptr, 0);
+    if (needed <= 0) {
+      out.clear();
+      return;
+    }
+    out.assign(static_cast<std::size_t>(needed) + 1, WideChar(0));
+    MultiByteToWideChar(page, 0, terminated.c_str(), -1, out.data(), needed);
+    out.resize(out.find(WideChar(0)));
   }
 
  private:

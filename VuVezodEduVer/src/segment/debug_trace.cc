@@ -1,18 +1,11 @@
 #include "segment/debug_trace.h"
 
-#include <cstdarg>
-
 namespace VuVezodEduVer {
 
 void DebugTrace(platform::Platform& platform, WideChar (&kept)[kTraceLineSize],
-                const platform::WideChar* format, ...) {
-  platform::WideChar buffer[kTraceBufferSize];
-  buffer[0] = 0;
-  std::va_list args;
-  va_start(args, format);
-  platform.FormatTrace(buffer, kTraceBufferSize - 1, format, args);
-  va_end(args);
-  buffer[kTraceBufferSize - 1] = 0;
+                const WideChar* format, platform::ErrorCode code) {
+  WideChar buffer[kTraceBufferSize];
+  platform.FormatTrace(buffer, kTraceBufferSize, format, code);
   platform.DebugOutput(buffer);
   KeepLine(buffer, kept);
 }

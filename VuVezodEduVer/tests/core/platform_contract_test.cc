@@ -4,9 +4,11 @@
 // real thing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -163,27 +165,27 @@ TYPED_TEST(PlatformContract, MutexLeftByADeadOwnerIsAbandonedThenUsable) {
   p.Close(mutex.handle);
 }
 
-void Format(Platform& p, WideChar* buffer, std::size_t count, const WideChar* format, ...) {
-  va_list args;
-  va_start(args, format);
-  p.FormatTrace(buffer, count, format, args);
-  va_end(args);
-}
-
-TYPED_TEST(PlatformContract, FormatsEightLowercaseHexDigits) {
-  WideChar buffer[64] = {};
-  Format(this->p_, buffer, 63, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"), 0xABCu);
+TYPED_TEST(PlatformContract, FormatsEightLowercaseHexDigitsWithinTheBuffer) {
+  const WideChar* const format = VVE_WIDE("MapViewOfFile fail: 0x%08x\n");
+  WideChar buffer[64];
+  this->p_.FormatTrace(buffer, 64, format, 0xABCu);
   EXPECT_EQ(WideText(buffer), VVE_WIDE("MapViewOfFile fail: 0x00000abc\n"));
+  this->p_.FormatTrace(buffer, 64, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"), 0xDEADBEEFu);
+  EXPECT_EQ(WideText(buffer), VVE_WIDE("CreateFileMapping fail: 0xdeadbeef\n"));
+
+  WideChar small[9];
+  std::fill(std::begin(small), std::end(small), WideChar('#'));
+  this->p_.FormatTrace(small, 8, format, 0xABCu);
+  const WideText cut(small);
+  EXPECT_LT(cut.size(), 8u);
+  EXPECT_EQ(WideText(VVE_WIDE("MapViewOfFile")).substr(0, cut.size()), cut);
+  EXPECT_EQ(small[8], WideChar('#'));  // nothing written beyond the buffer
 }
 
-TYPED_TEST(PlatformContract, DecodeCountsThenFillsWithTheTerminator) {
-  const char* text = "a\xC4\xE3";  // "a" and one GBK character
-  const int needed = this->p_.Decode(936, text, nullptr, 0);
-  ASSERT_EQ(needed, 3);
-  WideChar out[4] = {1, 1, 1, 1};
-  EXPECT_EQ(this->p_.Decode(936, text, out, needed), 3);
-  EXPECT_EQ(WideText(out, 3), WideText(VVE_WIDE("a\u4F60\0"), 3));
-  EXPECT_EQ(out[3], 1);  // nothing written beyond the capacity
+TYPED_TEST(PlatformContract, DecodeReplacesTheWholeString) {
+  WideText out = VVE_WIDE("a longer previous content");
+  this->p_.Decode(936, "a\xC4\xE3", out);  // "a" and one GBK character
+  EXPECT_EQ(out, VVE_WIDE("a\u4F60"));
 }
 
 }  // namespace
