@@ -37,16 +37,6 @@ void CheckDecoding(platform::Platform& platform, std::string_view text,
           "a decoding depends neither on one that ended inside a sequence nor on "
           "what the out-string held");
 
-  // Into a buffer: the same text, written only when it fits with its NUL.
-  WideText buffer(wide.size() + 1, WideChar('#'));
-  Require(NarrowToWide(platform, text, code_page.number, buffer.data(), wide.size()) ==
-                  wide.size() &&
-              buffer == WideText(wide.size() + 1, WideChar('#')),
-          "a buffer one short gets nothing and the length needed");
-  Require(NarrowToWide(platform, text, code_page.number, buffer.data(), buffer.size()) ==
-                  wide.size() &&
-              buffer == wide + WideChar(0),
-          "a buffer that fits gets the text and its NUL");
 }
 
 // The input is viewed where libFuzzer put it, with no zero byte behind it:

@@ -87,19 +87,14 @@ std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
   return fetched.code;
 }
 
-BufferedAnswer GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
-                            CodePageCache& code_page, WideView command, WideChar* out,
-                            std::size_t capacity) {
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, WideView command,
+                           AnswerTarget& answer) {
   std::shared_lock guard(access.guard);
   Fetched fetched;
   Fetch(access, commands, code_page, command, fetched);
-  BufferedAnswer result{fetched.code, fetched.known, 0, false};
-  if (fetched.known) {
-    result.length =
-        NarrowToWide(access.platform, fetched.text(), fetched.code_page, out, capacity);
-    result.written = capacity > result.length;
-  }
-  return result;
+  if (!fetched.known) return fetched.code;
+  return answer.Deliver(access.platform, fetched.code_page, fetched.text(), fetched.code);
 }
 
 }  // namespace VuVezodEduVer

@@ -9,8 +9,8 @@
 #ifndef VUVEZODEDUVER_COMMAND_GET_DATA_BY_CMD_H_
 #define VUVEZODEDUVER_COMMAND_GET_DATA_BY_CMD_H_
 
-#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "command/command_table.h"
 #include "command/text_conversion.h"
@@ -26,21 +26,28 @@ std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
                            CodePageCache& code_page, const WideText& command,
                            WideText& answer);
 
-// The same call for callers that bring a buffer of their own, with what
-// they need to say whether it was large enough, all from one hold of the
-// lock. The call itself allocates nothing.
-struct BufferedAnswer {
-  std::uint32_t code;  // as the call above returns it
-  bool replaced;       // the name is known: the answer stands
-  std::size_t length;  // code units of the answer, terminator not counted
-  bool written;        // the answer and a terminating NUL are in the buffer
+// Where the answer of a command that was found goes, for callers that keep
+// it elsewhere than in a WideText (the C interface). GetDataByCmd calls
+// Deliver once for such a command, after the lock is given back, with the
+// answer's narrow bytes (empty for a command without handler and for a
+// handler that did not answer), the code page to decode them with and the
+// dispatch's result; what Deliver returns is the call's result. The bytes
+// were copied out of the segment in the same call, so an answer never comes
+// from a second look at the segment.
+class AnswerTarget {
+ public:
+  virtual std::uint32_t Deliver(platform::Platform& platform, int code_page,
+                                std::string_view narrow, std::uint32_t result) = 0;
+
+ protected:
+  ~AnswerTarget() = default;
 };
 
-// Writes the answer only if `capacity` exceeds its length, and nothing when
-// the name is unknown.
-BufferedAnswer GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
-                            CodePageCache& code_page, WideView command, WideChar* out,
-                            std::size_t capacity);
+// 3 without a call to `answer` when not ready, the lock stays busy or the
+// name is unknown; otherwise what `answer` returns.
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, WideView command,
+                           AnswerTarget& answer);
 
 }  // namespace VuVezodEduVer
 

@@ -77,23 +77,4 @@ void NarrowToWide(platform::Platform& platform, std::string_view text,
   platform.Decode(code_page, text, out);
 }
 
-std::size_t NarrowToWide(platform::Platform& platform, std::string_view text,
-                         int code_page, WideChar* out, std::size_t capacity) {
-  text = text.substr(0, text.find('\0'));
-  if (IsAscii(text)) {
-    if (capacity > text.size()) {
-      Widen(text, out);
-      out[text.size()] = WideChar(0);
-    }
-    return text.size();
-  }
-  WideText decoded;
-  platform.Decode(code_page, text, decoded);
-  if (capacity > decoded.size()) {
-    std::copy(decoded.begin(), decoded.end(), out);
-    out[decoded.size()] = WideChar(0);
-  }
-  return decoded.size();
-}
-
 }  // namespace VuVezodEduVer

@@ -28,13 +28,6 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache);
 void NarrowToWide(platform::Platform& platform, std::string_view text,
                   int code_page, WideText& out);
 
-// The same decoding into the caller's buffer of `capacity` code units:
-// returns the length of the result, and writes it with a terminating NUL
-// only when it fits (capacity > length); otherwise writes nothing. An ASCII
-// text is widened in place; any other is decoded into a string first.
-std::size_t NarrowToWide(platform::Platform& platform, std::string_view text,
-                         int code_page, WideChar* out, std::size_t capacity);
-
 }  // namespace VuVezodEduVer
 
 #endif  // VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_

@@ -227,55 +227,63 @@ TEST_F(CommandTest, UnknownNameGivesTheLockBack) {
   }).join();
 }
 
-// The call into a caller's buffer: the answer and its NUL only when they
-// fit, the length needed either way, nothing at all for an unknown name.
-struct BufferRow {
+// The call for callers that keep the answer elsewhere: the target gets the
+// field's bytes once, with the lock given back, and decides the result;
+// an unknown name reaches no target.
+struct TargetRow {
   const WideChar* command;
-  std::size_t capacity;
-  std::uint32_t code;
-  bool replaced;
-  const WideChar* answer;  // the answer's whole text
-  bool written;
+  bool delivered;
+  const char* narrow;
+  std::uint32_t result;  // the dispatch's, as delivered
 };
 
-class BufferedCommandTest : public CommandTest,
-                            public ::testing::WithParamInterface<BufferRow> {};
-
-TEST_P(BufferedCommandTest, WritesOnlyWhatFits) {
-  const BufferRow& row = GetParam();
-  ASSERT_EQ(SetVer(instance_, "9.9"), 1);
-  ASSERT_EQ(SetUserState(instance_, "\xC4\xE3\xBA\xC3"), 1);
-  constexpr WideChar kUntouched = '#';
-  WideChar buffer[8];
-  std::fill(std::begin(buffer), std::end(buffer), kUntouched);
-  const BufferedAnswer result = GetDataByCmd(instance_, instance_.commands, instance_.code_page,
-                                             row.command, buffer, row.capacity);
-  const WideView answer(row.answer);
-  EXPECT_EQ(result.code, row.code);
-  EXPECT_EQ(result.replaced, row.replaced);
-  EXPECT_EQ(result.length, row.replaced ? answer.size() : 0u);
-  EXPECT_EQ(result.written, row.written);
-  const std::size_t used = row.written ? answer.size() + 1 : 0;
-  if (row.written) {
-    EXPECT_EQ(WideView(buffer, answer.size()), answer);
-    EXPECT_EQ(buffer[answer.size()], WideChar(0));
+class RecordingTarget final : public AnswerTarget {
+ public:
+  explicit RecordingTarget(platform::Handle mutex) : mutex_(mutex) {}
+  std::uint32_t Deliver(platform::Platform& platform, int, std::string_view narrow,
+                        std::uint32_t result) override {
+    ++calls;
+    this->narrow = narrow;
+    this->result = result;
+    std::thread([&] {
+      lock_was_free = platform.Wait(mutex_, 0) == platform::WaitOutcome::kAcquired;
+      if (lock_was_free) platform.Release(mutex_);
+    }).join();
+    return 42;
   }
-  EXPECT_TRUE(std::all_of(buffer + used, std::end(buffer),
-                          [](WideChar c) { return c == kUntouched; }));
+  int calls = 0;
+  std::string narrow;
+  std::uint32_t result = 0;
+  bool lock_was_free = false;
+
+ private:
+  platform::Handle mutex_;
+};
+
+class AnswerTargetTest : public CommandTest, public ::testing::WithParamInterface<TargetRow> {};
+
+TEST_P(AnswerTargetTest, GetsTheBytesOnceWithTheLockFree) {
+  ASSERT_EQ(SetVer(instance_, "9.9"), 1);
+  RecordingTarget target(instance_.state.mutex);
+  const std::uint32_t code = GetDataByCmd(instance_, instance_.commands, instance_.code_page,
+                                          WideView(GetParam().command), target);
+  EXPECT_EQ(target.calls, GetParam().delivered ? 1 : 0);
+  if (GetParam().delivered) {
+    EXPECT_EQ(code, 42u);
+    EXPECT_EQ(target.narrow, GetParam().narrow);
+    EXPECT_EQ(target.result, GetParam().result);
+    EXPECT_TRUE(target.lock_was_free);
+  } else {
+    EXPECT_EQ(code, kNotAnswered);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Capacities, BufferedCommandTest,
-    ::testing::Values(BufferRow{VVE_WIDE("GetVer"), 8, 1, true, VVE_WIDE("9.9"), true},
-                      BufferRow{VVE_WIDE("GetVer"), 4, 1, true, VVE_WIDE("9.9"), true},
-                      BufferRow{VVE_WIDE("GetVer"), 3, 1, true, VVE_WIDE("9.9"), false},
-                      BufferRow{VVE_WIDE("GetVer"), 0, 1, true, VVE_WIDE("9.9"), false},
-                      BufferRow{VVE_WIDE("UserState"), 3, 1, true, VVE_WIDE("\u4F60\u597D"), true},
-                      BufferRow{VVE_WIDE("UserState"), 2, 1, true, VVE_WIDE("\u4F60\u597D"), false},
-                      BufferRow{VVE_WIDE("SetCache?x"), 1, 2, true, VVE_WIDE(""), true},
-                      BufferRow{VVE_WIDE("Resize"), 0, 4, true, VVE_WIDE(""), false},
-                      BufferRow{VVE_WIDE("GetConfig?section=x"), 8, 3, true, VVE_WIDE(""), true},
-                      BufferRow{VVE_WIDE("Nope"), 8, 3, false, VVE_WIDE(""), false}));
+    Commands, AnswerTargetTest,
+    ::testing::Values(TargetRow{VVE_WIDE("GetVer"), true, "9.9", 1},
+                      TargetRow{VVE_WIDE("ReadFile?x"), true, "", 2},
+                      TargetRow{VVE_WIDE("GetConfig?section=x"), true, "", 3},
+                      TargetRow{VVE_WIDE("Nope"), false, "", 0}));
 
 TEST_F(CoreTest, CommandsAfterExitReturnThreeUntouched) {
   Init();
