@@ -9,20 +9,37 @@
 
 namespace VuVezodEduVer {
 
+namespace {
+
+class WideTextAnswer final : public AnswerTarget {
+ public:
+  explicit WideTextAnswer(WideText& out) : out_(out) {}
+  std::uint32_t Deliver(platform::Platform& platform, int code_page,
+                        std::string_view narrow, std::uint32_t result) override {
+    NarrowToWide(platform, narrow, code_page, out_);
+    return result;
+  }
+
+ private:
+  WideText& out_;
+};
+
+}  // namespace
+
 std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
-                           CodePageCache& code_page, const WideText& command,
-                           WideText& answer) {
+                           CodePageCache& code_page, WideView command,
+                           AnswerTarget& answer) {
   std::shared_lock guard(access.guard);
   const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return kNotAnswered;
   SegmentLock lock(access.platform, mutex);
   if (!lock.acquired()) return kNotAnswered;
 
-  // Everything below runs under the lock. `command` may be the same object
-  // as `answer`: it is read in full before `answer` is assigned.
+  // Everything below runs under the lock. `command` may be the answer's own
+  // storage: it is read in full before the answer is delivered.
   // The name runs to the first "?" (searched over the whole string) and
   // ends early at a NUL; the parameters follow that "?".
-  const WideView whole(command);
+  const WideView whole = command;
   std::size_t question = 0, name_end = WideView::npos;
   for (; question < whole.size() && whole[question] != WideChar('?'); ++question) {
     if (whole[question] == WideChar(0) && name_end == WideView::npos) name_end = question;
@@ -46,9 +63,15 @@ std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
   }
 
   // From here on `command` is not read again.
-  NarrowToWide(access.platform, narrow, SharedCodePage(access.platform, code_page),
-               answer);
-  return result;
+  return answer.Deliver(access.platform, SharedCodePage(access.platform, code_page),
+                        narrow, result);
+}
+
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, const WideText& command,
+                           WideText& answer) {
+  WideTextAnswer target(answer);
+  return GetDataByCmd(access, commands, code_page, WideView(command), target);
 }
 
 }  // namespace VuVezodEduVer
