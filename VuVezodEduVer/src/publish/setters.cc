@@ -31,7 +31,8 @@ std::string_view Text(std::string_view s) { return s.substr(0, s.find('\0')); }
 void StoreText(char* field, std::size_t width, std::string_view text) {
   std::memset(field, 0, width);
   const std::string_view stored = Text(text).substr(0, width - 1);
-  std::memcpy(field, stored.data(), stored.size());
+  // An empty text may have no storage at all (a null pointer from C).
+  if (!stored.empty()) std::memcpy(field, stored.data(), stored.size());
 }
 
 template <std::size_t Width>
