@@ -9,10 +9,8 @@
 #include "bench_values.h"
 #include "benchmark_names.h"
 #include "call_benchmark.h"
-#include "command/text_conversion.h"
 #include "platform/platform.h"
-#include "segment/library_state.h"
-#include "segment/segment_lock.h"
+#include "segment/segment_objects.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer::bench {
@@ -26,35 +24,23 @@ using platform::WaitOutcome;
 // them, beside the library's own hold on them.
 class DirectSegment {
  public:
-  DirectSegment() : platform_(platform::NativePlatform()) {
-    mapping_ = platform_.CreateNamedMapping(kMappingName, kSegmentSize).handle;
-    if (mapping_ == nullptr) return;
-    view_ = static_cast<const char*>(platform_.MapView(mapping_, kSegmentSize).address);
-    if (view_ == nullptr) return;
-    mutex_ = platform_.CreateNamedMutex(kMutexName).handle;
-  }
-  ~DirectSegment() {
-    if (mutex_ != nullptr) platform_.Close(mutex_);
-    if (view_ != nullptr) platform_.UnmapView(const_cast<char*>(view_));
-    if (mapping_ != nullptr) platform_.Close(mapping_);
-  }
-  DirectSegment(const DirectSegment&) = delete;
-  DirectSegment& operator=(const DirectSegment&) = delete;
+  DirectSegment() : ready_(objects_.Open().opened) {}
 
-  bool ready() const { return mutex_ != nullptr; }
+  bool ready() const { return ready_; }
 
   // Under the lock: copies the field at `offset` and decodes it into `wide`.
-  // False when the lock was not had within 500 ms.
+  // False when the lock was not had within the library's wait.
   bool Read(std::size_t offset, std::size_t width, std::string& narrow,
             WideText& wide) {
-    const WaitOutcome outcome = platform_.Wait(mutex_, kLockWaitMs);
+    Platform& platform = objects_.platform();
+    const WaitOutcome outcome = platform.Wait(objects_.mutex(), kLockWaitMs);
     if (outcome != WaitOutcome::kAcquired && outcome != WaitOutcome::kAbandoned) {
       return false;
     }
-    const char* field = view_ + offset;
+    const char* field = FieldBytes(*objects_.segment(), static_cast<std::uint32_t>(offset));
     narrow.assign(field, strnlen(field, width));
     Decode(narrow, wide);
-    platform_.Release(mutex_);
+    platform.Release(objects_.mutex());
     return true;
   }
 
@@ -71,13 +57,11 @@ class DirectSegment {
       std::copy(narrow.begin(), narrow.end(), wide.begin());
       return;
     }
-    platform_.Decode(kCodePageGb18030, narrow, wide);
+    objects_.platform().Decode(kCodePageGb18030, narrow, wide);
   }
 
-  Platform& platform_;
-  platform::Handle mapping_ = nullptr;
-  const char* view_ = nullptr;
-  platform::Handle mutex_ = nullptr;
+  SegmentObjects objects_;
+  bool ready_;
 };
 
 struct FloorCase {

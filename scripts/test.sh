@@ -22,7 +22,8 @@ for arg in "$@"; do
 done
 
 scripts/install-deps.sh test "$@" || exit 1
-jobs=${VVE_JOBS:-$(nproc)}
+export VVE_JOBS=${VVE_JOBS:-$(nproc)}
+jobs=$VVE_JOBS
 failed_phases=()
 skipped_phases=()
 passed=0 failed=0 skipped=0
@@ -86,7 +87,7 @@ fi
 
 if (( sanitizers )); then
   phase "sanitizers"
-  VVE_JOBS=$jobs run_counted scripts/sanitizers.sh || failed_phases+=("sanitizers")
+  run_counted scripts/sanitizers.sh || failed_phases+=("sanitizers")
 else
   left_out sanitizers
 fi
