@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "common/ascii_case.h"
+#include "common/folded_ascii.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
