@@ -29,26 +29,14 @@ skipped_phases=()
 passed=0 failed=0 skipped=0
 
 # Runs a phase's command, showing its output, and adds the tests it reports
-# to the totals: ctest summaries (less the tests ctest skipped), the tests
-# left out for want of isolation, and fuzz targets.
+# to the totals (scripts/tally.sh).
 run_counted() {
-  local log status total bad
+  local log status p f s
   log=$(mktemp)
   "$@" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
-  while read -r total bad; do
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
-  done < <(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log")
-  local ctest_skipped count
-  ctest_skipped=$(grep -cE '^\s+[0-9]+ - .* \((Skipped|Disabled)\)$' "$log")
-  passed=$((passed - ctest_skipped))
-  skipped=$((skipped + ctest_skipped))
-  while read -r count; do
-    skipped=$((skipped + count))
-  done < <(sed -nE 's/^not isolated: ([0-9]+) tests skipped.*/\1/p' "$log")
-  passed=$((passed + $(grep -cE '^[a-z_]+_fuzz: ok' "$log")))
-  failed=$((failed + $(grep -cE '^[a-z_]+_fuzz: FAILED' "$log")))
+  read -r p f s < <(scripts/tally.sh "$log")
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
   rm -f "$log"
   return "$status"
 }

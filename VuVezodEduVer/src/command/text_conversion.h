@@ -3,6 +3,7 @@
 #define VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
