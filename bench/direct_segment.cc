@@ -4,64 +4,60 @@
 #include <cstdint>
 #include <cstring>
 
-#include "command/text_conversion.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer::bench {
 
-using platform::WaitOutcome;
+namespace {
 
-DirectSegment::DirectSegment() : platform_(platform::NativePlatform()) {
-  mapping_ = platform_.CreateNamedMapping(kMappingName, kSegmentSize).handle;
-  if (mapping_ == nullptr) return;
-  view_ = static_cast<char*>(platform_.MapView(mapping_, kSegmentSize).address);
-  if (view_ == nullptr) return;
-  mutex_ = platform_.CreateNamedMutex(kMutexName).handle;
-}
+constexpr int kCodePageGb18030 = 54936;
 
-DirectSegment::~DirectSegment() {
-  if (mutex_ != nullptr) platform_.Close(mutex_);
-  if (view_ != nullptr) platform_.UnmapView(view_);
-  if (mapping_ != nullptr) platform_.Close(mapping_);
-}
+}  // namespace
 
 bool DirectSegment::Lock() {
-  const WaitOutcome outcome = platform_.Wait(mutex_, kLockWaitMs);
-  return outcome == WaitOutcome::kAcquired || outcome == WaitOutcome::kAbandoned;
+  const platform::WaitOutcome outcome = objects_.platform().Wait(objects_.mutex(), kLockWaitMs);
+  return outcome == platform::WaitOutcome::kAcquired ||
+         outcome == platform::WaitOutcome::kAbandoned;
+}
+
+void DirectSegment::Unlock() { objects_.platform().Release(objects_.mutex()); }
+
+char* DirectSegment::Bytes(std::size_t offset) {
+  return FieldBytes(*objects_.segment(), static_cast<std::uint32_t>(offset));
 }
 
 bool DirectSegment::Read(std::size_t offset, std::size_t width, std::string& narrow,
                          WideText& wide) {
   if (!Lock()) return false;
-  const char* field = view_ + offset;
+  const char* field = Bytes(offset);
   narrow.assign(field, strnlen(field, width));
   Decode(narrow, wide);
-  platform_.Release(mutex_);
+  Unlock();
   return true;
 }
 
 bool DirectSegment::WriteText(std::size_t offset, std::size_t width, const std::string& text) {
   if (!Lock()) return false;
-  char* field = view_ + offset;
+  char* field = Bytes(offset);
   std::memset(field, 0, width);
   std::strncpy(field, text.c_str(), width - 1);
-  platform_.Release(mutex_);
+  Unlock();
   return true;
 }
 
-bool DirectSegment::WriteSwitch(std::size_t flag_offset, std::size_t switch_offset,
-                                char value) {
+bool DirectSegment::WriteSwitch(std::size_t flag_offset, char value) {
   if (!Lock()) return false;
+  char* flag = Bytes(flag_offset);
   const std::uint32_t set = 1;
-  std::memcpy(view_ + flag_offset, &set, sizeof set);
-  view_[switch_offset + 1] = '\0';
-  view_[switch_offset] = value;
-  platform_.Release(mutex_);
+  std::memcpy(flag, &set, sizeof set);
+  flag[sizeof set + 1] = '\0';
+  flag[sizeof set] = value;
+  Unlock();
   return true;
 }
 
 // ASCII is widened as it is; anything else goes to the platform's decoder
-// in one call, into a buffer that fits any field of up to 1024 bytes.
+// in one call.
 void DirectSegment::Decode(const std::string& narrow, WideText& wide) {
   const bool ascii = std::all_of(narrow.begin(), narrow.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x80;
@@ -72,9 +68,7 @@ void DirectSegment::Decode(const std::string& narrow, WideText& wide) {
     std::copy(narrow.begin(), narrow.end(), wide.begin());
     return;
   }
-  WideChar units[1025];
-  const int n = platform_.Decode(kCodePageGb18030, narrow.c_str(), units, 1025);
-  wide.assign(units, n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+  objects_.platform().Decode(kCodePageGb18030, narrow, wide);
 }
 
 }  // namespace VuVezodEduVer::bench

@@ -8,39 +8,36 @@
 #include <string>
 
 #include "VuVezodEduVer.h"
-#include "platform/platform.h"
+#include "segment/segment_objects.h"
 
 namespace VuVezodEduVer::bench {
 
 class DirectSegment {
  public:
-  DirectSegment();
-  ~DirectSegment();
-  DirectSegment(const DirectSegment&) = delete;
-  DirectSegment& operator=(const DirectSegment&) = delete;
+  DirectSegment() : ready_(objects_.Open().opened) {}
 
-  bool ready() const { return mutex_ != nullptr; }
+  bool ready() const { return ready_; }
 
   // Under the lock: copies the field at `offset` and decodes it into `wide`.
-  // False when the lock was not had within the wait.
+  // False when the lock was not had within the library's wait.
   bool Read(std::size_t offset, std::size_t width, std::string& narrow, WideText& wide);
 
   // Under the lock: clears the field and copies `text` into all but its
   // last byte, as the text setters store a text.
   bool WriteText(std::size_t offset, std::size_t width, const std::string& text);
 
-  // Under the lock: the flag word and the one-character switch, as
+  // Under the lock: the flag word and the one-character switch after it, as
   // SetOpenChargeSong stores them.
-  bool WriteSwitch(std::size_t flag_offset, std::size_t switch_offset, char value);
+  bool WriteSwitch(std::size_t flag_offset, char value);
 
  private:
   bool Lock();
+  void Unlock();
+  char* Bytes(std::size_t offset);
   void Decode(const std::string& narrow, WideText& wide);
 
-  platform::Platform& platform_;
-  platform::Handle mapping_ = nullptr;
-  char* view_ = nullptr;
-  platform::Handle mutex_ = nullptr;
+  SegmentObjects objects_;
+  bool ready_;
 };
 
 }  // namespace VuVezodEduVer::bench

@@ -31,7 +31,8 @@ std::string_view Text(std::string_view s) { return s.substr(0, s.find('\0')); }
 void StoreText(char* field, std::size_t width, std::string_view text) {
   std::memset(field, 0, width);
   const std::string_view stored = Text(text).substr(0, width - 1);
-  std::memcpy(field, stored.data(), stored.size());
+  // An empty text may have no storage at all (a null pointer from C).
+  if (!stored.empty()) std::memcpy(field, stored.data(), stored.size());
 }
 
 template <std::size_t Width>
@@ -67,10 +68,12 @@ int SetOpenChargeSong(SegmentAccess& access, int on) {
 
 int SetConfig(SegmentAccess& access, std::string_view section, std::string_view key,
               std::string_view value) {
-  // Refused before the lock is requested, so a busy lock never delays it.
+  // Refused before the lock is requested, so a busy lock never delays it;
+  // the field is found before it too, so that the lock is held only for
+  // the store.
   if (value.size() >= kConfigValueLimit) return 0;
+  const ConfigField* field = FindConfigField(Text(section), Text(key));
   return UnderLock(access, [&](SharedSegment& segment) {
-    const ConfigField* field = FindConfigField(Text(section), Text(key));
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
     char* bytes = FieldBytes(segment, field->offset);
     switch (field->rule) {
