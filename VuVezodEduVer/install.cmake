@@ -1,5 +1,6 @@
-# Installing the library: the shared library with its soname links, the
-# public header, a CMake package (VuVezodEduVer::VuVezodEduVer, with a
+# Installing the library: the shared library with its soname links (on
+# Windows: the stripped DLL with its debug file, the .def, the GNU and the
+# MSVC import libraries), both public headers, a CMake package (VuVezodEduVer::VuVezodEduVer, with a
 # version file) and a pkg-config file. The internal static libraries are
 # linked into the shared library privately and are not installed.
 # Included at the end of VuVezodEduVer/CMakeLists.txt.
@@ -14,7 +15,14 @@ install(TARGETS VuVezodEduVer EXPORT VuVezodEduVerTargets
     NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/include/VuVezodEduVer.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/include/VuVezodEduVer_c.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+if(WIN32)
+  install(FILES $<TARGET_FILE:VuVezodEduVer>.debug
+    DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Development)
+  install(FILES ${VVE_DEF} ${VVE_MSVC_IMPORT_LIBRARY}
+    DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+endif()
 
 install(EXPORT VuVezodEduVerTargets
   NAMESPACE VuVezodEduVer::
@@ -61,7 +69,7 @@ if(VVE_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME install.consumer
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/consumer/run_install_test.sh
       ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-test $<CONFIG>
-      ${CMAKE_CXX_COMPILER})
+      ${CMAKE_CXX_COMPILER} ${CMAKE_C_COMPILER})
   set_tests_properties(install.consumer PROPERTIES
     LABELS install
     TIMEOUT 300)

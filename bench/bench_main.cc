@@ -59,6 +59,7 @@ vb::RunFigures RunAll(const vb::BenchOptions& options) {
 
   vb::RegisterLibraryBenchmarks(options);
   vb::RegisterFloorBenchmarks(options);
+  vb::RegisterFloorWriteBenchmarks(options);
 #if VVE_BENCH_WITH_BOOST
   vb::RegisterPeerBenchmarks(options);
   figures.peer_built = true;
@@ -72,6 +73,8 @@ vb::RunFigures RunAll(const vb::BenchOptions& options) {
 
   std::cout << "\nRunning the contention runs...\n" << std::flush;
   figures.contention = vb::RunContention(options);
+  std::cout << "Running the long commands...\n" << std::flush;
+  figures.long_commands = vb::RunLongCommands(options);
   return figures;
 }
 

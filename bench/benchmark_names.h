@@ -19,6 +19,10 @@ inline constexpr const char* kFloorGetVer = "floor/GetVer";
 inline constexpr const char* kFloorAscii = "floor/GetConfig/ascii";
 inline constexpr const char* kFloorGb18030 = "floor/GetConfig/gb18030";
 inline constexpr const char* kFloorUserState = "floor/UserState/1023B";
+inline constexpr const char* kFloorSetVer = "floor/SetVer";
+inline constexpr const char* kFloorSetUserState = "floor/SetUserState/1023B";
+inline constexpr const char* kFloorSetOpenChargeSong = "floor/SetOpenChargeSong";
+inline constexpr const char* kFloorSetConfig = "floor/SetConfig/ascii";
 
 inline constexpr const char* kPeerRead = "peer/read/ascii";
 inline constexpr const char* kPeerPublish = "peer/publish/ascii";

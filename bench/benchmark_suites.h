@@ -17,6 +17,8 @@ namespace VuVezodEduVer::bench {
 
 void RegisterLibraryBenchmarks(const BenchOptions& options);
 void RegisterFloorBenchmarks(const BenchOptions& options);
+// The floor's writes: each setter's store of its field, under the same lock.
+void RegisterFloorWriteBenchmarks(const BenchOptions& options);
 void RegisterPeerBenchmarks(const BenchOptions& options);
 
 }  // namespace VuVezodEduVer::bench

@@ -1,12 +1,15 @@
 #include "contention.h"
 
 #include <chrono>
+#include <cstddef>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
 #include "VuVezodEduVer.h"
 #include "bench_values.h"
+#include "direct_segment.h"
+#include "segment/shared_segment.h"
 #include "latency_histogram.h"
 #include "support/child_process.h"
 
@@ -19,19 +22,51 @@ using testing::ChildProcess;
 
 constexpr int kProcessCounts[] = {1, 2, 4, 8};
 
+// "GetConfig?section=netsong&key=searchserverdns1" followed by items of
+// distinct names, `units` code units in all.
+WideText LongCommand(std::size_t units) {
+  WideText command = kGetConfigDns1;
+  for (int i = 0; command.size() < units; ++i) {
+    command += Widened("&p" + std::to_string(i) + "=" + std::to_string(i));
+  }
+  command.resize(units);
+  return command;
+}
+
 // One call of the role; true when it was served.
 class WorkerCalls {
  public:
-  explicit WorkerCalls(const std::string& role) : role_(role) {}
+  explicit WorkerCalls(const std::string& role)
+      : floor_(role.rfind("floor-", 0) == 0),
+        long_(role.rfind("long-", 0) == 0),
+        kind_(floor_ ? role.substr(6) : role) {
+    if (long_) command_ = LongCommand(std::stoul(role.substr(5)));
+    if (floor_) segment_ = std::make_unique<DirectSegment>();
+  }
+
+  bool ready() const { return !floor_ || segment_->ready(); }
 
   bool Next() {
-    const bool read = role_ == "reader" || (role_ == "mixed" && (turn_++ & 1) == 0);
+    if (long_) return GetDataByCmd(command_, answer_) == 1;
+    const bool read = kind_ == "reader" || (kind_ == "mixed" && (turn_++ & 1) == 0);
+    if (floor_) {
+      if (read) return segment_->Read(kDns1Offset, kDns1Width, narrow_, answer_);
+      return segment_->WriteText(kDns1Offset, kDns1Width, kAsciiDns);
+    }
     if (read) return GetDataByCmd(kGetConfigDns1, answer_) == 1;
     return SetConfig(kDnsSection, kDnsKey, kAsciiDns) == 1;
   }
 
  private:
-  std::string role_;
+  static constexpr std::size_t kDns1Offset = offsetof(SharedSegment, searchServerDns1);
+  static constexpr std::size_t kDns1Width = sizeof(SharedSegment::searchServerDns1);
+
+  bool floor_;
+  bool long_;
+  std::string kind_;
+  WideText command_;
+  std::unique_ptr<DirectSegment> segment_;
+  std::string narrow_;
   WideText answer_;
   std::uint64_t turn_ = 0;
 };
@@ -60,43 +95,63 @@ std::string RoleOf(int index, int processes) {
   return index % 2 == 0 ? "reader" : "writer";
 }
 
-ContentionResult RunProcesses(int processes, double seconds) {
-  ContentionResult result;
-  result.processes = processes;
+// The workers of `roles`, started together; one report each, in order.
+struct Run {
+  std::vector<WorkerReport> reports;
+  std::string error;
+};
+
+Run RunWorkers(const std::vector<std::string>& roles, double seconds) {
+  Run run;
   std::vector<std::unique_ptr<ChildProcess>> workers;
-  for (int i = 0; i < processes; ++i) {
-    const std::string role = RoleOf(i, processes);
-    result.readers += role == "reader";
-    result.writers += role == "writer";
+  for (const std::string& role : roles) {
     auto child = ChildProcess::Start(testing::HelperProgram("vve_bench"),
                                      {"--worker=" + role, "--seconds=" + std::to_string(seconds)});
     if (child == nullptr) {
-      result.error = "cannot start a worker";
-      return result;
+      run.error = "cannot start a worker";
+      return run;
     }
     workers.push_back(std::move(child));
   }
   // All initialise first, then all start together.
   for (auto& w : workers) {
     const std::string ready = w->ReadLine();
-    if (ready != "ready 1") result.error = "a worker's InitShareMem failed: '" + ready + "'";
+    if (ready != "ready 1") run.error = "a worker's InitShareMem failed: '" + ready + "'";
   }
-  for (auto& w : workers) w->Send(result.error.empty() ? "go" : "stop");
-
-  LatencyHistogram all;
+  for (auto& w : workers) w->Send(run.error.empty() ? "go" : "stop");
   for (auto& w : workers) {
     WorkerReport report;
     const std::string line = w->ReadLine();
-    if (!ParseReport(line, report)) {
-      if (result.error.empty()) result.error = "a worker reported '" + line + "'";
-      continue;
+    if (!ParseReport(line, report) && run.error.empty()) {
+      run.error = "a worker reported '" + line + "'";
     }
+    run.reports.push_back(std::move(report));
+  }
+  for (auto& w : workers) {
+    if (w->Wait() != 0 && run.error.empty()) run.error = "a worker failed";
+  }
+  return run;
+}
+
+ContentionResult RunProcesses(int processes, bool floor, double seconds) {
+  ContentionResult result;
+  result.floor = floor;
+  result.processes = processes;
+  std::vector<std::string> roles;
+  for (int i = 0; i < processes; ++i) {
+    const std::string role = RoleOf(i, processes);
+    result.readers += role == "reader";
+    result.writers += role == "writer";
+    roles.push_back(floor ? "floor-" + role : role);
+  }
+  const Run run = RunWorkers(roles, seconds);
+  result.error = run.error;
+  LatencyHistogram all;
+  for (const WorkerReport& report : run.reports) {
+    if (report.seconds <= 0) continue;
     result.calls_per_second += static_cast<double>(report.latencies.count()) / report.seconds;
     result.failed += report.failed;
     all.Merge(report.latencies);
-  }
-  for (auto& w : workers) {
-    if (w->Wait() != 0 && result.error.empty()) result.error = "a worker failed";
   }
   result.calls = all.count();
   result.p99_ns = all.Quantile(0.99);
@@ -108,18 +163,52 @@ ContentionResult RunProcesses(int processes, double seconds) {
 
 std::vector<ContentionResult> RunContention(const BenchOptions& options) {
   std::vector<ContentionResult> results;
-  for (const int processes : kProcessCounts) {
-    results.push_back(RunProcesses(processes, options.contention_seconds));
+  for (const bool floor : {false, true}) {
+    for (const int processes : kProcessCounts) {
+      results.push_back(RunProcesses(processes, floor, options.contention_seconds));
+    }
+  }
+  return results;
+}
+
+std::vector<LongCommandResult> RunLongCommands(const BenchOptions& options) {
+  constexpr int kOthers = 7;
+  std::vector<LongCommandResult> results;
+  for (const std::size_t units : {std::size_t{1} << 10, std::size_t{1} << 16, std::size_t{1} << 20}) {
+    LongCommandResult result;
+    result.units = units;
+    std::vector<std::string> roles = {"long-" + std::to_string(units)};
+    for (int i = 0; i < kOthers; ++i) roles.push_back(RoleOf(i, kOthers));
+    const Run run = RunWorkers(roles, options.contention_seconds);
+    result.error = run.error;
+    if (run.reports.size() == roles.size() && run.reports[0].latencies.count() > 0) {
+      const WorkerReport& mine = run.reports[0];
+      result.ns_per_call =
+          mine.seconds * 1e9 / static_cast<double>(mine.latencies.count());
+      result.ns_per_unit = result.ns_per_call / static_cast<double>(units);
+      result.failed = mine.failed;
+      LatencyHistogram others;
+      for (int i = 1; i <= kOthers; ++i) {
+        result.others_failed += run.reports[i].failed;
+        others.Merge(run.reports[i].latencies);
+      }
+      result.others_p99_ns = others.Quantile(0.99);
+    } else if (result.error.empty()) {
+      result.error = "the long command's worker gave no figures";
+    }
+    results.push_back(result);
   }
   return results;
 }
 
 int RunContentionWorker(const std::string& role, double seconds) {
-  if (role != "reader" && role != "writer" && role != "mixed") {
+  const std::string kind = role.rfind("floor-", 0) == 0 ? role.substr(6) : role;
+  if (kind != "reader" && kind != "writer" && kind != "mixed" && role.rfind("long-", 0) != 0) {
     std::cerr << "unknown worker role '" << role << "'\n";
     return 2;
   }
-  const int ready = InitShareMem();
+  WorkerCalls calls(role);
+  const int ready = InitShareMem() == 1 && calls.ready() ? 1 : 0;
   std::cout << "ready " << ready << std::endl;
   std::string go;
   std::getline(std::cin, go);
@@ -128,7 +217,6 @@ int RunContentionWorker(const std::string& role, double seconds) {
     return ready == 1 ? 0 : 1;
   }
 
-  WorkerCalls calls(role);
   LatencyHistogram latencies;
   std::uint64_t failed = 0;
   const Clock::time_point start = Clock::now();

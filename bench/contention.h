@@ -4,6 +4,7 @@
 #ifndef VUVEZODEDUVER_BENCH_CONTENTION_H_
 #define VUVEZODEDUVER_BENCH_CONTENTION_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace VuVezodEduVer::bench {
 
 struct ContentionResult {
+  bool floor = false;  // the floor's direct reads and writes, not the library
   int processes = 0;
   int readers = 0;  // a lone process alternates reading and writing,
   int writers = 0;  // and counts as neither
@@ -24,11 +26,28 @@ struct ContentionResult {
   std::string error;         // why a worker gave no figures, if one did not
 };
 
-// 1, 2, 4 and 8 processes in turn, each count for options.contention_seconds.
+// 1, 2, 4 and 8 processes in turn, each count for options.contention_seconds,
+// first over the library, then the same mix over the floor.
 std::vector<ContentionResult> RunContention(const BenchOptions& options);
 
+// One process sending one long command (distinct parameter names) in a loop
+// while seven others run the mix.
+struct LongCommandResult {
+  std::size_t units = 0;  // code units of the command
+  double ns_per_call = 0;
+  double ns_per_unit = 0;
+  std::uint64_t failed = 0;         // of the long commands
+  std::uint64_t others_failed = 0;  // of the mix beside it
+  std::uint64_t others_p99_ns = 0;
+  std::string error;
+};
+
+// Commands of 1 Ki, 64 Ki and 1 Mi code units, options.contention_seconds each.
+std::vector<LongCommandResult> RunLongCommands(const BenchOptions& options);
+
 // The worker: the argument after "--worker=" names its role ("reader",
-// "writer" or "mixed"). Speaks to the parent over standard input and output.
+// "writer" or "mixed"; "floor-" before them for the floor; "long-N" for a
+// command of N code units). Speaks to the parent over standard input and output.
 int RunContentionWorker(const std::string& role, double seconds);
 
 }  // namespace VuVezodEduVer::bench

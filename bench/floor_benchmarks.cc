@@ -1,84 +1,18 @@
 #include "benchmark_suites.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <string>
 
 #include "VuVezodEduVer.h"
 #include "bench_values.h"
 #include "benchmark_names.h"
 #include "call_benchmark.h"
-#include "command/text_conversion.h"
-#include "platform/platform.h"
-#include "segment/library_state.h"
-#include "segment/segment_lock.h"
+#include "direct_segment.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer::bench {
 
 namespace {
-
-using platform::Platform;
-using platform::WaitOutcome;
-
-// The library's named mapping and mutex, opened the way the library opens
-// them, beside the library's own hold on them.
-class DirectSegment {
- public:
-  DirectSegment() : platform_(platform::NativePlatform()) {
-    mapping_ = platform_.CreateNamedMapping(kMappingName, kSegmentSize).handle;
-    if (mapping_ == nullptr) return;
-    view_ = static_cast<const char*>(platform_.MapView(mapping_, kSegmentSize).address);
-    if (view_ == nullptr) return;
-    mutex_ = platform_.CreateNamedMutex(kMutexName).handle;
-  }
-  ~DirectSegment() {
-    if (mutex_ != nullptr) platform_.Close(mutex_);
-    if (view_ != nullptr) platform_.UnmapView(const_cast<char*>(view_));
-    if (mapping_ != nullptr) platform_.Close(mapping_);
-  }
-  DirectSegment(const DirectSegment&) = delete;
-  DirectSegment& operator=(const DirectSegment&) = delete;
-
-  bool ready() const { return mutex_ != nullptr; }
-
-  // Under the lock: copies the field at `offset` and decodes it into `wide`.
-  // False when the lock was not had within 500 ms.
-  bool Read(std::size_t offset, std::size_t width, std::string& narrow,
-            WideText& wide) {
-    const WaitOutcome outcome = platform_.Wait(mutex_, kLockWaitMs);
-    if (outcome != WaitOutcome::kAcquired && outcome != WaitOutcome::kAbandoned) {
-      return false;
-    }
-    const char* field = view_ + offset;
-    narrow.assign(field, strnlen(field, width));
-    Decode(narrow, wide);
-    platform_.Release(mutex_);
-    return true;
-  }
-
- private:
-  // ASCII is widened as it is; anything else goes to the platform's decoder
-  // in one call.
-  void Decode(const std::string& narrow, WideText& wide) {
-    const bool ascii = std::all_of(narrow.begin(), narrow.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 0x80;
-    });
-    if (ascii) {
-      // In place: assign() from char iterators would build a temporary.
-      wide.resize(narrow.size());
-      std::copy(narrow.begin(), narrow.end(), wide.begin());
-      return;
-    }
-    platform_.Decode(kCodePageGb18030, narrow, wide);
-  }
-
-  Platform& platform_;
-  platform::Handle mapping_ = nullptr;
-  const char* view_ = nullptr;
-  platform::Handle mutex_ = nullptr;
-};
 
 struct FloorCase {
   const char* name;
@@ -107,7 +41,46 @@ void RunFloor(benchmark::State& state, const FloorCase& c) {
   MeasureCalls(state, true, [&] { return segment.Read(c.offset, c.width, narrow, wide); });
 }
 
+// A setter's store of the same field, done directly.
+struct FloorWriteCase {
+  const char* name;
+  bool (*write)(DirectSegment& segment);
+};
+
 }  // namespace
+
+void RegisterFloorWriteBenchmarks(const BenchOptions& options) {
+  static const std::string user_state = LongestUserState();
+  static const FloorWriteCase cases[] = {
+      {names::kFloorSetVer,
+       [](DirectSegment& s) {
+         return s.WriteText(offsetof(SharedSegment, version), sizeof SharedSegment::version,
+                            kVersion);
+       }},
+      {names::kFloorSetUserState,
+       [](DirectSegment& s) {
+         return s.WriteText(offsetof(SharedSegment, userState),
+                            sizeof SharedSegment::userState, user_state);
+       }},
+      {names::kFloorSetOpenChargeSong,
+       [](DirectSegment& s) { return s.WriteSwitch(offsetof(SharedSegment, chargeSongSet), '1'); }},
+      {names::kFloorSetConfig,
+       [](DirectSegment& s) {
+         return s.WriteText(offsetof(SharedSegment, searchServerDns1),
+                            sizeof SharedSegment::searchServerDns1, kAsciiDns);
+       }},
+  };
+  for (const FloorWriteCase& c : cases) {
+    RegisterCallBenchmark(c.name, options, [&c](benchmark::State& state) {
+      DirectSegment segment;
+      if (!segment.ready()) {
+        state.SkipWithError("cannot open the named objects");
+        return;
+      }
+      MeasureCalls(state, true, [&] { return c.write(segment); });
+    });
+  }
+}
 
 void RegisterFloorBenchmarks(const BenchOptions& options) {
   static const std::string user_state = LongestUserState();

@@ -1,5 +1,6 @@
 #include "report_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 constexpr long kRssNoiseKib = 64;
 
 std::string Format(const char* format, auto... values) {
-  char line[256];
+  char line[512];
   std::snprintf(line, sizeof line, format, values...);
   return line;
 }
@@ -64,6 +65,11 @@ void PrintRatios(const CallFigures& calls, std::ostream& out) {
       {"GetConfig gb18030 / floor", names::kGetConfigGb18030, names::kFloorGb18030},
       {"UserState 1023 B / floor", names::kUserState, names::kFloorUserState},
       {"GetConfig ascii / Boost peer read", names::kGetConfigAscii, names::kPeerRead},
+      {"SetVer / floor write", names::kSetVer, names::kFloorSetVer},
+      {"SetUserState 1023 B / floor write", names::kSetUserState, names::kFloorSetUserState},
+      {"SetOpenChargeSong / floor write", names::kSetOpenChargeSong,
+       names::kFloorSetOpenChargeSong},
+      {"SetConfig / floor write", names::kSetConfig, names::kFloorSetConfig},
       {"SetConfig / Boost peer publish", names::kSetConfig, names::kPeerPublish},
       {"floor ascii / Boost peer read", names::kFloorAscii, names::kPeerRead},
   };
@@ -75,25 +81,54 @@ void PrintRatios(const CallFigures& calls, std::ostream& out) {
   }
 }
 
+const ContentionResult* FindRun(const std::vector<ContentionResult>& results, bool floor,
+                                int processes) {
+  for (const ContentionResult& r : results) {
+    if (r.floor == floor && r.processes == processes && r.error.empty()) return &r;
+  }
+  return nullptr;
+}
+
 void PrintContention(const BenchOptions& options,
                      const std::vector<ContentionResult>& results, std::ostream& out) {
   out << Format("\nContention: processes on the named objects for %.1f s each\n"
-                "  (readers: GetDataByCmd GetConfig; writers: SetConfig; timed out: a\n"
-                "  command that returned 3 or a setter that returned 0)\n",
+                "  (readers: GetDataByCmd GetConfig; writers: SetConfig; the floor: the same\n"
+                "  reads and writes done directly; timed out: a command that returned 3, a\n"
+                "  setter that returned 0, a floor call that did not get the lock)\n",
                 options.contention_seconds);
-  out << Format("  %-9s %-13s %12s %10s %10s %11s\n", "processes", "roles", "calls/s",
+  out << Format("  %-9s %-13s %-8s %12s %10s %10s %11s\n", "processes", "roles", "", "calls/s",
                 "p99 ns", "max ns", "timed out");
   for (const ContentionResult& r : results) {
     const std::string roles = r.processes == 1 ? std::string("alternating")
                                                : Format("%dr + %dw", r.readers, r.writers);
+    const char* who = r.floor ? "floor" : "library";
     if (!r.error.empty()) {
-      out << Format("  %-9d %-13s failed: %s\n", r.processes, roles.c_str(), r.error.c_str());
+      out << Format("  %-9d %-13s %-8s failed: %s\n", r.processes, roles.c_str(), who,
+                    r.error.c_str());
       continue;
     }
-    out << Format("  %-9d %-13s %12.0f %10llu %10llu %11llu\n", r.processes, roles.c_str(),
-                  r.calls_per_second, static_cast<unsigned long long>(r.p99_ns),
+    out << Format("  %-9d %-13s %-8s %12.0f %10llu %10llu %11llu\n", r.processes,
+                  roles.c_str(), who, r.calls_per_second,
+                  static_cast<unsigned long long>(r.p99_ns),
                   static_cast<unsigned long long>(r.max_ns),
                   static_cast<unsigned long long>(r.failed));
+  }
+}
+
+void PrintLongCommands(const std::vector<LongCommandResult>& results, std::ostream& out) {
+  out << "\nLong commands: one process sends GetConfig with distinct parameter names in a\n"
+         "  loop while 7 others run the mix (4r + 3w)\n";
+  out << Format("  %-10s %14s %12s %10s %15s %13s\n", "code units", "ns/command", "ns/unit",
+                "timed out", "others timed out", "others p99 ns");
+  for (const LongCommandResult& r : results) {
+    if (!r.error.empty()) {
+      out << Format("  %-10zu failed: %s\n", r.units, r.error.c_str());
+      continue;
+    }
+    out << Format("  %-10zu %14.0f %12.3f %10llu %15llu %13llu\n", r.units, r.ns_per_call,
+                  r.ns_per_unit, static_cast<unsigned long long>(r.failed),
+                  static_cast<unsigned long long>(r.others_failed),
+                  static_cast<unsigned long long>(r.others_p99_ns));
   }
 }
 
@@ -109,44 +144,98 @@ void PrintGrowth(const MemoryGrowth& g, std::ostream& out) {
                 static_cast<unsigned long long>(g.failed));
 }
 
+// One line of the goals: the figure, the bound and the verdict.
+void Goal(std::ostream& out, const char* label, std::optional<double> figure, const char* bound,
+          bool met) {
+  if (!figure) {
+    out << Format("  %-48s %9s\n", label, "n/a");
+    return;
+  }
+  out << Format("  %-48s %8.2fx  (%s)  %s\n", label, *figure, bound, Verdict(met));
+}
+
+void RatioGoal(std::ostream& out, const CallFigures& calls, const char* label, const char* a,
+               const char* b, double bound) {
+  const std::optional<double> r = Ratio(calls, a, b);
+  Goal(out, label, r, Format("<= %.2fx", bound).c_str(), r && *r <= bound);
+}
+
 void PrintGoals(const RunFigures& f, std::ostream& out) {
   out << "\nGoals\n";
-  const std::optional<double> floor = Ratio(f.calls, names::kGetConfigAscii, names::kFloorAscii);
-  out << (floor ? Format("  %-46s %6.2fx  (<= 2.00x)  %s\n", "GetConfig ascii within 2x of the floor",
-                         *floor, Verdict(*floor <= 2.0))
-                : Format("  %-46s    n/a\n", "GetConfig ascii within 2x of the floor"));
-
-  const char* peer_label = "GetConfig ascii no slower than the Boost peer";
-  const std::optional<double> peer = Ratio(f.calls, names::kGetConfigAscii, names::kPeerRead);
+  RatioGoal(out, f.calls, "GetConfig ascii / floor", names::kGetConfigAscii, names::kFloorAscii,
+            1.5);
   if (!f.peer_built) {
-    out << Format("  %-46s skipped: Boost headers absent (apt-get install libboost-dev)\n",
-                  peer_label);
+    out << Format("  %-48s skipped: Boost headers absent (apt-get install libboost-dev)\n",
+                  "GetConfig ascii / Boost peer read");
   } else {
-    out << (peer ? Format("  %-46s %6.2fx  (<= 1.00x)  %s\n", peer_label, *peer,
-                          Verdict(*peer <= 1.0))
-                 : Format("  %-46s    n/a\n", peer_label));
+    RatioGoal(out, f.calls, "GetConfig ascii / Boost peer read", names::kGetConfigAscii,
+              names::kPeerRead, 0.75);
   }
+  RatioGoal(out, f.calls, "GetVer / floor", names::kGetVer, names::kFloorGetVer, 1.3);
+  RatioGoal(out, f.calls, "SetVer / floor write", names::kSetVer, names::kFloorSetVer, 1.3);
+  RatioGoal(out, f.calls, "SetUserState / floor write", names::kSetUserState,
+            names::kFloorSetUserState, 1.3);
+  RatioGoal(out, f.calls, "SetOpenChargeSong / floor write", names::kSetOpenChargeSong,
+            names::kFloorSetOpenChargeSong, 1.3);
+  RatioGoal(out, f.calls, "SetConfig / floor write", names::kSetConfig, names::kFloorSetConfig,
+            1.3);
+
+  const ContentionResult* library8 = FindRun(f.contention, false, 8);
+  const ContentionResult* floor8 = FindRun(f.contention, true, 8);
+  const std::optional<double> share =
+      library8 && floor8 && floor8->calls_per_second > 0
+          ? std::optional<double>(library8->calls_per_second / floor8->calls_per_second)
+          : std::nullopt;
+  Goal(out, "8 processes: library calls/s / floor's", share, ">= 0.80x", share && *share >= 0.8);
+  if (library8 == nullptr) {
+    out << Format("  %-48s %9s\n", "8 processes: timed-out calls", "n/a");
+  } else {
+    out << Format("  %-48s %9llu  (0)  %s\n", "8 processes: timed-out calls",
+                  static_cast<unsigned long long>(library8->failed),
+                  Verdict(library8->failed == 0));
+  }
+
+  // Linear: the time per code unit does not grow with the length (a
+  // quadratic parse would grow it 64x and 16x from one size to the next;
+  // the shortest carries the call's fixed costs, so it may be higher).
+  double growth = 0;
+  std::uint64_t failed = 0;
+  bool complete = f.long_commands.size() > 1;
+  for (std::size_t i = 0; i < f.long_commands.size(); ++i) {
+    const LongCommandResult& r = f.long_commands[i];
+    if (!r.error.empty() || r.ns_per_unit <= 0) complete = false;
+    failed += r.failed + r.others_failed;
+    if (i > 0 && complete) {
+      growth = std::max(growth, r.ns_per_unit / f.long_commands[i - 1].ns_per_unit);
+    }
+  }
+  const std::optional<double> spread = complete ? std::optional<double>(growth) : std::nullopt;
+  Goal(out, "long commands: ns/unit, most growth per size", spread, "<= 1.50x",
+       spread && *spread <= 1.5);
+  if (!complete) {
+    out << Format("  %-48s %9s\n", "long commands: timed-out calls, all processes", "n/a");
+  } else {
+    out << Format("  %-48s %9llu  (0)  %s\n", "long commands: timed-out calls, all processes",
+                  static_cast<unsigned long long>(failed), Verdict(failed == 0));
+  }
+
+  double most_allocations = 0;
+  for (const auto& [name, figure] : f.calls) {
+    if (name.rfind("floor/", 0) != 0 && name.rfind("peer/", 0) != 0) {
+      most_allocations = std::max(most_allocations, figure.allocations_per_call);
+    }
+  }
+  out << Format("  %-48s %9.2f  (0)  %s\n", "allocations per library call, most",
+                most_allocations, Verdict(most_allocations == 0));
 
   const MemoryGrowth& g = f.growth;
   const long rss = g.rss_last_kib - g.rss_first_kib;
   const bool no_growth = g.rss_first_kib > 0 && rss <= kRssNoiseKib &&
                          g.live_last == g.live_first && g.failed == 0;
-  out << Format("  %-46s %+5ld KiB, %+lld blocks  (<= %ld KiB, 0 blocks)  %s\n",
+  out << Format("  %-48s %+5ld KiB, %+lld blocks  (<= %ld KiB, 0 blocks)  %s\n",
                 "no growth over calls", rss,
                 static_cast<long long>(g.live_last - g.live_first), kRssNoiseKib,
                 Verdict(no_growth));
-
-  const char* timeout_label = "no timed-out call under 8-process contention";
-  const ContentionResult* eight = nullptr;
-  for (const ContentionResult& r : f.contention) {
-    if (r.processes == 8) eight = &r;
-  }
-  if (eight == nullptr || !eight->error.empty()) {
-    out << Format("  %-46s    n/a\n", timeout_label);
-  } else {
-    out << Format("  %-46s %6llu  (0)  %s\n", timeout_label,
-                  static_cast<unsigned long long>(eight->failed), Verdict(eight->failed == 0));
-  }
 }
 
 }  // namespace
@@ -157,6 +246,7 @@ void PrintReport(const BenchOptions& options, const RunFigures& figures, std::os
   PrintCalls(options, figures.calls, out);
   PrintRatios(figures.calls, out);
   PrintContention(options, figures.contention, out);
+  PrintLongCommands(figures.long_commands, out);
   PrintGrowth(figures.growth, out);
   PrintGoals(figures, out);
 }

@@ -17,6 +17,7 @@ struct RunFigures {
   CallFigures calls;
   bool peer_built = false;
   std::vector<ContentionResult> contention;
+  std::vector<LongCommandResult> long_commands;
   MemoryGrowth growth;
 };
 

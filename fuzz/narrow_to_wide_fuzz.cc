@@ -36,6 +36,7 @@ void CheckDecoding(platform::Platform& platform, std::string_view text,
   Require(reused == wide,
           "a decoding depends neither on one that ended inside a sequence nor on "
           "what the out-string held");
+
 }
 
 // The input is viewed where libFuzzer put it, with no zero byte behind it:

@@ -1,5 +1,7 @@
 // ParseParams over arbitrary UTF-16 text: whatever the text, every entry is
-// a name=value item of it, with no separator or NUL inside.
+// a name=value item of it, with no separator or NUL inside; and the command
+// path's own reading of "section" and "key" agrees with the whole map.
+#include "command/command_params.h"
 #include "command/param_parser.h"
 #include "fuzz_support.h"
 
@@ -36,6 +38,14 @@ void CheckInput(const std::uint8_t* data, std::size_t size) {
   for (const auto& [name, value] : params) CheckEntry(text, name, value);
 
   // A text read again adds nothing new: each of its items is there already.
+  const auto value = [&params](const WideChar* name) {
+    const auto it = params.find(name);
+    return it == params.end() ? WideView() : it->second;
+  };
+  const CommandParams read = ParseCommandParams(text);
+  Require(read.section == value(VVE_WIDE("section")) && read.key == value(VVE_WIDE("key")),
+          "the command path reads section and key as the whole map does");
+
   ParamMap again = params;
   ParseParams(text, again);
   Require(again == params, "parsing a text twice changes nothing");

@@ -22,32 +22,21 @@ for arg in "$@"; do
 done
 
 scripts/install-deps.sh test "$@" || exit 1
-jobs=${VVE_JOBS:-$(nproc)}
+export VVE_JOBS=${VVE_JOBS:-$(nproc)}
+jobs=$VVE_JOBS
 failed_phases=()
 skipped_phases=()
 passed=0 failed=0 skipped=0
 
 # Runs a phase's command, showing its output, and adds the tests it reports
-# to the totals: ctest summaries (less the tests ctest skipped), the tests
-# left out for want of isolation, and fuzz targets.
+# to the totals (scripts/tally.sh).
 run_counted() {
-  local log status total bad
+  local log status p f s
   log=$(mktemp)
   "$@" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
-  while read -r total bad; do
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
-  done < <(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log")
-  local ctest_skipped count
-  ctest_skipped=$(grep -cE '^\s+[0-9]+ - .* \((Skipped|Disabled)\)$' "$log")
-  passed=$((passed - ctest_skipped))
-  skipped=$((skipped + ctest_skipped))
-  while read -r count; do
-    skipped=$((skipped + count))
-  done < <(sed -nE 's/^not isolated: ([0-9]+) tests skipped.*/\1/p' "$log")
-  passed=$((passed + $(grep -cE '^[a-z_]+_fuzz: ok' "$log")))
-  failed=$((failed + $(grep -cE '^[a-z_]+_fuzz: FAILED' "$log")))
+  read -r p f s < <(scripts/tally.sh "$log")
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
   rm -f "$log"
   return "$status"
 }
@@ -86,7 +75,7 @@ fi
 
 if (( sanitizers )); then
   phase "sanitizers"
-  VVE_JOBS=$jobs run_counted scripts/sanitizers.sh || failed_phases+=("sanitizers")
+  run_counted scripts/sanitizers.sh || failed_phases+=("sanitizers")
 else
   left_out sanitizers
 fi
@@ -98,19 +87,35 @@ else
   left_out fuzzing
 fi
 
+# Builds a Windows preset and runs its suite under Wine, in a prefix of that
+# build tree's own, never the caller's WINEPREFIX: the named objects of Wine
+# processes live in the prefix's wineserver, which another application may
+# be using. Exit status 2: the build failed.
+#   wine_suite PRESET BUILD_DIR WINEARCH
+wine_suite() {
+  local preset=$1 dir=$2 status
+  export WINEDEBUG=-all WINEPREFIX=$PWD/$dir/wine-prefix WINEARCH=$3
+  build "$preset" "$dir" || return 2
+  [[ -d $WINEPREFIX ]] || wineboot -i >/dev/null 2>&1
+  ctest --test-dir "$dir" --output-on-failure
+  status=$?
+  wineserver -k 2>/dev/null
+  return $status
+}
+
+# wine_phase TITLE PRESET BUILD_DIR WINEARCH
+wine_phase() {
+  phase "$1"
+  run_counted wine_suite "$2" "$3" "$4"
+  case $? in
+    0) ;;
+    2) failed_phases+=("$2 build") ;;
+    *) failed_phases+=("$2 under Wine") ;;
+  esac
+}
+
 if (( wine )); then
-  phase "Windows DLL (mingw-w64 i686) under Wine"
-  # A prefix of this build tree's own, never the caller's WINEPREFIX: the
-  # named objects of Wine processes live in the prefix's wineserver, which
-  # another application may be using.
-  export WINEDEBUG=-all WINEPREFIX=$PWD/build/mingw/wine-prefix WINEARCH=win32
-  if build mingw build/mingw; then
-    [[ -d $WINEPREFIX ]] || wineboot -i >/dev/null 2>&1
-    run_counted ctest --test-dir build/mingw --output-on-failure || failed_phases+=("wine")
-  else
-    failed_phases+=("mingw build")
-  fi
-  wineserver -k 2>/dev/null || true
+  wine_phase "Windows DLL (mingw-w64 i686) under Wine" mingw build/mingw win32
 else
   left_out "Windows DLL"
 fi

@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# Checks that a built library exports exactly the seven functions of the
-# public header: check_exports.sh so|dll FILE
+# Checks that a built library exports exactly the seven C++ functions of
+# VuVezodEduVer.h and the C functions listed in VuVezodEduVer.def, the C ones
+# undecorated, and nothing else:
+#   check_exports.sh so|dll FILE DEF [OBJDUMP]
 set -euo pipefail
-kind=$1 file=$2
+kind=$1 file=$2 def=$3 objdump=${4:-objdump}
 case "$kind" in
   so)
-    names=$(nm -DC --defined-only "$file" | awk '$2 ~ /^[TtWw]$/ { $1 = $2 = ""; print }' | sed 's/^ *//')
+    names=$(nm -D --defined-only "$file" | awk '$2 ~ /^[TtWw]$/ { print $3 }')
     other=$(nm -D --defined-only "$file" | awk '$2 !~ /^[TtWw]$/ && $2 != "A"')
     ;;
   dll)
-    names=$(i686-w64-mingw32-objdump -p "$file" |
+    names=$("$objdump" -p "$file" |
       sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
-      sed -n 's/^\s*\[ *[0-9]*\] //p' | c++filt)
+      sed -n 's/^\s*\[ *[0-9]*\] //p')
     other=""
     ;;
-  *) echo "usage: $0 so|dll FILE" >&2; exit 2 ;;
+  *) echo "usage: $0 so|dll FILE DEF [OBJDUMP]" >&2; exit 2 ;;
 esac
-expected="InitShareMem ExitShareMem SetVer SetUserState SetOpenChargeSong SetConfig GetDataByCmd"
-echo "$names"
+# Demangled once: grep -q in a pipeline from c++filt may end before c++filt
+# has written everything, which pipefail then reports as a failure.
+demangled=$(printf '%s\n' "$names" | c++filt)
+printf '%s\n' "$demangled"
 [ -z "$other" ] || { echo "unexpected exported data: $other"; exit 1; }
+
+cxx="InitShareMem ExitShareMem SetVer SetUserState SetOpenChargeSong SetConfig GetDataByCmd"
+c=$(sed -n 's/^ *\(vve_[a-z_]*\)\(@[0-9]*\)\{0,1\} *$/\1/p' "$def")
+[ -n "$c" ] || { echo "no C functions in $def"; exit 1; }
+expected=$(( 7 + $(printf '%s\n' "$c" | grep -c .) ))
 count=$(printf '%s\n' "$names" | grep -c .)
-[ "$count" -eq 7 ] || { echo "expected 7 exported functions, found $count"; exit 1; }
-for f in $expected; do
-  printf '%s\n' "$names" | grep -q "^VuVezodEduVer::$f(" || { echo "missing export: $f"; exit 1; }
+[ "$count" -eq "$expected" ] || { echo "expected $expected exported functions, found $count"; exit 1; }
+for f in $cxx; do
+  grep -q "^VuVezodEduVer::$f(" <<<"$demangled" || { echo "missing export: $f"; exit 1; }
 done
-echo "exports: the seven functions of namespace VuVezodEduVer, nothing else"
+for f in $c; do
+  grep -qx "$f" <<<"$names" || { echo "missing or decorated export: $f"; exit 1; }
+done
+echo "exports: the seven C++ functions of namespace VuVezodEduVer and the $((expected - 7)) C functions, nothing else"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs a build tree into a fresh prefix, then builds and runs the
 # consumer project against it, once through find_package and once through
-# pkg-config.
-#   run_install_test.sh BUILD_DIR WORK_DIR CONFIG CXX
+# pkg-config, and a C99 program through pkg-config that publishes in one
+# process and reads in another.
+#   run_install_test.sh BUILD_DIR WORK_DIR CONFIG CXX CC
 set -euo pipefail
 
 build_dir=$1
 work=$2
 config=${3:-}
 cxx=${4:-c++}
+cc=${5:-cc}
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$work/prefix
 
@@ -27,7 +29,8 @@ cmake --install "$build_dir" --prefix "$prefix" ${config:+--config "$config"} \
 libdir=$(cd "$prefix" && dirname "$(find . -name 'libVuVezodEduVer.so' | head -n 1)")
 [[ $libdir != . ]] || fail "no libVuVezodEduVer.so under $prefix"
 libdir=$prefix/${libdir#./}
-for f in "$prefix/include/VuVezodEduVer.h" "$prefix/bin/vvctl" \
+for f in "$prefix/include/VuVezodEduVer.h" "$prefix/include/VuVezodEduVer_c.h" \
+    "$prefix/bin/vvctl" \
     "$libdir/libVuVezodEduVer.so" "$libdir/libVuVezodEduVer.so.1" \
     "$libdir/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake" \
     "$libdir/cmake/VuVezodEduVer/VuVezodEduVerConfigVersion.cmake" \
@@ -65,4 +68,12 @@ echo "$flags"
 "$cxx" -std=c++17 "$here/consumer.cc" -o "$work/consumer-pc" $flags \
   -Wl,-rpath,"$libdir" || fail "the consumer does not build with pkg-config's flags"
 "$work/consumer-pc" || fail "the consumer (pkg-config) failed"
+
+echo "== a C99 program through pkg-config: publishes here, reads in another process"
+c_dir=$here/../../VuVezodEduVer/tests/c
+# shellcheck disable=SC2086  # the flags are words
+"$cc" -std=c99 -Wall -Wextra -Werror -pedantic -I"$c_dir" "$c_dir/c_peer.c" \
+  "$c_dir/peer_checks.c" "$c_dir/peer_main.c" -o "$work/c_peer" $flags -Wl,-rpath,"$libdir" ||
+  fail "the C program does not build with pkg-config's flags"
+"$c_dir/run_c_peers.sh" "$work/c_peer" "$work/c_peer" || fail "the C peers failed"
 echo "install.consumer: passed"

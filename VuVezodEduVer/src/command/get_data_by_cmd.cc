@@ -1,55 +1,102 @@
 #include "command/get_data_by_cmd.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <memory_resource>
+#include <cstring>
 #include <shared_mutex>
+#include <string_view>
 
+#include "command/command_params.h"
+#include "common/code_unit_scan.h"
 #include "segment/segment_lock.h"
 
 namespace VuVezodEduVer {
+
+namespace {
+
+constexpr std::size_t kLongestAnswer = sizeof(SharedSegment::userState);
+
+// The name runs to the first "?" (searched over the whole command) and ends
+// early at a NUL; the parameters follow that "?".
+struct SplitCommand {
+  WideView name;
+  WideView params;
+};
+
+SplitCommand Split(WideView command) {
+  constexpr WideChar kQuestion = '?';
+  const WideChar* const begin = command.data();
+  const WideChar* const end = begin + command.size();
+  const WideChar* const stop = FindFirstOf<kQuestion, 0>(begin, end);
+  const WideChar* question = stop;
+  if (stop != end && *stop == 0) question = FindFirstOf<kQuestion>(stop + 1, end);
+  SplitCommand split{WideView(begin, static_cast<std::size_t>(stop - begin)), WideView()};
+  if (question != end) {
+    split.params = WideView(question + 1, static_cast<std::size_t>(end - question - 1));
+  }
+  return split;
+}
+
+// What a command gives, copied out of the segment under the lock.
+struct Fetched {
+  bool known = false;  // the name is known and the lock was had
+  std::uint32_t code = kNotAnswered;
+  int code_page = 0;
+  std::size_t size = 0;
+  char bytes[kLongestAnswer];
+
+  std::string_view text() const { return std::string_view(bytes, size); }
+};
+
+// The caller holds the in-process guard.
+void Fetch(SegmentAccess& access, const CommandTable& commands, CodePageCache& code_page,
+           WideView command, Fetched& fetched) {
+  const platform::Handle mutex = access.state.mutex;
+  if (mutex == nullptr) return;
+  const SplitCommand split = Split(command);
+  const CommandEntry* const entry = commands.Find(split.name);
+  if (entry == nullptr) return;
+  TextField field{};
+  const bool answered =
+      entry->handler != nullptr && entry->handler(ParseCommandParams(split.params), field) != 0;
+
+  SegmentLock lock(access.platform, mutex);
+  if (!lock.acquired()) return;
+  fetched.known = true;
+  if (answered) {
+    // A field that a foreign writer left without a zero byte is read to its
+    // width and no further.
+    const char* const text = reinterpret_cast<const char*>(access.state.view) + field.offset;
+    fetched.size = strnlen(text, field.width);
+    std::memcpy(fetched.bytes, text, fetched.size);
+  }
+  if (answered || entry->handler == nullptr) fetched.code = entry->code;
+  fetched.code_page = SharedCodePage(access.platform, code_page);
+}
+
+}  // namespace
 
 std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
                            CodePageCache& code_page, const WideText& command,
                            WideText& answer) {
   std::shared_lock guard(access.guard, std::try_to_lock);
   if (!guard.owns_lock()) return kNotAnswered;
-  const platform::Handle mutex = access.state.mutex;
-  if (mutex == nullptr) return kNotAnswered;
-  SegmentLock lock(access.platform, mutex);
-  if (!lock.acquired()) return kNotAnswered;
-
-  // Everything below runs under the lock. `command` may be the same object
-  // as `answer`: it is read in full before `answer` is assigned.
-  // The name runs to the first "?" (searched over the whole string) and
-  // ends early at a NUL; the parameters follow that "?".
-  const WideView whole(command);
-  std::size_t question = 0, name_end = WideView::npos;
-  for (; question < whole.size() && whole[question] != WideChar('?'); ++question) {
-    if (whole[question] == WideChar(0) && name_end == WideView::npos) name_end = question;
+  Fetched fetched;
+  Fetch(access, commands, code_page, command, fetched);
+  // `command` is not read again: it may be `answer`.
+  if (fetched.known) {
+    NarrowToWide(access.platform, fetched.text(), fetched.code_page, answer);
   }
-  const WideView name = whole.substr(0, std::min(question, name_end));
+  return fetched.code;
+}
 
-  const auto entry = commands.find(name);
-  if (entry == commands.end()) return kNotAnswered;
-
-  std::byte arena_storage[1024];
-  std::pmr::monotonic_buffer_resource arena(arena_storage, sizeof arena_storage);
-  ParamMap params(&arena);
-  if (question < whole.size()) ParseParams(whole.substr(question + 1), params);
-
-  std::string_view narrow;
-  std::uint32_t result = kNotAnswered;
-  if (entry->second.handler == nullptr) {
-    result = entry->second.code;
-  } else if (entry->second.handler(*access.state.view, params, narrow) != 0) {
-    result = entry->second.code;
-  }
-
-  // From here on `command` is not read again.
-  NarrowToWide(access.platform, narrow, SharedCodePage(access.platform, code_page),
-               answer);
-  return result;
+std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
+                           CodePageCache& code_page, WideView command,
+                           AnswerTarget& answer) {
+  std::shared_lock guard(access.guard, std::try_to_lock);
+  if (!guard.owns_lock()) return kNotAnswered;
+  Fetched fetched;
+  Fetch(access, commands, code_page, command, fetched);
+  if (!fetched.known) return fetched.code;
+  return answer.Deliver(access.platform, fetched.code_page, fetched.text(), fetched.code);
 }
 
 }  // namespace VuVezodEduVer

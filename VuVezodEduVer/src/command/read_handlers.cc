@@ -1,53 +1,69 @@
 #include "command/read_handlers.h"
 
-#include <cstring>
+#include <array>
+#include <cstddef>
 
+#include "common/folded_ascii.h"
+#include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
 
 namespace {
 
-// The field's bytes up to its first zero byte. A field that a foreign writer
-// left without one is answered whole and never read beyond its width.
-int CopyText(const char* field, std::size_t width, std::string_view& answer) {
-  answer = std::string_view(field, strnlen(field, width));
+#define VVE_TEXT_FIELD(member)                                            \
+  TextField {                                                             \
+    static_cast<std::uint32_t>(offsetof(SharedSegment, member)),          \
+        static_cast<std::uint32_t>(sizeof(SharedSegment::member))         \
+  }
+
+// The configuration table, its literals prepared for comparing UTF-16
+// parameters with them (both rules answer the field as a text; the image
+// switch's holds one byte).
+using Folded = FoldedAscii<WideChar, 16>;
+
+struct ConfigRow {
+  Folded section;
+  Folded key;
+  TextField field;
+};
+
+constexpr auto kConfigRows = [] {
+  std::array<ConfigRow, std::size(kConfigFields)> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ConfigField& f = kConfigFields[i];
+    rows[i] = {Folded(f.section), Folded(f.key), {f.offset, f.size}};
+  }
+  return rows;
+}();
+
+int Answer(TextField answer, TextField& field) {
+  field = answer;
   return 1;
-}
-
-template <std::size_t Width>
-int CopyText(const char (&field)[Width], std::string_view& answer) {
-  return CopyText(field, Width, answer);
-}
-
-WideView ParamValue(const ParamMap& params, WideView name) {
-  const auto it = params.find(name);
-  return it == params.end() ? WideView() : it->second;
 }
 
 }  // namespace
 
-int ReadVersion(const SharedSegment& segment, ParamMap&, std::string_view& answer) {
-  return CopyText(segment.version, answer);
+int ReadVersion(const CommandParams&, TextField& field) {
+  return Answer(VVE_TEXT_FIELD(version), field);
 }
 
-int ReadUserState(const SharedSegment& segment, ParamMap&,
-                  std::string_view& answer) {
-  return CopyText(segment.userState, answer);
+int ReadUserState(const CommandParams&, TextField& field) {
+  return Answer(VVE_TEXT_FIELD(userState), field);
 }
 
-int ReadChargeSong(const SharedSegment& segment, ParamMap&,
-                   std::string_view& answer) {
-  return CopyText(segment.chargeSong, answer);
+int ReadChargeSong(const CommandParams&, TextField& field) {
+  return Answer(VVE_TEXT_FIELD(chargeSong), field);
 }
 
-int ReadConfig(const SharedSegment& segment, ParamMap& params,
-               std::string_view& answer) {
-  const WideView section = ParamValue(params, VVE_WIDE("section"));
-  const WideView key = ParamValue(params, VVE_WIDE("key"));
-  // Both rules answer the field as a text; the image switch's holds one byte.
-  const ConfigField* field = FindConfigField(section, key);
-  if (field == nullptr) return 0;
-  return CopyText(FieldBytes(segment, field->offset), field->size, answer);
+int ReadConfig(const CommandParams& params, TextField& field) {
+  for (const ConfigRow& row : kConfigRows) {
+    if (row.key.Matches(params.key) && row.section.Matches(params.section)) {
+      return Answer(row.field, field);
+    }
+  }
+  return 0;
 }
+
+#undef VVE_TEXT_FIELD
 
 }  // namespace VuVezodEduVer

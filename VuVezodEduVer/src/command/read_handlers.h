@@ -1,31 +1,31 @@
-// The handlers that answer the reading commands out of the segment. They run
-// only while the caller holds the segment lock.
+// The handlers of the reading commands. Each names the field of the segment
+// that answers its command; they run before the segment lock is taken, on
+// the command's parameters alone, and the caller copies the field under it.
 #ifndef VUVEZODEDUVER_COMMAND_READ_HANDLERS_H_
 #define VUVEZODEDUVER_COMMAND_READ_HANDLERS_H_
 
-#include <string_view>
+#include <cstdint>
 
-#include "command/param_parser.h"
-#include "segment/shared_segment.h"
+#include "command/command_params.h"
 
 namespace VuVezodEduVer {
 
-// Points `answer` at the answer's narrow bytes and returns nonzero, or
-// returns 0 and leaves `answer` as it was. The answer is a view of the
-// segment: it is valid only while the caller holds the segment lock.
-using CommandHandler = int (*)(const SharedSegment& segment, ParamMap& params,
-                               std::string_view& answer);
+// A text field of the segment: its place and width in the record.
+struct TextField {
+  std::uint32_t offset;
+  std::uint32_t width;
+};
 
-int ReadVersion(const SharedSegment& segment, ParamMap& params,
-                std::string_view& answer);
-int ReadUserState(const SharedSegment& segment, ParamMap& params,
-                  std::string_view& answer);
-int ReadChargeSong(const SharedSegment& segment, ParamMap& params,
-                   std::string_view& answer);
-// Picks the field by the parameters "section" and "key" (names exact; their
-// values compared ignoring the case of A-Z).
-int ReadConfig(const SharedSegment& segment, ParamMap& params,
-               std::string_view& answer);
+// Sets `field` to the field that answers and returns nonzero, or returns 0
+// (not answered) and leaves `field` as it was.
+using CommandHandler = int (*)(const CommandParams& params, TextField& field);
+
+int ReadVersion(const CommandParams& params, TextField& field);
+int ReadUserState(const CommandParams& params, TextField& field);
+int ReadChargeSong(const CommandParams& params, TextField& field);
+// Picks the field by the values of "section" and "key", compared with the
+// configuration table ignoring the case of A-Z.
+int ReadConfig(const CommandParams& params, TextField& field);
 
 }  // namespace VuVezodEduVer
 

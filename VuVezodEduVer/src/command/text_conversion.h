@@ -3,15 +3,14 @@
 #define VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/platform.h"
+#include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
-
-inline constexpr int kCodePageGb18030 = 54936;
-inline constexpr int kCodePageGbk = 936;
 
 // -1 until the first choice, then 54936 or 936 for the life of the library.
 using CodePageCache = std::atomic<int>;

@@ -1,14 +1,18 @@
 // UTF-8 and UTF-16 encoding of code points, for texts that leave the library
-// as UTF-8 (the system log, the tool's output) or come into it so.
+// as UTF-8 (the system log, the tool's output, the C interface's failure
+// text) or come into it so. `Out` is anything that takes characters with +=:
+// a std::string, or a fixed buffer that must not allocate.
 #ifndef VUVEZODEDUVER_COMMON_UTF8_H_
 #define VUVEZODEDUVER_COMMON_UTF8_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace VuVezodEduVer {
 
-inline void AppendUtf8(std::string& out, char32_t c) {
+template <typename Out>
+void AppendUtf8(Out& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -39,9 +43,8 @@ void AppendUtf16(std::basic_string<Char>& out, char32_t c) {
 
 // UTF-16 (in 16-bit code units of any type) to UTF-8; a lone surrogate
 // becomes U+FFFD.
-template <typename Char>
-std::string Utf16ToUtf8(std::basic_string_view<Char> utf16) {
-  std::string out;
+template <typename Out, typename Char>
+void AppendUtf16AsUtf8(Out& out, std::basic_string_view<Char> utf16) {
   for (std::size_t i = 0; i < utf16.size(); ++i) {
     char32_t c = static_cast<char16_t>(utf16[i]);
     const char32_t next = i + 1 < utf16.size() ? static_cast<char16_t>(utf16[i + 1]) : 0;
@@ -53,6 +56,23 @@ std::string Utf16ToUtf8(std::basic_string_view<Char> utf16) {
     }
     AppendUtf8(out, c);
   }
+}
+
+// The length of the UTF-8 `text` without a character that its end cuts
+// short.
+inline std::size_t WholeUtf8Length(std::string_view text) {
+  std::size_t start = text.size();
+  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return text.size();
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return text.size() - (start - 1) < length ? start - 1 : text.size();
+}
+
+template <typename Char>
+std::string Utf16ToUtf8(std::basic_string_view<Char> utf16) {
+  std::string out;
+  AppendUtf16AsUtf8(out, utf16);
   return out;
 }
 

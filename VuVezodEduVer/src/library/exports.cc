@@ -1,49 +1,31 @@
-// The exported functions, on the process-wide instance over the native
-// platform. The instance is built by static initialisation when the library
-// loads and is never destroyed: threads still calling while the process
-// exits meet it whole. It never releases the shared objects on unload.
+// The exported C++ functions, on the process's instance.
 #include "VuVezodEduVer.h"
 
+#include "library/process_instance.h"
 #include "library/share_mem.h"
 #include "publish/setters.h"
 
 namespace VuVezodEduVer {
 
-namespace {
+int InitShareMem() { return InitShareMem(ProcessInstance()); }
 
-void ForgetInForkedChild();
+void ExitShareMem() { ExitShareMem(ProcessInstance()); }
 
-Instance& MakeProcessInstance() {
-  auto* instance = new Instance(platform::NativePlatform());
-  instance->platform.OnForkChild(&ForgetInForkedChild);
-  return *instance;
-}
-
-Instance& process_instance = MakeProcessInstance();
-
-void ForgetInForkedChild() { ForgetInForkedChild(process_instance); }
-
-}  // namespace
-
-int InitShareMem() { return InitShareMem(process_instance); }
-
-void ExitShareMem() { ExitShareMem(process_instance); }
-
-int SetVer(const std::string& text) { return SetVer(process_instance, text); }
+int SetVer(const std::string& text) { return SetVer(ProcessInstance(), text); }
 
 int SetUserState(const std::string& text) {
-  return SetUserState(process_instance, text);
+  return SetUserState(ProcessInstance(), text);
 }
 
-int SetOpenChargeSong(int on) { return SetOpenChargeSong(process_instance, on); }
+int SetOpenChargeSong(int on) { return SetOpenChargeSong(ProcessInstance(), on); }
 
 int SetConfig(const std::string& section, const std::string& key,
               const std::string& value) {
-  return SetConfig(process_instance, section, key, value);
+  return SetConfig(ProcessInstance(), section, key, value);
 }
 
 std::uint32_t GetDataByCmd(const WideText& command, WideText& answer) {
-  return GetDataByCmd(process_instance, command, answer);
+  return GetDataByCmd(ProcessInstance(), command, answer);
 }
 
 }  // namespace VuVezodEduVer

@@ -29,6 +29,10 @@ inline std::uint32_t GetDataByCmd(Instance& instance, const WideText& command,
                                   WideText& answer) {
   return GetDataByCmd(instance, instance.commands, instance.code_page, command, answer);
 }
+inline std::uint32_t GetDataByCmd(Instance& instance, WideView command,
+                                  AnswerTarget& answer) {
+  return GetDataByCmd(instance, instance.commands, instance.code_page, command, answer);
+}
 
 }  // namespace VuVezodEduVer
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "segment/attach.h"
+#include "segment/segment_objects.h"
 
 namespace VuVezodEduVer {
 
@@ -23,18 +24,9 @@ int InitShareMem(Instance& instance) {
 
   LibraryState attached;
   AttachFailure failure;
-  bool ready = AttachSegment(instance.platform, attached, failure);
+  const bool ready = AttachSegment(instance.platform, attached, failure);
   std::unique_lock guard(instance.guard);
-  if (ready) {
-    try {
-      RegisterCommands(instance.commands);
-    } catch (const std::bad_alloc&) {
-      // Without its table the library cannot answer: it holds nothing.
-      guard.unlock();
-      DetachSegment(instance.platform, attached);
-      return 0;
-    }
-  }
+  if (ready) RegisterCommands(instance.commands);
   instance.state = attached;
   instance.last_failure = failure;
   return ready ? 1 : 0;
@@ -49,7 +41,7 @@ void ExitShareMem(Instance& instance) {
     held = instance.state;
     instance.state = LibraryState{};
   }
-  DetachSegment(instance.platform, held);
+  CloseObjects(instance.platform, held);
 }
 
 void ForgetInForkedChild(Instance& instance) {
@@ -57,7 +49,7 @@ void ForgetInForkedChild(Instance& instance) {
   // given back by making them anew.
   new (&instance.changing) std::timed_mutex();
   new (&instance.guard) StateGuard();
-  DetachSegment(instance.platform, instance.state);
+  CloseObjects(instance.platform, instance.state);
 }
 
 }  // namespace VuVezodEduVer

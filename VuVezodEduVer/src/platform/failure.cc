@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/utf8.h"
+
 namespace VuVezodEduVer::platform {
 
 namespace {
@@ -11,14 +13,9 @@ namespace {
 // Cuts `detail` back to its last whole UTF-8 sequence, for a text that
 // vsnprintf cut at the end of the buffer.
 void CutToWholeCharacter(char (&detail)[kFailureDetailSize]) {
-  std::size_t end = std::char_traits<char>::length(detail);
+  const std::size_t end = std::char_traits<char>::length(detail);
   if (end + 1 < kFailureDetailSize) return;
-  std::size_t start = end;
-  while (start > 0 && (static_cast<unsigned char>(detail[start - 1]) & 0xC0) == 0x80) --start;
-  if (start == 0) return;
-  const auto lead = static_cast<unsigned char>(detail[start - 1]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (end - (start - 1) < length) detail[start - 1] = '\0';
+  detail[WholeUtf8Length({detail, end})] = '\0';
 }
 
 }  // namespace

@@ -23,31 +23,34 @@ int UnderLock(SegmentAccess& access, Write write) {
   return write(*access.state.view);
 }
 
+// The text up to the first zero byte, as the copies and the section/key
+// comparisons see it.
+std::string_view Text(std::string_view s) { return s.substr(0, s.find('\0')); }
+
 // Clears the whole field, then copies the text up to its first zero byte
 // into all but the last byte, which stays zero.
-void StoreText(char* field, std::size_t width, const std::string& text) {
+void StoreText(char* field, std::size_t width, std::string_view text) {
   std::memset(field, 0, width);
-  std::strncpy(field, text.c_str(), width - 1);
+  const std::string_view stored = Text(text).substr(0, width - 1);
+  // An empty text may have no storage at all (a null pointer from C).
+  if (!stored.empty()) std::memcpy(field, stored.data(), stored.size());
 }
 
 template <std::size_t Width>
-void StoreText(char (&field)[Width], const std::string& text) {
+void StoreText(char (&field)[Width], std::string_view text) {
   StoreText(field, Width, text);
 }
 
-// The text up to the first zero byte, as the section/key comparisons see it.
-std::string_view Text(const std::string& s) { return s.c_str(); }
-
 }  // namespace
 
-int SetVer(SegmentAccess& access, const std::string& text) {
+int SetVer(SegmentAccess& access, std::string_view text) {
   return UnderLock(access, [&](SharedSegment& segment) {
     StoreText(segment.version, text);  // longer texts are cut at 127 bytes
     return 1;
   });
 }
 
-int SetUserState(SegmentAccess& access, const std::string& text) {
+int SetUserState(SegmentAccess& access, std::string_view text) {
   return UnderLock(access, [&](SharedSegment& segment) {
     if (text.size() >= kUserStateLimit) return 0;
     StoreText(segment.userState, text);
@@ -64,12 +67,14 @@ int SetOpenChargeSong(SegmentAccess& access, int on) {
   });
 }
 
-int SetConfig(SegmentAccess& access, const std::string& section,
-              const std::string& key, const std::string& value) {
-  // Refused before the lock is requested, so a busy lock never delays it.
+int SetConfig(SegmentAccess& access, std::string_view section, std::string_view key,
+              std::string_view value) {
+  // Refused before the lock is requested, so a busy lock never delays it;
+  // the field is found before it too, so that the lock is held only for
+  // the store.
   if (value.size() >= kConfigValueLimit) return 0;
+  const ConfigField* field = FindConfigField(Text(section), Text(key));
   return UnderLock(access, [&](SharedSegment& segment) {
-    const ConfigField* field = FindConfigField(Text(section), Text(key));
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
     char* bytes = FieldBytes(segment, field->offset);
     switch (field->rule) {

@@ -3,17 +3,19 @@
 #ifndef VUVEZODEDUVER_PUBLISH_SETTERS_H_
 #define VUVEZODEDUVER_PUBLISH_SETTERS_H_
 
-#include <string>
+#include <string_view>
 
 #include "segment/segment_access.h"
 
 namespace VuVezodEduVer {
 
-int SetVer(SegmentAccess& access, const std::string& text);
-int SetUserState(SegmentAccess& access, const std::string& text);
+// Texts are bytes with a length: the limits count every byte, while the
+// text stored and compared ends at the first zero byte.
+int SetVer(SegmentAccess& access, std::string_view text);
+int SetUserState(SegmentAccess& access, std::string_view text);
 int SetOpenChargeSong(SegmentAccess& access, int on);
-int SetConfig(SegmentAccess& access, const std::string& section,
-              const std::string& key, const std::string& value);
+int SetConfig(SegmentAccess& access, std::string_view section, std::string_view key,
+              std::string_view value);
 
 }  // namespace VuVezodEduVer
 

@@ -1,59 +1,33 @@
 #include "segment/attach.h"
 
+#include "segment/segment_objects.h"
+
 namespace VuVezodEduVer {
 
 bool AttachSegment(platform::Platform& platform, LibraryState& state,
                    AttachFailure& failure) {
   failure = AttachFailure{};
+  const OpenOutcome outcome = OpenObjects(platform, state);
+  if (outcome.opened) return true;
 
-  const platform::OpenResult mapping =
-      platform.CreateNamedMapping(kMappingName, kSegmentSize);
-  if (mapping.handle == nullptr) {
-    failure.failure = mapping.failure;
-    DebugTrace(platform, failure.trace, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"),
-               mapping.failure.code);
-    return false;
+  failure.failure = outcome.failure;
+  switch (outcome.failed_step) {
+    case AttachStep::kMapping:
+      DebugTrace(platform, failure.trace, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"),
+                 outcome.failure.code);
+      break;
+    case AttachStep::kView:
+      DebugTrace(platform, failure.trace, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"),
+                 outcome.failure.code);
+      break;
+    case AttachStep::kMutex: {
+      constexpr const WideChar* kLine = VVE_WIDE("DeVavoDidid fail:\n");
+      platform.DebugOutput(kLine);
+      KeepLine(kLine, failure.trace);
+      break;
+    }
   }
-  state.mapping = mapping.handle;
-
-  const platform::ViewResult view = platform.MapView(state.mapping, kSegmentSize);
-  if (view.address == nullptr) {
-    failure.failure = view.failure;
-    DebugTrace(platform, failure.trace, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"),
-               view.failure.code);
-    return false;
-  }
-  state.view = static_cast<SharedSegment*>(view.address);
-  // A new mapping is all zeros from the platform, before any other process
-  // can open it. Filling it here would race with a process that attached
-  // and published in between, so nothing is written: no initialisation ever
-  // erases a stored value.
-
-  const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName);
-  if (mutex.handle == nullptr) {
-    failure.failure = mutex.failure;
-    constexpr const WideChar* kLine = VVE_WIDE("DeVavoDidid fail:\n");
-    platform.DebugOutput(kLine);
-    KeepLine(kLine, failure.trace);
-    return false;
-  }
-  state.mutex = mutex.handle;
-  return true;
-}
-
-void DetachSegment(platform::Platform& platform, LibraryState& state) {
-  if (state.mutex != nullptr) {
-    platform.Close(state.mutex);
-    state.mutex = nullptr;
-  }
-  if (state.view != nullptr) {
-    platform.UnmapView(state.view);
-    state.view = nullptr;
-  }
-  if (state.mapping != nullptr) {
-    platform.Close(state.mapping);
-    state.mapping = nullptr;
-  }
+  return false;
 }
 
 }  // namespace VuVezodEduVer

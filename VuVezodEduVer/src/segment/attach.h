@@ -15,9 +15,7 @@ namespace VuVezodEduVer {
 bool AttachSegment(platform::Platform& platform, LibraryState& state,
                    AttachFailure& failure);
 
-// Closes the mutex, unmaps the view and closes the mapping of `state`, each
-// if held, and empties it.
-void DetachSegment(platform::Platform& platform, LibraryState& state);
+// Giving them back is CloseObjects (segment/segment_objects.h).
 
 }  // namespace VuVezodEduVer
 

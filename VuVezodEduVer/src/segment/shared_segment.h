@@ -125,6 +125,10 @@ inline constexpr std::size_t kLongestUserState = kUserStateLimit - 1;           
 inline constexpr std::size_t kConfigValueLimit = 128;  // refused from here
 static_assert(kVersionKept == 127 && kLongestUserState == 1023);
 
+// The code pages of the texts: GB18030 where the platform offers it, else GBK.
+inline constexpr int kCodePageGb18030 = 54936;
+inline constexpr int kCodePageGbk = 936;
+
 // Every access to the record waits at most this long for the named mutex.
 inline constexpr std::uint32_t kLockWaitMs = 500;
 

@@ -1,5 +1,7 @@
 // Dispatch of command strings: the table, the name rules, the answers.
+#include <algorithm>
 #include <new>
+#include <string>
 #include <thread>
 
 #include "core_fixture.h"
@@ -65,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WideText(), WideText(VVE_WIDE("?")), WideText(VVE_WIDE("getver")),
                       WideText(VVE_WIDE("GETVER")), WideText(VVE_WIDE(" GetVer")),
                       WideText(VVE_WIDE("GetVer ")), WideText(VVE_WIDE("GetVer\u0301")),
-                      WideText(VVE_WIDE("Get?Ver")), WideText(VVE_WIDE("\0GetVer"), 7)));
+                      WideText(VVE_WIDE("Get?Ver")), WideText(VVE_WIDE("\0GetVer"), 7),
+                      WideText(VVE_WIDE("GetVersio")), WideText(VVE_WIDE("GetVersionn")),
+                      WideText(VVE_WIDE("OpenChargeSongs")), WideText(VVE_WIDE("ReadFilE")),
+                      WideText(VVE_WIDE("G\u0165tVer"))));
 
 TEST_F(CommandTest, NameEndsAtQuestionMarkOrNul) {
   ASSERT_EQ(SetVer(instance_, "9.9"), 1);
@@ -124,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigReadRow{VVE_WIDE("section=netsong &key=searchserverdns1"), -1},
         ConfigReadRow{VVE_WIDE("section= netsong&key=searchserverdns1"), -1},
         ConfigReadRow{VVE_WIDE("section=dns2conf&key=searchserverdns1"), -1},
+        ConfigReadRow{VVE_WIDE("section=NetSong&key=SEARCHSERVERDNS1"), 1},
+        // Units that differ from a letter or a digit only in bit 0x20 or in
+        // their high byte.
+        ConfigReadRow{VVE_WIDE("section=netsong&key=searchserverdns\u0011"), -1},
+        ConfigReadRow{VVE_WIDE("section=ne\u0174song&key=searchserverdns1"), -1},
+        ConfigReadRow{VVE_WIDE("section=n\u0045tsong&key=searchserverdns1"), 1},
+        ConfigReadRow{VVE_WIDE("section=QUA@&key=IsOpenImage"), -1},
         ConfigReadRow{VVE_WIDE("section=netsong"), -1}, ConfigReadRow{VVE_WIDE(""), -1}));
 
 TEST_F(CommandTest, AnswersAtTheWidestWidths) {
@@ -174,6 +186,39 @@ TEST_F(CommandTest, AllocationFailureReleasesTheLockAndKeepsTheAnswer) {
   EXPECT_EQ(Run(VVE_WIDE("GetVer")).first, 1u);  // the in-process guard is free too
 }
 
+// The command is the caller's memory: it is read in full before the lock is
+// taken, and the lock is held only to copy the field.
+TEST_F(CommandTest, CommandIsNotReadUnderTheLock) {
+  ASSERT_EQ(SetConfig(instance_, "Netsong", "SearchServerDNS1", "dns"), 1);
+  WideText command = VVE_WIDE("GetConfig?section=netsong&key=searchserverdns1");
+  fake_.RunAfter(Op::kWait, [&command] { std::fill(command.begin(), command.end(), '&'); });
+  EXPECT_EQ(Run(command), std::make_pair(1u, WideText(VVE_WIDE("dns"))));
+}
+
+TEST_F(CommandTest, DecodesAfterTheLockIsGivenBack) {
+  ASSERT_EQ(SetUserState(instance_, "\xC4\xE3"), 1);
+  fake_.RunAfter(Op::kDecode, [&] {
+    std::thread([&] {
+      EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
+      fake_.Release(instance_.state.mutex);
+    }).join();
+  });
+  EXPECT_EQ(Run(VVE_WIDE("UserState")), std::make_pair(1u, WideText(VVE_WIDE("\u4F60"))));
+}
+
+TEST_F(CommandTest, LongCommandOfDistinctNamesIsAnsweredWithOneShortHold) {
+  ASSERT_EQ(SetConfig(instance_, "Netsong", "SearchServerDNS2", "dns2"), 1);
+  WideText command = VVE_WIDE("GetConfig?key=x&section=netsong");
+  for (int i = 0; i < 100000; ++i) {
+    const std::string item = "&p" + std::to_string(i) + "=" + std::to_string(i);
+    command.append(item.begin(), item.end());
+  }
+  command += VVE_WIDE("&key=searchserverdns2");
+  const int waits = fake_.calls(Op::kWait);
+  EXPECT_EQ(Run(command), std::make_pair(1u, WideText(VVE_WIDE("dns2"))));
+  EXPECT_EQ(fake_.calls(Op::kWait), waits + 1);
+}
+
 TEST_F(CommandTest, UnknownNameGivesTheLockBack) {
   ASSERT_EQ(Run(VVE_WIDE("Nope")).first, 3u);
   std::thread([&] {
@@ -181,6 +226,64 @@ TEST_F(CommandTest, UnknownNameGivesTheLockBack) {
     fake_.Release(instance_.state.mutex);
   }).join();
 }
+
+// The call for callers that keep the answer elsewhere: the target gets the
+// field's bytes once, with the lock given back, and decides the result;
+// an unknown name reaches no target.
+struct TargetRow {
+  const WideChar* command;
+  bool delivered;
+  const char* narrow;
+  std::uint32_t result;  // the dispatch's, as delivered
+};
+
+class RecordingTarget final : public AnswerTarget {
+ public:
+  explicit RecordingTarget(platform::Handle mutex) : mutex_(mutex) {}
+  std::uint32_t Deliver(platform::Platform& platform, int, std::string_view narrow,
+                        std::uint32_t result) override {
+    ++calls;
+    this->narrow = narrow;
+    this->result = result;
+    std::thread([&] {
+      lock_was_free = platform.Wait(mutex_, 0) == platform::WaitOutcome::kAcquired;
+      if (lock_was_free) platform.Release(mutex_);
+    }).join();
+    return 42;
+  }
+  int calls = 0;
+  std::string narrow;
+  std::uint32_t result = 0;
+  bool lock_was_free = false;
+
+ private:
+  platform::Handle mutex_;
+};
+
+class AnswerTargetTest : public CommandTest, public ::testing::WithParamInterface<TargetRow> {};
+
+TEST_P(AnswerTargetTest, GetsTheBytesOnceWithTheLockFree) {
+  ASSERT_EQ(SetVer(instance_, "9.9"), 1);
+  RecordingTarget target(instance_.state.mutex);
+  const std::uint32_t code = GetDataByCmd(instance_, instance_.commands, instance_.code_page,
+                                          WideView(GetParam().command), target);
+  EXPECT_EQ(target.calls, GetParam().delivered ? 1 : 0);
+  if (GetParam().delivered) {
+    EXPECT_EQ(code, 42u);
+    EXPECT_EQ(target.narrow, GetParam().narrow);
+    EXPECT_EQ(target.result, GetParam().result);
+    EXPECT_TRUE(target.lock_was_free);
+  } else {
+    EXPECT_EQ(code, kNotAnswered);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AnswerTargetTest,
+    ::testing::Values(TargetRow{VVE_WIDE("GetVer"), true, "9.9", 1},
+                      TargetRow{VVE_WIDE("ReadFile?x"), true, "", 2},
+                      TargetRow{VVE_WIDE("GetConfig?section=x"), true, "", 3},
+                      TargetRow{VVE_WIDE("Nope"), false, "", 0}));
 
 TEST_F(CoreTest, CommandsAfterExitReturnThreeUntouched) {
   Init();

@@ -19,8 +19,8 @@
 
 #include "VuVezodEduVer.h"
 #include "planted_objects.h"
-#include "product/peer.h"
-#include "stress/named_objects.h"
+#include "support/peer.h"
+#include "support/named_objects.h"
 
 namespace VuVezodEduVer::testing {
 

@@ -21,8 +21,8 @@
 #include "hostile_fixture.h"
 #include "path_state.h"
 #include "planted_objects.h"
-#include "product/peer.h"
-#include "stress/named_objects.h"
+#include "support/named_objects.h"
+#include "support/peer.h"
 
 namespace VuVezodEduVer::testing {
 namespace {

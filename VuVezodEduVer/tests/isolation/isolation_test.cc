@@ -20,8 +20,8 @@
 
 #include "VuVezodEduVer.h"
 #include "support/elapsed.h"
-#include "product/peer.h"
-#include "stress/named_objects.h"
+#include "support/peer.h"
+#include "support/named_objects.h"
 #include "support/child_process.h"
 
 namespace VuVezodEduVer::testing {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "peer.h"
+#include "support/peer.h"
 
 namespace VuVezodEduVer::testing {
 namespace {

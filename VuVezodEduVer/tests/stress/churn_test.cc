@@ -24,9 +24,9 @@
 #include "VuVezodEduVer.h"
 #include "fields.h"
 #include "named_object_checks.h"
-#include "product/peer.h"
 #include "sealed_value.h"
 #include "support/child_process.h"
+#include "support/peer.h"
 
 namespace VuVezodEduVer::testing {
 namespace {

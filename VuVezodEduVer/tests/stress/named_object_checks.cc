@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "named_objects.h"
-#include "product/peer.h"
+#include "support/named_objects.h"
+#include "support/peer.h"
 
 namespace VuVezodEduVer::testing {
 

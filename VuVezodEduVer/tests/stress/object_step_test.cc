@@ -20,9 +20,9 @@
 
 #include "VuVezodEduVer.h"
 #include "named_object_checks.h"
-#include "named_objects.h"
-#include "product/peer.h"
 #include "support/child_process.h"
+#include "support/named_objects.h"
+#include "support/peer.h"
 
 namespace VuVezodEduVer::testing {
 namespace {

@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "platform/posix_object_directory.h"
-#include "segment/library_state.h"
+#include "segment/shared_segment.h"
 #include "segment_reader.h"
 
 namespace vvctl {
 
 namespace {
 
-std::string Narrow(const VuVezodEduVer::platform::WideChar* name) {
+std::string Narrow(const VuVezodEduVer::WideChar* name) {
   std::string out;
   for (; *name != 0; ++name) out += static_cast<char>(*name);  // ASCII names
   return out;

@@ -4,46 +4,29 @@
 
 #include "display.h"
 #include "named_objects.h"
-#include "segment/library_state.h"
 
 namespace vvctl {
 
 namespace platform = VuVezodEduVer::platform;
-
-SegmentReader::SegmentReader() : platform_(platform::NativePlatform()) {}
-
-SegmentReader::~SegmentReader() { Close(); }
+using VuVezodEduVer::AttachStep;
 
 bool SegmentReader::Open(std::string& error) {
-  const platform::OpenResult mapping =
-      platform_.CreateNamedMapping(VuVezodEduVer::kMappingName, kSegmentSize);
-  if (mapping.handle == nullptr) {
-    error = "cannot open the shared segment " + MappingPath() + ": " +
-            ErrorText(mapping.failure.code);
-    return false;
+  const VuVezodEduVer::OpenOutcome outcome = objects_.Open();
+  existed_ = outcome.existed;
+  if (outcome.opened) return true;
+  const std::string reason = ErrorText(outcome.failure.code);
+  switch (outcome.failed_step) {
+    case AttachStep::kMapping:
+      error = "cannot open the shared segment " + MappingPath() + ": " + reason;
+      break;
+    case AttachStep::kView:
+      error = "cannot map the shared segment " + MappingPath() + ": " + reason;
+      break;
+    case AttachStep::kMutex:
+      error = "cannot open the named mutex " + MutexPath() + ": " + reason;
+      break;
   }
-  mapping_ = mapping.handle;
-  existed_ = mapping.existed;
-
-  const platform::ViewResult view = platform_.MapView(mapping_, kSegmentSize);
-  if (view.address == nullptr) {
-    error = "cannot map the shared segment " + MappingPath() + ": " +
-            ErrorText(view.failure.code);
-    Close();
-    return false;
-  }
-  view_ = view.address;
-
-  const platform::OpenResult mutex =
-      platform_.CreateNamedMutex(VuVezodEduVer::kMutexName);
-  if (mutex.handle == nullptr) {
-    error = "cannot open the named mutex " + MutexPath() + ": " +
-            ErrorText(mutex.failure.code);
-    Close();
-    return false;
-  }
-  mutex_ = mutex.handle;
-  return true;
+  return false;
 }
 
 bool SegmentReader::OpenOrExplain() {
@@ -55,7 +38,8 @@ bool SegmentReader::OpenOrExplain() {
 }
 
 ReadStatus SegmentReader::Read(SegmentBytes& out) {
-  switch (platform_.Wait(mutex_, VuVezodEduVer::kLockWaitMs)) {
+  platform::Platform& platform = objects_.platform();
+  switch (platform.Wait(objects_.mutex(), VuVezodEduVer::kLockWaitMs)) {
     case platform::WaitOutcome::kAcquired:
     case platform::WaitOutcome::kAbandoned:
       break;
@@ -64,19 +48,9 @@ ReadStatus SegmentReader::Read(SegmentBytes& out) {
     case platform::WaitOutcome::kFailed:
       return ReadStatus::kLockFailed;
   }
-  std::memcpy(out.data(), view_, kSegmentSize);
-  platform_.Release(mutex_);
+  std::memcpy(out.data(), objects_.segment(), kSegmentSize);
+  platform.Release(objects_.mutex());
   return ReadStatus::kOk;
-}
-
-void SegmentReader::Close() {
-  // The library's order: mutex, view, mapping.
-  if (mutex_ != nullptr) platform_.Close(mutex_);
-  if (view_ != nullptr) platform_.UnmapView(view_);
-  if (mapping_ != nullptr) platform_.Close(mapping_);
-  mutex_ = nullptr;
-  view_ = nullptr;
-  mapping_ = nullptr;
 }
 
 std::string SegmentOrigin(bool existed) {

@@ -6,23 +6,19 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "segment/segment_objects.h"
 #include "segment_layout.h"
 
 namespace vvctl {
 
 enum class ReadStatus {
   kOk,
-  kLockBusy,    // the mutex stayed taken for 500 ms
+  kLockBusy,    // the mutex stayed taken for the library's wait
   kLockFailed,  // the wait itself failed
 };
 
 class SegmentReader {
  public:
-  SegmentReader();
-  ~SegmentReader();
-  SegmentReader(const SegmentReader&) = delete;
-  SegmentReader& operator=(const SegmentReader&) = delete;
 
   // Opens the mapping, its view and the mutex. On failure `error` says
   // which step failed and why, and nothing stays open.
@@ -36,12 +32,7 @@ class SegmentReader {
   ReadStatus Read(SegmentBytes& out);
 
  private:
-  void Close();
-
-  VuVezodEduVer::platform::Platform& platform_;
-  VuVezodEduVer::platform::Handle mapping_ = nullptr;
-  void* view_ = nullptr;
-  VuVezodEduVer::platform::Handle mutex_ = nullptr;
+  VuVezodEduVer::SegmentObjects objects_;
   bool existed_ = false;
 };
 

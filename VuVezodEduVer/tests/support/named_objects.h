@@ -1,6 +1,6 @@
 // The product's two machine-wide objects as the POSIX platform makes them.
-#ifndef VUVEZODEDUVER_TESTS_STRESS_NAMED_OBJECTS_H_
-#define VUVEZODEDUVER_TESTS_STRESS_NAMED_OBJECTS_H_
+#ifndef VUVEZODEDUVER_TESTS_SUPPORT_NAMED_OBJECTS_H_
+#define VUVEZODEDUVER_TESTS_SUPPORT_NAMED_OBJECTS_H_
 
 #include <unistd.h>
 
@@ -49,4 +49,4 @@ inline const NamedObject& MutexObject() {
 
 }  // namespace VuVezodEduVer::testing
 
-#endif  // VUVEZODEDUVER_TESTS_STRESS_NAMED_OBJECTS_H_
+#endif  // VUVEZODEDUVER_TESTS_SUPPORT_NAMED_OBJECTS_H_

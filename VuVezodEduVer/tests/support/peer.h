@@ -1,6 +1,6 @@
 // The library in another process: a vv_peer child and the words it speaks.
-#ifndef VUVEZODEDUVER_TESTS_PRODUCT_PEER_H_
-#define VUVEZODEDUVER_TESTS_PRODUCT_PEER_H_
+#ifndef VUVEZODEDUVER_TESTS_SUPPORT_PEER_H_
+#define VUVEZODEDUVER_TESTS_SUPPORT_PEER_H_
 
 #include <gtest/gtest.h>
 
@@ -71,4 +71,4 @@ class Peer {
 
 }  // namespace VuVezodEduVer::testing
 
-#endif  // VUVEZODEDUVER_TESTS_PRODUCT_PEER_H_
+#endif  // VUVEZODEDUVER_TESTS_SUPPORT_PEER_H_

@@ -1,0 +1,80 @@
+// Finding given code units in UTF-16 text, eight code units at a time where
+// the processor compares 128 bits at once (SSE2, on every x86-64), one at a
+// time elsewhere. Commands are short but may be megabytes long; either way
+// each code unit is looked at once.
+#ifndef VUVEZODEDUVER_COMMON_CODE_UNIT_SCAN_H_
+#define VUVEZODEDUVER_COMMON_CODE_UNIT_SCAN_H_
+
+#include "common/wide_text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace VuVezodEduVer {
+
+namespace scan_detail {
+
+template <WideChar... Units>
+bool IsOneOf(WideChar c) {
+  return ((c == Units) || ...);
+}
+
+#if defined(__SSE2__)
+// One bit per code unit of the eight at `p` (bit 2i for unit i) that is one
+// of `Units`.
+template <WideChar... Units>
+unsigned MaskOf(const WideChar* p) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_setzero_si128();
+  ((hits = _mm_or_si128(
+        hits, _mm_cmpeq_epi16(chunk, _mm_set1_epi16(static_cast<short>(Units))))),
+   ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits)) & 0x5555u;
+}
+#endif
+
+}  // namespace scan_detail
+
+// Calls found(position) for each position in [p, end) that holds one of
+// `Units`, in order, until found returns false. Returns whether the end was
+// reached.
+template <WideChar... Units, typename Found>
+bool ForEachOf(const WideChar* p, const WideChar* const end, Found&& found) {
+#if defined(__SSE2__)
+  const auto report = [&found](const WideChar* base, unsigned mask) {
+    for (; mask != 0; mask &= mask - 1) {
+      if (!found(base + __builtin_ctz(mask) / 2)) return false;
+    }
+    return true;
+  };
+  if (end - p >= 8) {
+    for (; end - p > 8; p += 8) {
+      if (!report(p, scan_detail::MaskOf<Units...>(p))) return false;
+    }
+    // The last eight, overlapping the units already seen, which are masked.
+    const WideChar* const last = end - 8;
+    return report(last, scan_detail::MaskOf<Units...>(last) &
+                            (0xFFFFu << (2 * static_cast<unsigned>(p - last))));
+  }
+#endif
+  for (; p != end; ++p) {
+    if (scan_detail::IsOneOf<Units...>(*p) && !found(p)) return false;
+  }
+  return true;
+}
+
+// The first position in [p, end) that holds one of `Units`, or `end`.
+template <WideChar... Units>
+const WideChar* FindFirstOf(const WideChar* p, const WideChar* const end) {
+  const WideChar* first = end;
+  ForEachOf<Units...>(p, end, [&first](const WideChar* at) {
+    first = at;
+    return false;
+  });
+  return first;
+}
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_COMMON_CODE_UNIT_SCAN_H_

@@ -1,0 +1,58 @@
+// Comparing runs of UTF-16 code units four at a time, as 64-bit words. A run
+// whose length is not a multiple of four ends with a word that overlaps the
+// one before it; runs shorter than four are compared unit by unit.
+#ifndef VUVEZODEDUVER_COMMON_UNIT_WORDS_H_
+#define VUVEZODEDUVER_COMMON_UNIT_WORDS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace VuVezodEduVer {
+
+template <typename Unit>
+std::uint64_t UnitWord(const Unit* units) {
+  static_assert(sizeof(Unit) == 2);
+  std::uint64_t word;
+  std::memcpy(&word, units, sizeof word);
+  return word;
+}
+
+// Whether (text[i] | fold[i]) == expected[i] for every i < n; a fold of all
+// zeros is plain equality.
+template <typename Unit>
+bool SameUnitsFolded(const Unit* text, const Unit* fold, const Unit* expected,
+                     std::size_t n) {
+  if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (static_cast<Unit>(text[i] | fold[i]) != expected[i]) return false;
+    }
+    return true;
+  }
+  const auto same_at = [&](std::size_t i) {
+    return (UnitWord(text + i) | UnitWord(fold + i)) == UnitWord(expected + i);
+  };
+  for (std::size_t i = 0; i + 4 < n; i += 4) {
+    if (!same_at(i)) return false;
+  }
+  return same_at(n - 4);
+}
+
+// Whether a[0..n) == b[0..n).
+template <typename Unit>
+bool SameUnits(const Unit* a, const Unit* b, std::size_t n) {
+  if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  for (std::size_t i = 0; i + 4 < n; i += 4) {
+    if (UnitWord(a + i) != UnitWord(b + i)) return false;
+  }
+  return UnitWord(a + n - 4) == UnitWord(b + n - 4);
+}
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_COMMON_UNIT_WORDS_H_

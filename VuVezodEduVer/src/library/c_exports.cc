@@ -1,0 +1,50 @@
+// The exported C functions, on the process's instance. On 32-bit Windows
+// they are __stdcall; the DLL exports them under their undecorated names
+// (VuVezodEduVer.def).
+#include "VuVezodEduVer_c.h"
+
+#include "library/c_interface.h"
+#include "library/process_instance.h"
+
+namespace ci = VuVezodEduVer::c_interface;
+using VuVezodEduVer::ProcessInstance;
+
+static_assert(VVE_ANSWER_MAX == ci::kAnswerCapacity);
+static_assert(VVE_ANSWER_TOO_SMALL == ci::kAnswerTooSmall);
+
+extern "C" {
+
+int VVE_CALL vve_init_share_mem(void) { return ci::InitShareMem(ProcessInstance()); }
+
+void VVE_CALL vve_exit_share_mem(void) { ci::ExitShareMem(ProcessInstance()); }
+
+int VVE_CALL vve_set_ver(const char* bytes, size_t length) {
+  return ci::SetVer(ProcessInstance(), bytes, length);
+}
+
+int VVE_CALL vve_set_user_state(const char* bytes, size_t length) {
+  return ci::SetUserState(ProcessInstance(), bytes, length);
+}
+
+int VVE_CALL vve_set_open_charge_song(int on) {
+  return ci::SetOpenChargeSong(ProcessInstance(), on);
+}
+
+int VVE_CALL vve_set_config(const char* section, size_t section_length, const char* key,
+                            size_t key_length, const char* value, size_t value_length) {
+  return ci::SetConfig(ProcessInstance(), section, section_length, key, key_length, value,
+                       value_length);
+}
+
+uint32_t VVE_CALL vve_get_data_by_cmd(const uint16_t* command, size_t command_length,
+                                      uint16_t* answer, size_t answer_capacity,
+                                      size_t* answer_length) {
+  return ci::GetDataByCmd(ProcessInstance(), command, command_length, answer,
+                          answer_capacity, answer_length);
+}
+
+size_t VVE_CALL vve_last_failure(char* text, size_t capacity) {
+  return ci::LastFailure(ProcessInstance(), text, capacity);
+}
+
+}  // extern "C"

@@ -1,0 +1,152 @@
+#include "library/c_interface.h"
+
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string_view>
+
+#include "library/failure_text.h"
+#include "library/share_mem.h"
+#include "publish/setters.h"
+
+namespace VuVezodEduVer::c_interface {
+
+namespace {
+
+// Bytes and a length as the core's text; nothing for a null pointer with a
+// nonzero length, which the calls refuse.
+std::optional<std::string_view> Text(const char* bytes, std::size_t length) {
+  if (bytes == nullptr) {
+    if (length != 0) return std::nullopt;
+    return std::string_view();
+  }
+  return std::string_view(bytes, length);
+}
+
+// Decodes the answer, then copies it to the caller's buffer if it fits:
+// nothing is written otherwise. The decoding goes into a string of the
+// calling thread's that keeps its storage, so that no call after a thread's
+// first allocates.
+class BufferAnswer final : public AnswerTarget {
+ public:
+  BufferAnswer(std::uint16_t* out, std::size_t capacity, std::size_t* length)
+      : out_(out), capacity_(capacity), length_(length) {}
+
+  std::uint32_t Deliver(platform::Platform& platform, int code_page,
+                        std::string_view narrow, std::uint32_t result) override {
+    if (result == kNotAnswered) return kNotAnswered;
+    thread_local WideText decoded;
+    decoded.reserve(kAnswerCapacity);
+    NarrowToWide(platform, narrow, code_page, decoded);
+    *length_ = decoded.size();
+    if (decoded.size() + 1 > capacity_) return kAnswerTooSmall;
+    std::memcpy(out_, decoded.c_str(), (decoded.size() + 1) * sizeof(WideChar));
+    return result;
+  }
+
+ private:
+  std::uint16_t* out_;
+  std::size_t capacity_;
+  std::size_t* length_;
+};
+
+static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
+
+// The call's result, or `failure` when anything inside throws.
+template <typename Result, typename Call>
+Result Contained(Result failure, Call call) noexcept {
+  try {
+    return call();
+  } catch (...) {
+    return failure;
+  }
+}
+
+}  // namespace
+
+int InitShareMem(Instance& instance) noexcept {
+  constexpr int kThrew = -1;
+  const int result =
+      Contained(kThrew, [&] { return VuVezodEduVer::InitShareMem(instance); });
+  if (result != kThrew) return result;
+  // Only the command table's registration can throw (out of memory), after
+  // every handle is held: give them back, so that 0 means "not ready" here
+  // as everywhere, and a later call starts again.
+  Contained(0, [&] {
+    VuVezodEduVer::ExitShareMem(instance);
+    std::unique_lock guard(instance.guard);
+    instance.last_failure = AttachFailure{};
+    instance.last_failure.failure =
+        platform::MakeFailure(0, "out of memory while registering the commands");
+    return 0;
+  });
+  return 0;
+}
+
+void ExitShareMem(Instance& instance) noexcept {
+  // Only the in-process guard's own lock can throw; then nothing was released.
+  Contained(0, [&] {
+    VuVezodEduVer::ExitShareMem(instance);
+    return 0;
+  });
+}
+
+int SetVer(Instance& instance, const char* bytes, std::size_t length) noexcept {
+  const auto text = Text(bytes, length);
+  if (!text) return 0;
+  return Contained(0, [&] { return VuVezodEduVer::SetVer(instance, *text); });
+}
+
+int SetUserState(Instance& instance, const char* bytes, std::size_t length) noexcept {
+  const auto text = Text(bytes, length);
+  if (!text) return 0;
+  return Contained(0, [&] { return VuVezodEduVer::SetUserState(instance, *text); });
+}
+
+int SetOpenChargeSong(Instance& instance, int on) noexcept {
+  return Contained(0, [&] { return VuVezodEduVer::SetOpenChargeSong(instance, on); });
+}
+
+int SetConfig(Instance& instance, const char* section, std::size_t section_length,
+              const char* key, std::size_t key_length, const char* value,
+              std::size_t value_length) noexcept {
+  const auto section_text = Text(section, section_length);
+  const auto key_text = Text(key, key_length);
+  const auto value_text = Text(value, value_length);
+  if (!section_text || !key_text || !value_text) return 0;
+  return Contained(0, [&] {
+    return VuVezodEduVer::SetConfig(instance, *section_text, *key_text, *value_text);
+  });
+}
+
+std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
+                           std::size_t command_length, std::uint16_t* answer,
+                           std::size_t answer_capacity,
+                           std::size_t* answer_length) noexcept {
+  if (answer_length == nullptr || (command == nullptr && command_length != 0) ||
+      (answer == nullptr && answer_capacity != 0)) {
+    return kNotAnswered;
+  }
+  *answer_length = 0;
+  // The caller's code units are read as the library's own UTF-16 type of
+  // the same size; they are never written through it.
+  const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
+  BufferAnswer target(answer, answer_capacity, answer_length);
+  const std::uint32_t result = Contained(kNotAnswered, [&] {
+    return VuVezodEduVer::GetDataByCmd(instance, text, target);
+  });
+  if (result == kNotAnswered) *answer_length = 0;
+  return result;
+}
+
+std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {
+  return Contained(std::size_t{0}, [&] {
+    // While InitShareMem or ExitShareMem changes it there is none to give.
+    std::shared_lock guard(instance.guard, std::try_to_lock);
+    if (!guard.owns_lock()) return std::size_t{0};
+    return WriteFailureText(instance.last_failure, text, capacity);
+  });
+}
+
+}  // namespace VuVezodEduVer::c_interface

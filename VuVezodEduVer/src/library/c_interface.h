@@ -1,0 +1,40 @@
+// The C interface's calls on a given instance: the exported C functions
+// (c_exports.cc) run them on the process's instance, tests on their own.
+// Each runs the same core call as its C++ counterpart, over bytes, lengths
+// and caller-provided buffers, and turns every failure inside, exceptions
+// included, into its documented result.
+#ifndef VUVEZODEDUVER_LIBRARY_C_INTERFACE_H_
+#define VUVEZODEDUVER_LIBRARY_C_INTERFACE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/instance.h"
+
+namespace VuVezodEduVer::c_interface {
+
+// The result of GetDataByCmd when the answer does not fit the buffer.
+inline constexpr std::uint32_t kAnswerTooSmall = 5;
+
+// UTF-16 code units that the decoding of any field of the segment needs, its
+// terminating NUL included: a field holds at most 1023 bytes, and no byte
+// decodes to more than one code unit (a four-byte sequence to two).
+inline constexpr std::size_t kAnswerCapacity = 1024;
+
+int InitShareMem(Instance& instance) noexcept;
+void ExitShareMem(Instance& instance) noexcept;
+int SetVer(Instance& instance, const char* bytes, std::size_t length) noexcept;
+int SetUserState(Instance& instance, const char* bytes, std::size_t length) noexcept;
+int SetOpenChargeSong(Instance& instance, int on) noexcept;
+int SetConfig(Instance& instance, const char* section, std::size_t section_length,
+              const char* key, std::size_t key_length, const char* value,
+              std::size_t value_length) noexcept;
+std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
+                           std::size_t command_length, std::uint16_t* answer,
+                           std::size_t answer_capacity,
+                           std::size_t* answer_length) noexcept;
+std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept;
+
+}  // namespace VuVezodEduVer::c_interface
+
+#endif  // VUVEZODEDUVER_LIBRARY_C_INTERFACE_H_

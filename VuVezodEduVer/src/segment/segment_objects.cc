@@ -1,0 +1,72 @@
+#include "segment/segment_objects.h"
+
+namespace VuVezodEduVer {
+
+const char* StepName(AttachStep step) {
+  switch (step) {
+    case AttachStep::kMapping:
+      return "mapping";
+    case AttachStep::kView:
+      return "view";
+    case AttachStep::kMutex:
+      break;
+  }
+  return "mutex";
+}
+
+OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
+  OpenOutcome outcome;
+  const platform::OpenResult mapping = platform.CreateNamedMapping(kMappingName, kSegmentSize);
+  if (mapping.handle == nullptr) {
+    outcome.failed_step = AttachStep::kMapping;
+    outcome.failure = mapping.failure;
+    return outcome;
+  }
+  state.mapping = mapping.handle;
+  outcome.existed = mapping.existed;
+
+  const platform::ViewResult view = platform.MapView(state.mapping, kSegmentSize);
+  if (view.address == nullptr) {
+    outcome.failed_step = AttachStep::kView;
+    outcome.failure = view.failure;
+    return outcome;
+  }
+  state.view = static_cast<SharedSegment*>(view.address);
+  // A new mapping is all zeros from the platform, before any other process
+  // can open it. Filling it here would race with a process that attached
+  // and wrote in between, so nothing is written: no opening ever erases a
+  // stored value.
+
+  const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName);
+  if (mutex.handle == nullptr) {
+    outcome.failed_step = AttachStep::kMutex;
+    outcome.failure = mutex.failure;
+    return outcome;
+  }
+  state.mutex = mutex.handle;
+  outcome.opened = true;
+  return outcome;
+}
+
+void CloseObjects(platform::Platform& platform, LibraryState& state) {
+  if (state.mutex != nullptr) {
+    platform.Close(state.mutex);
+    state.mutex = nullptr;
+  }
+  if (state.view != nullptr) {
+    platform.UnmapView(state.view);
+    state.view = nullptr;
+  }
+  if (state.mapping != nullptr) {
+    platform.Close(state.mapping);
+    state.mapping = nullptr;
+  }
+}
+
+OpenOutcome SegmentObjects::Open() {
+  const OpenOutcome outcome = OpenObjects(platform_, state_);
+  if (!outcome.opened) Close();
+  return outcome;
+}
+
+}  // namespace VuVezodEduVer

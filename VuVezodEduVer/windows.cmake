@@ -1,0 +1,53 @@
+# The DLL's Windows packaging: its exports from VuVezodEduVer.def (the C
+# functions undecorated), the version resource, the GNU and the MSVC import
+# libraries made from the same .def, and the DLL stripped with its debug
+# information in a separate file beside it (found by gdb through the
+# debug link). Included by CMakeLists.txt for Windows builds.
+enable_language(RC)
+
+# The machine names of llvm-dlltool and of clang's MSVC target.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(VVE_WORD_SIZE 64)
+  set(VVE_LLVM_MACHINE i386:x86-64)
+  set(VVE_MSVC_TARGET x86_64-pc-windows-msvc)
+else()
+  set(VVE_WORD_SIZE 32)
+  set(VVE_LLVM_MACHINE i386)
+  set(VVE_MSVC_TARGET i686-pc-windows-msvc)
+endif()
+
+# One list of exports. On x64 there is one calling convention and no @N.
+set(VVE_DEF ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVer.def)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/src/library/VuVezodEduVer.def vve_def)
+if(VVE_WORD_SIZE EQUAL 64)
+  string(REGEX REPLACE "@[0-9]+" "" vve_def "${vve_def}")
+endif()
+file(GENERATE OUTPUT ${VVE_DEF} CONTENT "${vve_def}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/library/VuVezodEduVer.def)
+
+configure_file(src/library/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc @ONLY)
+target_sources(VuVezodEduVer PRIVATE src/library/dll_main.cc
+  ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
+target_link_options(VuVezodEduVer PRIVATE ${VVE_DEF} -Wl,--kill-at)
+set_property(TARGET VuVezodEduVer APPEND PROPERTY LINK_DEPENDS ${VVE_DEF})
+
+# ld's own import library would name the C functions undecorated, which a
+# caller's decorated reference does not find; dlltool -k keeps the
+# decoration on the caller's side and imports the undecorated name.
+if(NOT CMAKE_DLLTOOL)
+  message(FATAL_ERROR "the toolchain names no dlltool (CMAKE_DLLTOOL)")
+endif()
+find_program(VVE_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
+set(VVE_MSVC_IMPORT_LIBRARY ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVer.lib)
+add_custom_command(TARGET VuVezodEduVer POST_BUILD
+  COMMAND ${CMAKE_DLLTOOL} -k -d ${VVE_DEF} -D VuVezodEduVer.dll
+    -l $<TARGET_LINKER_FILE:VuVezodEduVer>
+  COMMAND ${VVE_LLVM_DLLTOOL} -k -m ${VVE_LLVM_MACHINE} -d ${VVE_DEF}
+    -D VuVezodEduVer.dll -l ${VVE_MSVC_IMPORT_LIBRARY}
+  COMMAND ${CMAKE_OBJCOPY} --only-keep-debug VuVezodEduVer.dll VuVezodEduVer.dll.debug
+  COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=VuVezodEduVer.dll.debug
+    VuVezodEduVer.dll
+  WORKING_DIRECTORY $<TARGET_FILE_DIR:VuVezodEduVer>
+  COMMENT "VuVezodEduVer.dll: import libraries, stripped, debug file beside it"
+  VERBATIM)
