@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "segment/attach.h"
 #include "segment/segment_objects.h"
@@ -15,11 +16,23 @@ namespace {
 // objects' guard waits and the calls in flight.
 constexpr std::chrono::milliseconds kChangeWait(3000);
 
+// Takes `changing` within kChangeWait. It polls: another thread's
+// InitShareMem or ExitShareMem, the only other holder, is rare, and a poll
+// is a wait that every thread checker understands.
+bool TakeChanging(std::unique_lock<std::mutex>& changing) {
+  const auto deadline = std::chrono::steady_clock::now() + kChangeWait;
+  while (!changing.try_lock()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 }  // namespace
 
 int InitShareMem(Instance& instance) {
   std::unique_lock changing(instance.changing, std::defer_lock);
-  if (!changing.try_lock_for(kChangeWait)) return 0;
+  if (!TakeChanging(changing)) return 0;
   if (instance.state.mapping != nullptr) return 0;
 
   LibraryState attached;
@@ -34,7 +47,7 @@ int InitShareMem(Instance& instance) {
 
 void ExitShareMem(Instance& instance) {
   std::unique_lock changing(instance.changing, std::defer_lock);
-  if (!changing.try_lock_for(kChangeWait)) return;
+  if (!TakeChanging(changing)) return;
   LibraryState held;
   {
     std::unique_lock guard(instance.guard);
@@ -47,7 +60,7 @@ void ExitShareMem(Instance& instance) {
 void ForgetInForkedChild(Instance& instance) {
   // Only the forking thread lives on: locks that other threads held are
   // given back by making them anew.
-  new (&instance.changing) std::timed_mutex();
+  new (&instance.changing) std::mutex();
   new (&instance.guard) StateGuard();
   CloseObjects(instance.platform, instance.state);
 }

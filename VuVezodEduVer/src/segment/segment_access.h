@@ -28,7 +28,7 @@ struct SegmentAccess {
   platform::Platform& platform;
   // Serialises InitShareMem and ExitShareMem, which hold it across their
   // waits on other processes; calls never take it.
-  std::timed_mutex changing;
+  std::mutex changing;
   // No call ever meets a handle or view that another thread is opening or
   // closing: `state` is written with `changing` and, exclusively, `guard`.
   StateGuard guard;

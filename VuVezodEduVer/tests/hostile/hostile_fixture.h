@@ -82,12 +82,19 @@ class ChildEnvironment {
 inline std::unique_ptr<Peer> PeerCapturingSyslog(const std::string& capture,
                                                  std::vector<std::string> launcher = {}) {
   ChildEnvironment environment;
-  environment.Set("LD_PRELOAD", VVE_SYSLOG_CAPTURE_MODULE);
   environment.Set("VVE_SYSLOG_CAPTURE", capture);
   // In a sanitizer build the preload must not stop the peer.
   const char* asan = std::getenv("ASAN_OPTIONS");
   environment.Set("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
                                       ":verify_asan_link_order=0");
+  if (launcher.empty()) {
+    environment.Set("LD_PRELOAD", VVE_SYSLOG_CAPTURE_MODULE);
+  } else {
+    // Preloaded into the peer only: a module built for a sanitizer cannot
+    // load into the launcher.
+    launcher.push_back("/usr/bin/env");
+    launcher.push_back(std::string("LD_PRELOAD=") + VVE_SYSLOG_CAPTURE_MODULE);
+  }
   return std::make_unique<Peer>(std::move(launcher));
 }
 

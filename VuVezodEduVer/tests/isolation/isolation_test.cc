@@ -289,6 +289,9 @@ TEST_F(IsolationTest, CallsRacingTheProcessExitTouchNothingFreed) {
 // ---- allocation failure while attaching -----------------------------------
 
 TEST_F(IsolationTest, AllocationFailureWhileAttachingReleasesEverything) {
+#if !defined(VVE_ALLOC_FAILURE_WORKER)
+  GTEST_SKIP() << "built without the worker that fails allocations (ThreadSanitizer build)";
+#endif
   std::unique_ptr<ChildProcess> worker = ChildProcess::Start(
       ExecutableDirectory() + "vve_alloc_failure_worker", {ObjectDirectory()});
   ASSERT_NE(worker, nullptr);
