@@ -16,8 +16,11 @@ namespace VuVezodEduVer::testing {
 
 class Peer {
  public:
-  Peer() : child_(ChildProcess::Start(HelperProgram("vv_peer"), {})) {
-    EXPECT_NE(child_, nullptr) << "cannot start " << HelperProgram("vv_peer");
+  Peer() : Peer(HelperProgram("vv_peer")) {}
+  // A peer built elsewhere: another word size's vv_peer.
+  explicit Peer(const std::string& program)
+      : child_(ChildProcess::Start(program, {})) {
+    EXPECT_NE(child_, nullptr) << "cannot start " << program;
   }
 
   std::string Ask(const std::string& line) { return child_ ? child_->Ask(line) : ""; }
