@@ -1,15 +1,5 @@
 # Cross build of the 64-bit Windows DLL with mingw-w64 (posix thread model),
-# from the same sources as the 32-bit one;
-# tests run under Wine (a 64-bit prefix).
-set(CMAKE_SYSTEM_NAME Windows)
+# from the same sources as the 32-bit one; tests run under Wine in a 64-bit
+# prefix.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_DLLTOOL x86_64-w64-mingw32-dlltool)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Wine's own diagnostics would drown the tests' output.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
