@@ -67,12 +67,17 @@ bool ForEachOf(const WideChar* p, const WideChar* const end, Found&& found) {
 // The first position in [p, end) that holds one of `Units`, or `end`.
 template <WideChar... Units>
 const WideChar* FindFirstOf(const WideChar* p, const WideChar* const end) {
-  const WideChar* first = end;
-  ForEachOf<Units...>(p, end, [&first](const WideChar* at) {
-    first = at;
-    return false;
-  });
-  return first;
+#if defined(__SSE2__)
+  for (; end - p >= 8; p += 8) {
+    if (const unsigned mask = scan_detail::MaskOf<Units...>(p)) {
+      return p + __builtin_ctz(mask) / 2;
+    }
+  }
+#endif
+  for (; p != end; ++p) {
+    if (scan_detail::IsOneOf<Units...>(*p)) return p;
+  }
+  return end;
 }
 
 }  // namespace VuVezodEduVer
