@@ -14,7 +14,7 @@ bool IsName(WideView name, WideView expected) {
 
 }  // namespace
 
-CommandParams ParseCommandParams(WideView text) {
+[[gnu::flatten]] CommandParams ParseCommandParams(WideView text) {
   static constexpr WideView kSection = VVE_WIDE("section");
   static constexpr WideView kKey = VVE_WIDE("key");
   CommandParams params;

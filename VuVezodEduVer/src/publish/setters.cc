@@ -25,7 +25,11 @@ int UnderLock(SegmentAccess& access, Write write) {
 
 // The text up to the first zero byte, as the copies and the section/key
 // comparisons see it.
-std::string_view Text(std::string_view s) { return s.substr(0, s.find('\0')); }
+std::string_view Text(std::string_view s) {
+  if (s.empty()) return s;
+  const void* zero = std::memchr(s.data(), 0, s.size());
+  return zero == nullptr ? s : s.substr(0, static_cast<const char*>(zero) - s.data());
+}
 
 // What a text field keeps of `text`: the text up to its first zero byte,
 // cut to all but the field's last byte. Found before the lock is taken.
