@@ -14,6 +14,7 @@ bool IsName(WideView name, WideView expected) {
 
 }  // namespace
 
+// Flattened: the scan and its callbacks compile into one loop.
 [[gnu::flatten]] CommandParams ParseCommandParams(WideView text) {
   static constexpr WideView kSection = VVE_WIDE("section");
   static constexpr WideView kKey = VVE_WIDE("key");

@@ -35,6 +35,7 @@ int ReadChargeSong(const CommandParams&, TextField& field) {
 }
 
 // Both rules answer the field as a text; the image switch's holds one byte.
+// Flattened: the row tests compile into one loop.
 [[gnu::flatten]] int ReadConfig(const CommandParams& params, TextField& field) {
   const ConfigField* config = MatchConfigField(params.section, params.key);
   if (config == nullptr) return 0;
