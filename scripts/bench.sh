@@ -15,8 +15,8 @@ build="$root/build/bench"
 log="$build/bench-build.log"
 
 mkdir -p "$build"
-if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build "$build" --target vve_bench -j "$(nproc)"; } >"$log" 2>&1; then
+if ! { cd "$root" && cmake --preset bench && cmake --build --preset bench -j "$(nproc)"; } \
+    >"$log" 2>&1; then
   if grep -q "Google Benchmark not found" "$log"; then
     echo "bench.sh: Google Benchmark is missing: apt-get install libbenchmark-dev" >&2
   else

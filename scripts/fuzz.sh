@@ -28,10 +28,9 @@ fi
 
 mkdir -p "$dir"
 echo "== fuzz: configuring and building in $dir"
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DVVE_FUZZ=ON -DVVE_BUILD_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$dir/configure.log" 2>&1 ||
+(cd "$root" && cmake --preset fuzz) >"$dir/configure.log" 2>&1 ||
   { cat "$dir/configure.log"; exit 1; }
-cmake --build "$dir" --target fuzzers -j"${VVE_JOBS:-$(nproc)}" >"$dir/build.log" 2>&1 ||
+(cd "$root" && cmake --build --preset fuzz -j"${VVE_JOBS:-$(nproc)}") >"$dir/build.log" 2>&1 ||
   { tail -n 60 "$dir/build.log"; exit 1; }
 
 echo "== fuzz: running ${#targets[@]} targets for $seconds s each"

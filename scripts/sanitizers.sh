@@ -3,9 +3,10 @@
 #   asan  AddressSanitizer + UndefinedBehaviorSanitizer + LeakSanitizer (g++),
 #         in build/asan;
 #   tsan  ThreadSanitizer (clang), in build/tsan, configured with VVE_TSAN.
-# The flags go on the configure line so that the shared library, the helper
-# processes and the tests are all instrumented. Every sanitizer report ends
-# the process that made it with an error, so it fails its test.
+# The presets "asan" and "tsan" (CMakePresets.json) put the flags on every
+# target, so that the shared library, the helper processes and the tests are
+# all instrumented. Every sanitizer report ends the process that made it with
+# an error, so it fails its test.
 #
 # Usage: scripts/sanitizers.sh [asan] [tsan]    (no argument: both)
 # Needs: g++, clang, libclang-rt-14-dev (clang's sanitizer runtimes), cmake,
@@ -15,12 +16,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${VVE_JOBS:-$(nproc)}
 
-# Clang keeps its sanitizer runtime in the executable; a shared library built
-# with it leaves the runtime's symbols to be resolved there at load time, so
-# its --no-undefined check is lifted for these builds. The option comes after
-# the library's own link options.
-clang_shared_library_flags="-Wl,-z,undefs"
-
 # install.consumer builds a separate, uninstrumented program against the
 # instrumented library: with clang's runtime it cannot link, with g++'s it
 # cannot start (the runtime must be loaded first). It checks the packaging,
@@ -28,51 +23,45 @@ clang_shared_library_flags="-Wl,-z,undefs"
 # readme.install_recipes, which builds its own uninstrumented copy.
 excluded_tests='^(install\.consumer|readme\.install_recipes)$'
 
+# build_and_test PRESET [EXCLUDED_TESTS]
 build_and_test() {
-  local name=$1 cc=$2 cxx=$3 compile_flags=$4 link_flags=$5 shared_flags=$6
-  shift 6
+  local name=$1 excluded=${2:-$excluded_tests}
   local dir="$root/build/$name"
   echo "== $name: configuring $dir"
   mkdir -p "$dir"
-  CC=$cc CXX=$cxx cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="$compile_flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
-    -DCMAKE_SHARED_LINKER_FLAGS="$shared_flags" \
-    -DCMAKE_MODULE_LINKER_FLAGS="$shared_flags" \
-    "$@" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
+  (cd "$root" && cmake --preset "$name") >"$dir/configure.log" 2>&1 ||
+    { cat "$dir/configure.log"; return 1; }
   echo "== $name: building"
-  cmake --build "$dir" -j"$jobs" >"$dir/build.log" 2>&1 ||
+  (cd "$root" && cmake --build --preset "$name" -j"$jobs") >"$dir/build.log" 2>&1 ||
     { tail -n 60 "$dir/build.log"; return 1; }
   echo "== $name: testing"
   # The tests that use the named objects get a private /dev/shm and
   # /run/user, or are skipped where that cannot be had.
   "$root/scripts/isolated-ctest.sh" "$dir" -j"$jobs" --output-on-failure --timeout 300 \
-    -E "$excluded_tests"
+    -E "$excluded"
 }
 
 # Some tests preload a module into a helper process (LD_PRELOAD), which puts
 # it before the runtime in the library list; the runtime works all the same,
 # so its start-up check of that order is turned off.
 run_asan() {
-  local flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   local checks="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
   checks+=":strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0"
   ASAN_OPTIONS=$checks \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build_and_test asan gcc g++ "$flags" "-fsanitize=address,undefined" \
-      "-fsanitize=address,undefined"
+    build_and_test asan
 }
 
-# The benchmark program is left out: it counts allocations with its own
-# operator new and delete, which clang's sanitizer runtime, linked into each
-# executable, defines too; and a benchmark under ThreadSanitizer measures
-# nothing worth having.
+# The preset leaves the benchmark program out: it counts allocations with its
+# own operator new and delete, which clang's sanitizer runtime, linked into
+# each executable, defines too; and a benchmark under ThreadSanitizer
+# measures nothing worth having. Clang keeps its sanitizer runtime in the
+# executable, so the shared library's --no-undefined check is lifted there
+# (-z undefs); for the same reason the uninstrumented Python interpreter
+# cannot load that library, and python.package is left out here.
 run_tsan() {
-  local flags="-fsanitize=thread -fno-omit-frame-pointer"
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    build_and_test tsan clang clang++ "$flags" "-fsanitize=thread" \
-      "-fsanitize=thread $clang_shared_library_flags" -DVVE_TSAN=ON \
-      -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+    build_and_test tsan '^(install\.consumer|readme\.install_recipes|python\.package)$'
 }
 
 [[ $# -gt 0 ]] || set -- asan tsan

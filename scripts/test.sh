@@ -87,19 +87,35 @@ else
   left_out fuzzing
 fi
 
+# Builds a Windows preset and runs its suite under Wine, in a prefix of that
+# build tree's own, never the caller's WINEPREFIX: the named objects of Wine
+# processes live in the prefix's wineserver, which another application may
+# be using. Exit status 2: the build failed.
+#   wine_suite PRESET BUILD_DIR WINEARCH
+wine_suite() {
+  local preset=$1 dir=$2 status
+  export WINEDEBUG=-all WINEPREFIX=$PWD/$dir/wine-prefix WINEARCH=$3
+  build "$preset" "$dir" || return 2
+  [[ -d $WINEPREFIX ]] || wineboot -i >/dev/null 2>&1
+  ctest --test-dir "$dir" --output-on-failure
+  status=$?
+  wineserver -k 2>/dev/null
+  return $status
+}
+
+# wine_phase TITLE PRESET BUILD_DIR WINEARCH
+wine_phase() {
+  phase "$1"
+  run_counted wine_suite "$2" "$3" "$4"
+  case $? in
+    0) ;;
+    2) failed_phases+=("$2 build") ;;
+    *) failed_phases+=("$2 under Wine") ;;
+  esac
+}
+
 if (( wine )); then
-  phase "Windows DLL (mingw-w64 i686) under Wine"
-  # A prefix of this build tree's own, never the caller's WINEPREFIX: the
-  # named objects of Wine processes live in the prefix's wineserver, which
-  # another application may be using.
-  export WINEDEBUG=-all WINEPREFIX=$PWD/build/mingw/wine-prefix WINEARCH=win32
-  if build mingw build/mingw; then
-    [[ -d $WINEPREFIX ]] || wineboot -i >/dev/null 2>&1
-    run_counted ctest --test-dir build/mingw --output-on-failure || failed_phases+=("wine")
-  else
-    failed_phases+=("mingw build")
-  fi
-  wineserver -k 2>/dev/null || true
+  wine_phase "Windows DLL (mingw-w64 i686) under Wine" mingw build/mingw win32
 else
   left_out "Windows DLL"
 fi

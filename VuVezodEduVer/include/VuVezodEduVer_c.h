@@ -69,8 +69,9 @@ VVE_API int VVE_CALL vve_set_config(const char* section, size_t section_length,
  *   *answer_length is its length without the terminator.
  * - VVE_ANSWER_TOO_SMALL: answer_capacity is less than the answer's length
  *   + 1. Nothing is written; *answer_length is the answer's length (so
- *   *answer_length + 1 code units are needed). Decided within the same call
- *   and lock as the answer itself. A buffer of VVE_ANSWER_MAX always fits.
+ *   *answer_length + 1 code units are needed). Decided on the very value the
+ *   call read under the lock: no second call, no second look at the
+ *   segment. A buffer of VVE_ANSWER_MAX always fits.
  * - 3: nothing is written to `answer`; *answer_length is 0.
  * - A null `command` with a nonzero length, a null `answer` with a nonzero
  *   capacity, or a null `answer_length`: 3 at once, nothing touched. */

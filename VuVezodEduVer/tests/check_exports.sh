@@ -18,7 +18,10 @@ case "$kind" in
     ;;
   *) echo "usage: $0 so|dll FILE DEF [OBJDUMP]" >&2; exit 2 ;;
 esac
-printf '%s\n' "$names" | c++filt
+# Demangled once: grep -q in a pipeline from c++filt may end before c++filt
+# has written everything, which pipefail then reports as a failure.
+demangled=$(printf '%s\n' "$names" | c++filt)
+printf '%s\n' "$demangled"
 [ -z "$other" ] || { echo "unexpected exported data: $other"; exit 1; }
 
 cxx="InitShareMem ExitShareMem SetVer SetUserState SetOpenChargeSong SetConfig GetDataByCmd"
@@ -28,9 +31,9 @@ expected=$(( 7 + $(printf '%s\n' "$c" | grep -c .) ))
 count=$(printf '%s\n' "$names" | grep -c .)
 [ "$count" -eq "$expected" ] || { echo "expected $expected exported functions, found $count"; exit 1; }
 for f in $cxx; do
-  printf '%s\n' "$names" | c++filt | grep -q "^VuVezodEduVer::$f(" || { echo "missing export: $f"; exit 1; }
+  grep -q "^VuVezodEduVer::$f(" <<<"$demangled" || { echo "missing export: $f"; exit 1; }
 done
 for f in $c; do
-  printf '%s\n' "$names" | grep -qx "$f" || { echo "missing or decorated export: $f"; exit 1; }
+  grep -qx "$f" <<<"$names" || { echo "missing or decorated export: $f"; exit 1; }
 done
 echo "exports: the seven C++ functions of namespace VuVezodEduVer and the $((expected - 7)) C functions, nothing else"

@@ -39,7 +39,8 @@ std::string_view Kept(std::string_view text, std::size_t width) {
 
 // Under the lock: the kept text, then zeros to the end of the field.
 void StoreText(char* field, std::size_t width, std::string_view kept) {
-  std::memcpy(field, kept.data(), kept.size());
+  // An empty text may have no storage at all (a null pointer from C).
+  if (!kept.empty()) std::memcpy(field, kept.data(), kept.size());
   std::memset(field + kept.size(), 0, width - kept.size());
 }
 

@@ -1,0 +1,86 @@
+"""Finding and loading the library, and the prototypes of its C interface."""
+
+from __future__ import annotations
+
+import ctypes
+import ctypes.util
+import os
+import sys
+from pathlib import Path
+from typing import List, Optional
+
+#: The environment variable that names the library file to load.
+LIBRARY_VARIABLE = "VUVEZODEDUVER_LIBRARY"
+
+#: UTF-16 code units that any answer needs, its terminator included.
+ANSWER_MAX = 1024
+#: The command call's result when the answer buffer is too small.
+ANSWER_TOO_SMALL = 5
+
+if sys.platform == "win32":
+    _FILE_NAMES = ["VuVezodEduVer.dll"]
+    # 32-bit Windows: __stdcall; on 64-bit there is one convention and
+    # WinDLL is the same as CDLL.
+    _Loader = ctypes.WinDLL  # type: ignore[attr-defined]
+else:
+    _FILE_NAMES = ["libVuVezodEduVer.so.1", "libVuVezodEduVer.so"]
+    _Loader = ctypes.CDLL
+
+
+class LibraryNotFound(OSError):
+    """The library could not be found or loaded; the message lists where it looked."""
+
+
+def _candidates() -> List[str]:
+    named = os.environ.get(LIBRARY_VARIABLE)
+    if named:
+        return [named]
+    here = Path(__file__).resolve().parent
+    found = [str(here / name) for name in _FILE_NAMES if (here / name).exists()]
+    found += _FILE_NAMES
+    system = ctypes.util.find_library("VuVezodEduVer")
+    if system:
+        found.append(system)
+    return found
+
+
+def load(path: Optional[str] = None) -> ctypes.CDLL:
+    """Loads the library from `path`, or from the first place that has it.
+
+    Raises LibraryNotFound naming every place tried.
+    """
+    tried = []
+    for candidate in [path] if path else _candidates():
+        try:
+            library = _Loader(candidate)
+        except OSError as error:
+            tried.append(f"{candidate}: {error}")
+            continue
+        _declare(library)
+        return library
+    raise LibraryNotFound(
+        "the VuVezodEduVer library was not found (set "
+        f"{LIBRARY_VARIABLE} to its file); tried:\n  " + "\n  ".join(tried)
+    )
+
+
+def _declare(library: ctypes.CDLL) -> None:
+    c_char_p, c_size_t, c_int = ctypes.c_char_p, ctypes.c_size_t, ctypes.c_int
+    u16_p = ctypes.POINTER(ctypes.c_uint16)
+    prototypes = {
+        "vve_init_share_mem": (c_int, []),
+        "vve_exit_share_mem": (None, []),
+        "vve_set_ver": (c_int, [c_char_p, c_size_t]),
+        "vve_set_user_state": (c_int, [c_char_p, c_size_t]),
+        "vve_set_open_charge_song": (c_int, [c_int]),
+        "vve_set_config": (c_int, [c_char_p, c_size_t, c_char_p, c_size_t, c_char_p, c_size_t]),
+        "vve_get_data_by_cmd": (
+            ctypes.c_uint32,
+            [u16_p, c_size_t, u16_p, c_size_t, ctypes.POINTER(c_size_t)],
+        ),
+        "vve_last_failure": (c_size_t, [ctypes.c_char_p, c_size_t]),
+    }
+    for name, (result, arguments) in prototypes.items():
+        function = getattr(library, name)
+        function.restype = result
+        function.argtypes = arguments

@@ -1,0 +1,38 @@
+"""Another process using the package: "peer.py publish" publishes the values
+given as JSON on its command line, prints "published" and holds the segment
+until its standard input ends; "peer.py read COMMAND..." prints each
+command's [code, answer] as JSON; "peer.py open" prints the outcome of
+opening a segment: "ok" or the InitError's text."""
+
+import json
+import sys
+
+import vuvezodeduver
+
+
+def main() -> int:
+    mode = sys.argv[1]
+    if mode == "open":
+        try:
+            with vuvezodeduver.Segment():
+                print("ok")
+        except vuvezodeduver.InitError as error:
+            print(error)
+        return 0
+    with vuvezodeduver.Segment() as segment:
+        if mode == "publish":
+            values = json.loads(sys.argv[2])
+            ok = [
+                segment.set_version(values["version"]),
+                segment.set_user_state(values["user_state"]),
+                segment.set_charge_song(values["charge_song"]),
+            ] + [segment.set_config(*entry) for entry in values["config"]]
+            print("published" if all(ok) else f"not published: {ok}", flush=True)
+            sys.stdin.read()
+        else:
+            print(json.dumps([list(segment.query(command)) for command in sys.argv[2:]]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,175 @@
+"""The package over the real library and the real named objects, with other
+processes on the other side. Run isolated (private /dev/shm and /run/user)
+by the test command."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+import vuvezodeduver
+from vuvezodeduver import Answer, InitError, Segment
+
+PEER = Path(__file__).with_name("peer.py")
+
+VALUES = {
+    "version": "2.4.1-py",
+    "user_state": "你好，世界",
+    "charge_song": True,
+    "config": [
+        ["DNS2CONF", "webproxyip", "proxy.example.cn:8080"],
+        ["netsong", "searchserverdns1", "dns1.example.cn"],
+        ["Netsong", "SearchServerDNS2", "dns2.example.cn"],
+        ["NETSONG", "SEARCHSERVERDNS3", "dns3.example.cn"],
+        ["QUAX", "IsOpenImage", "1"],
+    ],
+}
+
+READS = {
+    "GetVer": [1, "2.4.1-py"],
+    "GetVersion?x=y": [1, "2.4.1-py"],
+    "UserState": [1, "你好，世界"],
+    "OpenChargeSong": [1, "1"],
+    "GetConfig?section=dns2conf&key=webproxyip": [1, "proxy.example.cn:8080"],
+    "GetConfig?section=netsong&key=searchserverdns1": [1, "dns1.example.cn"],
+    "GetConfig?key=searchserverdns2&section=netsong": [1, "dns2.example.cn"],
+    "GetConfig?section=netsong&key=searchserverdns3": [1, "dns3.example.cn"],
+    "GetConfig?section=QUAX&key=IsOpenImage": [1, "1"],
+    "SetCache": [2, ""],
+    "Resize?w=1": [4, ""],
+    "NoSuchCommand": [3, ""],
+}
+
+
+def run_peer(*args, env=None):
+    return subprocess.run(
+        [sys.executable, str(PEER), *args],
+        capture_output=True, text=True, timeout=60, env=env, check=True,
+    ).stdout
+
+
+def publish(segment):
+    assert segment.set_version(VALUES["version"])
+    assert segment.set_user_state(VALUES["user_state"])
+    assert segment.set_charge_song(VALUES["charge_song"])
+    for entry in VALUES["config"]:
+        assert segment.set_config(*entry)
+
+
+def test_published_here_read_in_another_process():
+    with Segment() as segment:
+        publish(segment)
+        answers = json.loads(run_peer("read", *READS))
+    assert dict(zip(READS, answers)) == READS
+
+
+def test_published_in_another_process_read_here():
+    publisher = subprocess.Popen(
+        [sys.executable, str(PEER), "publish", json.dumps(VALUES)],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+    )
+    try:
+        assert publisher.stdout.readline().strip() == "published"
+        with Segment() as segment:
+            for command, expected in READS.items():
+                assert segment.query(command) == Answer(*expected), command
+    finally:
+        publisher.stdin.close()
+        assert publisher.wait(timeout=60) == 0
+    # No holder is left: the next segment is new and empty.
+    with Segment() as segment:
+        assert segment.query("GetVer") == Answer(1, "")
+
+
+def test_bytes_are_stored_unchanged_and_str_as_gb18030():
+    with Segment() as segment:
+        assert segment.set_user_state("你好".encode("gb18030") + b" raw")
+        assert segment.query("UserState") == Answer(1, "你好 raw")
+        assert segment.set_version(b"ab\0cd")  # stored up to the zero byte
+        assert segment.query("GetVer") == Answer(1, "ab")
+        assert segment.query("GetVer\0tail") == Answer(1, "ab")
+
+
+@pytest.mark.parametrize(
+    "call, accepted",
+    [
+        (lambda s: s.set_user_state("u" * 1023), True),
+        (lambda s: s.set_user_state("u" * 1024), False),
+        (lambda s: s.set_user_state("你" * 512), False),  # 1024 bytes in GB18030
+        (lambda s: s.set_config("netsong", "searchserverdns1", "v" * 127), True),
+        (lambda s: s.set_config("netsong", "searchserverdns1", "v" * 128), False),
+        (lambda s: s.set_config("netsong", "nothing", "ignored"), True),
+        (lambda s: s.set_version("v" * 300), True),  # cut at 127 bytes
+    ],
+)
+def test_refusals_return_false(call, accepted):
+    with Segment() as segment:
+        assert call(segment) is accepted
+
+
+def test_calls_outside_a_segment_are_refused():
+    segment = Segment()
+    assert not segment.set_version("x")
+    assert segment.query("GetVer") == Answer(3, "")
+
+
+def test_second_segment_in_one_process_raises():
+    with Segment():
+        with pytest.raises(InitError, match="already initialised"):
+            Segment().open()
+    assert vuvezodeduver.last_failure() == ""
+
+
+@pytest.mark.skipif(
+    os.geteuid() != 0 or os.environ.get("VVE_ISOLATED") != "1",
+    reason="plants an untrusted object: root, in private /dev/shm and /run/user only",
+)
+def test_failed_initialisation_raises_with_the_reason(tmp_path):
+    # An object of the mapping's name writable by others is refused; it is
+    # planted wherever the library may keep its objects.
+    planted = []
+    for directory in (Path("/dev/shm"), Path(f"/run/user/{os.geteuid()}")):
+        directory.mkdir(mode=0o700, parents=True, exist_ok=True)
+        path = directory / "DeDavudAdadud--201703031800"
+        path.write_bytes(bytes(1704))
+        path.chmod(0o666)
+        planted.append(path)
+    try:
+        reason = run_peer("open").strip()
+    finally:
+        for path in planted:
+            path.unlink()
+    assert reason.startswith("CreateFileMapping fail: 0x"), reason
+
+
+def test_library_is_found_by_variable_next_to_the_package_and_by_the_loader(tmp_path):
+    library = Path(os.environ[vuvezodeduver.LIBRARY_VARIABLE])
+    package = Path(vuvezodeduver.__file__).parent
+    env = {k: v for k, v in os.environ.items() if k != vuvezodeduver.LIBRARY_VARIABLE}
+    probe = "import vuvezodeduver as v; print(v.library()._name)"
+
+    def found(extra_env, path=None):
+        run_env = dict(env, **extra_env)
+        if path:
+            run_env["PYTHONPATH"] = str(path)
+        return subprocess.run(
+            [sys.executable, "-c", probe], capture_output=True, text=True, timeout=60,
+            env=run_env,
+        )
+
+    # By the variable; a wrong one is reported with the name tried.
+    assert found({vuvezodeduver.LIBRARY_VARIABLE: str(library)}).stdout.strip() == str(library)
+    missing = found({vuvezodeduver.LIBRARY_VARIABLE: str(tmp_path / "none.so")})
+    assert missing.returncode != 0 and "none.so" in missing.stderr
+    # Next to the package: a copy of the package with the library beside it.
+    copy = tmp_path / "copy" / "vuvezodeduver"
+    shutil.copytree(package, copy, ignore=shutil.ignore_patterns("__pycache__"))
+    shutil.copy(library, copy / "libVuVezodEduVer.so.1")
+    assert found({}, copy.parent).stdout.strip() == str(copy / "libVuVezodEduVer.so.1")
+    # By the system's loader.
+    loaded = found({"LD_LIBRARY_PATH": str(library.parent)})
+    assert loaded.stdout.strip() == "libVuVezodEduVer.so.1", loaded.stderr
