@@ -79,7 +79,8 @@ void Fetch(SegmentAccess& access, const CommandTable& commands, CodePageCache& c
 std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
                            CodePageCache& code_page, const WideText& command,
                            WideText& answer) {
-  std::shared_lock guard(access.guard);
+  std::shared_lock guard(access.guard, std::try_to_lock);
+  if (!guard.owns_lock()) return kNotAnswered;
   Fetched fetched;
   Fetch(access, commands, code_page, command, fetched);
   // `command` is not read again: it may be `answer`.
@@ -92,7 +93,8 @@ std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
 std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
                            CodePageCache& code_page, WideView command,
                            AnswerTarget& answer) {
-  std::shared_lock guard(access.guard);
+  std::shared_lock guard(access.guard, std::try_to_lock);
+  if (!guard.owns_lock()) return kNotAnswered;
   Fetched fetched;
   Fetch(access, commands, code_page, command, fetched);
   if (!fetched.known) return fetched.code;

@@ -15,7 +15,8 @@ namespace {
 // not ready or the lock stays busy for 500 ms, else what `write` returns.
 template <typename Write>
 int UnderLock(SegmentAccess& access, Write write) {
-  std::shared_lock guard(access.guard);
+  std::shared_lock guard(access.guard, std::try_to_lock);
+  if (!guard.owns_lock()) return 0;
   const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return 0;
   SegmentLock lock(access.platform, mutex);
