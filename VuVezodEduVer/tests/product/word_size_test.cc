@@ -61,7 +61,7 @@ TEST_F(WordSizeTest, ValuesPublishedHereReadThereByCommandAndByOffset) {
   ASSERT_EQ(InitShareMem(), 1);
   ASSERT_TRUE(PublishEveryField(kText));
 
-  Peer other(other_);
+  Peer other(Peer::Program{other_});
   bool created = true;
   const std::string raw = other.Raw(&created);
   ASSERT_EQ(raw.size(), 1704u);
@@ -76,7 +76,7 @@ TEST_F(WordSizeTest, ValuesPublishedHereReadThereByCommandAndByOffset) {
 }
 
 TEST_F(WordSizeTest, ValuesPublishedThereReadHere) {
-  Peer other(other_);
+  Peer other(Peer::Program{other_});
   ASSERT_EQ(other.Init(), "1");
   ASSERT_EQ(other.SetVer(kText), "1");
   ASSERT_EQ(other.SetUserState(kText + " state"), "1");
@@ -98,7 +98,7 @@ TEST_F(WordSizeTest, ValuesPublishedThereReadHere) {
 TEST_F(WordSizeTest, LockHeldThereIsWaitedOnHereWithTheBound) {
   ASSERT_EQ(InitShareMem(), 1);
   ASSERT_EQ(SetVer("before"), 1);
-  Peer holder(other_);
+  Peer holder(Peer::Program{other_});
   ASSERT_EQ(holder.Ask("lock"), "acquired");
 
   // The wait ends (500 ms) with nothing done.
@@ -120,7 +120,7 @@ TEST_F(WordSizeTest, LockHeldThereIsWaitedOnHereWithTheBound) {
 
 TEST_F(WordSizeTest, LockHeldOnThisSideIsWaitedOnThere) {
   Peer here;  // this word size's vv_peer
-  Peer other(other_);
+  Peer other(Peer::Program{other_});
   ASSERT_EQ(here.Init(), "1");
   ASSERT_EQ(other.Init(), "1");
   ASSERT_EQ(here.Ask("lock"), "acquired");
@@ -140,12 +140,12 @@ TEST_F(WordSizeTest, LockHeldOnThisSideIsWaitedOnThere) {
 TEST_F(WordSizeTest, OwnerTerminatedThereLeavesTheLockAbandonedHere) {
   ASSERT_EQ(InitShareMem(), 1);
   {
-    Peer owner(other_);
+    Peer owner(Peer::Program{other_});
     ASSERT_EQ(owner.Ask("lock"), "acquired");
     owner.Kill();  // TerminateProcess
   }
   EXPECT_EQ(SetVer("after the crash"), 1);  // abandoned: proceeds
-  Peer next(other_);
+  Peer next(Peer::Program{other_});
   EXPECT_EQ(next.Ask("lock"), "acquired");
   EXPECT_EQ(next.Ask("unlock"), "ok");
   WideText answer;

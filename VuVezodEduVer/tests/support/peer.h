@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "VuVezodEduVer.h"
 #include "support/child_process.h"
@@ -16,11 +17,22 @@ namespace VuVezodEduVer::testing {
 
 class Peer {
  public:
-  Peer() : Peer(HelperProgram("vv_peer")) {}
-  // A peer built elsewhere: another word size's vv_peer.
-  explicit Peer(const std::string& program)
-      : child_(ChildProcess::Start(program, {})) {
+  Peer() : Peer(std::vector<std::string>()) {}
+  // A peer started by `launcher` (a program and its arguments, to which the
+  // peer's path is added), or directly when it is empty.
+  explicit Peer(std::vector<std::string> launcher) {
+    launcher.push_back(HelperProgram("vv_peer"));
+    const std::string program = launcher.front();
+    launcher.erase(launcher.begin());
+    child_ = ChildProcess::Start(program, launcher);
     EXPECT_NE(child_, nullptr) << "cannot start " << program;
+  }
+  // A vv_peer built elsewhere (another word size's), started directly.
+  struct Program {
+    std::string path;
+  };
+  explicit Peer(const Program& program) : child_(ChildProcess::Start(program.path, {})) {
+    EXPECT_NE(child_, nullptr) << "cannot start " << program.path;
   }
 
   std::string Ask(const std::string& line) { return child_ ? child_->Ask(line) : ""; }
