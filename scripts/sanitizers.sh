@@ -23,8 +23,9 @@ jobs=${VVE_JOBS:-$(nproc)}
 # readme.install_recipes, which builds its own uninstrumented copy.
 excluded_tests='^(install\.consumer|readme\.install_recipes)$'
 
+# build_and_test PRESET [EXCLUDED_TESTS]
 build_and_test() {
-  local name=$1
+  local name=$1 excluded=${2:-$excluded_tests}
   local dir="$root/build/$name"
   echo "== $name: configuring $dir"
   mkdir -p "$dir"
@@ -37,7 +38,7 @@ build_and_test() {
   # The tests that use the named objects get a private /dev/shm and
   # /run/user, or are skipped where that cannot be had.
   "$root/scripts/isolated-ctest.sh" "$dir" -j"$jobs" --output-on-failure --timeout 300 \
-    -E "$excluded_tests"
+    -E "$excluded"
 }
 
 # Some tests preload a module into a helper process (LD_PRELOAD), which puts
@@ -56,9 +57,11 @@ run_asan() {
 # each executable, defines too; and a benchmark under ThreadSanitizer
 # measures nothing worth having. Clang keeps its sanitizer runtime in the
 # executable, so the shared library's --no-undefined check is lifted there
-# (-z undefs).
+# (-z undefs); for the same reason the uninstrumented Python interpreter
+# cannot load that library, and python.package is left out here.
 run_tsan() {
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build_and_test tsan
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    build_and_test tsan '^(install\.consumer|readme\.install_recipes|python\.package)$'
 }
 
 [[ $# -gt 0 ]] || set -- asan tsan
