@@ -56,7 +56,9 @@ void Fetch(SegmentAccess& access, const CommandTable& commands, CodePageCache& c
   if (entry == nullptr) return;
   TextField field{};
   const bool answered =
-      entry->handler != nullptr && entry->handler(ParseCommandParams(split.params), field) != 0;
+      entry->handler != nullptr &&
+      entry->handler(split.params.empty() ? CommandParams() : ParseCommandParams(split.params),
+                     field) != 0;
 
   SegmentLock lock(access.platform, mutex);
   if (!lock.acquired()) return;
@@ -77,12 +79,13 @@ void Fetch(SegmentAccess& access, const CommandTable& commands, CodePageCache& c
 std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
                            CodePageCache& code_page, const WideText& command,
                            WideText& answer) {
-  std::shared_lock guard(access.guard);
+  std::shared_lock guard(access.guard, std::try_to_lock);
+  if (!guard.owns_lock()) return kNotAnswered;
   Fetched fetched;
   Fetch(access, commands, code_page, command, fetched);
   // `command` is not read again: it may be `answer`.
   if (fetched.known) {
-    NarrowToWide(access.platform, fetched.text(), fetched.code_page, answer);
+    DecodeText(access.platform, fetched.text(), fetched.code_page, answer);
   }
   return fetched.code;
 }
@@ -90,7 +93,8 @@ std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
 std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
                            CodePageCache& code_page, WideView command,
                            AnswerTarget& answer) {
-  std::shared_lock guard(access.guard);
+  std::shared_lock guard(access.guard, std::try_to_lock);
+  if (!guard.owns_lock()) return kNotAnswered;
   Fetched fetched;
   Fetch(access, commands, code_page, command, fetched);
   if (!fetched.known) return fetched.code;

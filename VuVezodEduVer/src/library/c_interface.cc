@@ -142,7 +142,9 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
 
 std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {
   return Contained(std::size_t{0}, [&] {
-    std::shared_lock guard(instance.guard);
+    // While InitShareMem or ExitShareMem changes it there is none to give.
+    std::shared_lock guard(instance.guard, std::try_to_lock);
+    if (!guard.owns_lock()) return std::size_t{0};
     return WriteFailureText(instance.last_failure, text, capacity);
   });
 }

@@ -1,10 +1,24 @@
 #include "library/process_instance.h"
 
+#include "library/share_mem.h"
+
 namespace VuVezodEduVer {
 
 namespace {
 
-Instance process_instance(platform::NativePlatform());
+void ForgetInForkedChild();
+
+// Never destroyed: threads still calling while the process exits meet it
+// whole.
+Instance& MakeProcessInstance() {
+  auto* instance = new Instance(platform::NativePlatform());
+  instance->platform.OnForkChild(&ForgetInForkedChild);
+  return *instance;
+}
+
+Instance& process_instance = MakeProcessInstance();
+
+void ForgetInForkedChild() { ForgetInForkedChild(process_instance); }
 
 }  // namespace
 

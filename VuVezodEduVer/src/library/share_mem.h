@@ -16,6 +16,10 @@ int InitShareMem(Instance& instance);
 // Closes the mutex, unmaps the view and closes the mapping, each if held.
 void ExitShareMem(Instance& instance);
 
+// In the child of fork, once the platform has made the inherited handles
+// void: the instance holds nothing, and the child may call InitShareMem.
+void ForgetInForkedChild(Instance& instance);
+
 }  // namespace VuVezodEduVer
 
 #endif  // VUVEZODEDUVER_LIBRARY_SHARE_MEM_H_

@@ -97,6 +97,13 @@ class Platform {
   // and the failure propagates. Calls on one Platform may come from any
   // thread.
   virtual void Decode(int code_page, std::string_view text, WideText& out) = 0;
+
+  // Has `handler` run in the child of every fork made after this call,
+  // once the platform has made void every handle and view the child
+  // inherited (closing them releases nothing of the parent's). The handler
+  // then forgets them: Close on such a handle only frees it, Wait fails.
+  // Platforms without fork never call it.
+  virtual void OnForkChild(void (*handler)()) { static_cast<void>(handler); }
 };
 
 // The implementation for the operating system the library is built for. It

@@ -10,65 +10,47 @@
 #include <ctime>
 #include <map>
 #include <mutex>
-#include <string>
+#include <new>
 #include <thread>
 
 #include "common/utf8.h"
 #include "platform/iconv_decoder.h"
 #include "platform/platform.h"
+#include "platform/posix_mutex_object.h"
 #include "platform/posix_shared_object.h"
 
 namespace VuVezodEduVer::platform {
 
 namespace {
 
-// "/" and the name; the names are ASCII.
-bool PosixName(const WideChar* name, std::string& out) {
-  out = "/";
+// The name as a file name; the names are ASCII, without "/".
+bool FileName(const WideChar* name, char (&out)[64]) {
+  std::size_t n = 0;
   for (; *name != 0; ++name) {
-    if (*name >= 0x80 || *name == '/') return false;
-    out += static_cast<char>(*name);
+    if (*name >= 0x80 || *name == '/' || n + 1 >= sizeof out) return false;
+    out[n++] = static_cast<char>(*name);
   }
-  return true;
+  out[n] = '\0';
+  return n > 0;
 }
 
 PosixSharedObject* Object(Handle handle) {
   return static_cast<PosixSharedObject*>(handle);
 }
 
-pthread_mutex_t* MutexOf(Handle handle) {
-  return static_cast<pthread_mutex_t*>(Object(handle)->address());
-}
-
-// Recursive like a Windows mutex, robust so that an owner's death is seen by
-// the next waiter, and shared between processes.
-int InitRobustMutex(void* address) {
-  pthread_mutexattr_t attributes;
-  int error = pthread_mutexattr_init(&attributes);
-  if (error != 0) return error;
-  error = pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
-  if (error == 0) error = pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-  if (error == 0) error = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-  if (error == 0) {
-    error = pthread_mutex_init(static_cast<pthread_mutex_t*>(address), &attributes);
-  }
-  pthread_mutexattr_destroy(&attributes);
-  return error;
-}
-
 // Attaches to the named object `name` of `kind`; the one place where this
 // file turns the errno of a named object into a Failure.
 OpenResult OpenObject(const char* kind, const WideChar* name, std::size_t size,
-                      PosixSharedObject::Initializer initializer) {
-  std::string posix_name;
-  if (!PosixName(name, posix_name)) {
+                      const PosixSharedObject::Content* content) {
+  char file_name[64];
+  if (!FileName(name, file_name)) {
     return {nullptr, false, ObjectFailure(EINVAL, kind, name, "not a portable name")};
   }
-  const PosixSharedObject::Opened opened =
-      PosixSharedObject::Open(posix_name, size, initializer);
+  const PosixSharedObject::Opened opened = PosixSharedObject::Open(file_name, size, content);
   if (opened.object == nullptr) {
     return {nullptr, false,
-            ObjectFailure(static_cast<ErrorCode>(opened.error), kind, name)};
+            ObjectFailure(static_cast<ErrorCode>(opened.error), kind, name,
+                          opened.why[0] != '\0' ? opened.why : nullptr)};
   }
   return {opened.object, opened.existed, {}};
 }
@@ -112,8 +94,10 @@ class PosixPlatform final : public Platform {
     return OpenObject("mapping", name, size, nullptr);
   }
 
+  PosixPlatform() { pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild); }
+
   ViewResult MapView(Handle mapping, std::uint32_t min_size) override {
-    const int fd = Object(mapping)->fd();
+    const int fd = Object(mapping)->fd();  // -1, failing fstat, when void
     struct stat st;
     if (fstat(fd, &st) != 0) return {nullptr, ViewFailure("fstat", errno)};
     if (st.st_size < static_cast<off_t>(min_size) || st.st_size == 0) {
@@ -123,8 +107,13 @@ class PosixPlatform final : public Platform {
     const std::size_t length = static_cast<std::size_t>(st.st_size);
     void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (address == MAP_FAILED) return {nullptr, ViewFailure("mmap", errno)};
-    std::lock_guard lock(views_mutex_);
-    view_lengths_[address] = length;
+    try {
+      std::lock_guard lock(views_mutex_);
+      view_lengths_[address] = length;
+    } catch (const std::bad_alloc&) {
+      munmap(address, length);
+      return {nullptr, ViewFailure("recording the view", ENOMEM)};
+    }
     return {address, {}};
   }
 
@@ -141,11 +130,12 @@ class PosixPlatform final : public Platform {
   }
 
   OpenResult CreateNamedMutex(const WideChar* name) override {
-    return OpenObject("mutex", name, sizeof(pthread_mutex_t), &InitRobustMutex);
+    return OpenObject("mutex", name, kMutexObjectSize, &kMutexContent);
   }
 
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
-    pthread_mutex_t* m = MutexOf(mutex);
+    if (!Object(mutex)->valid()) return WaitOutcome::kFailed;  // inherited by fork
+    pthread_mutex_t* m = MutexIn(Object(mutex)->address());
     switch (LockWithin(m, timeout_ms)) {
       case 0:
         return WaitOutcome::kAcquired;
@@ -160,7 +150,9 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  void Release(Handle mutex) override { pthread_mutex_unlock(MutexOf(mutex)); }
+  void Release(Handle mutex) override {
+    if (Object(mutex)->valid()) pthread_mutex_unlock(MutexIn(Object(mutex)->address()));
+  }
 
   void Close(Handle handle) override { Object(handle)->Close(); }
 
@@ -196,7 +188,41 @@ class PosixPlatform final : public Platform {
     decoder_.Decode(code_page, text, out);
   }
 
+  void OnForkChild(void (*handler)()) override {
+    std::lock_guard lock(views_mutex_);
+    for (auto& slot : fork_child_handlers_) {
+      if (slot == nullptr || slot == handler) {
+        slot = handler;
+        return;
+      }
+    }
+  }
+
  private:
+  // The child of fork holds nothing: every object and view it inherited is
+  // void, and then the handlers forget their handles. No other thread is
+  // inside the platform's bookkeeping while fork copies the process.
+  static void BeforeFork() {
+    Self().views_mutex_.lock();
+    PosixSharedObject::BeforeFork();
+  }
+  static void AfterForkInParent() {
+    PosixSharedObject::AfterForkInParent();
+    Self().views_mutex_.unlock();
+  }
+  static void AfterForkInChild() {
+    PosixSharedObject::AfterForkInChild();
+    PosixPlatform& self = Self();
+    for (const auto& [address, length] : self.view_lengths_) munmap(address, length);
+    self.view_lengths_.clear();
+    self.views_mutex_.unlock();
+    for (void (*handler)() : self.fork_child_handlers_) {
+      if (handler != nullptr) handler();
+    }
+  }
+  static PosixPlatform& Self() { return static_cast<PosixPlatform&>(NativePlatform()); }
+
+  void (*fork_child_handlers_[4])() = {};  // under views_mutex_
   std::mutex views_mutex_;
   std::map<void*, std::size_t> view_lengths_;
   IconvDecoder decoder_;

@@ -6,7 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
 
+#include "platform/posix_object_directory.h"
 #include "platform/posix_object_steps.h"
 
 namespace VuVezodEduVer::platform {
@@ -15,35 +22,57 @@ ObjectStepObserver g_object_step_observer = nullptr;
 
 namespace {
 
-void Step(const std::string& name, ObjectStep step) {
-  if (g_object_step_observer != nullptr) g_object_step_observer(name.c_str(), step);
+using Clock = std::chrono::steady_clock;
+
+void Step(const char* name, ObjectStep step) {
+  if (g_object_step_observer != nullptr) g_object_step_observer(name, step);
 }
 
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
-// An opener retries when the name it opened was unlinked before it could
-// take the guard; each retry means another process just left for good.
-constexpr int kMaxAttempts = 1000;
 
-int SetLock(int fd, short type, off_t byte, bool wait) {
+// Live objects, and the lock under which their descriptors are opened and
+// closed, so that fork never copies one that no object knows of.
+std::mutex g_registry_mutex;
+PosixSharedObject* g_live = nullptr;
+
+int SetLock(int fd, short type, off_t byte) {
   struct flock lock = {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = byte;
   lock.l_len = 1;
-  while (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
+  while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
 }
 
-bool Trusted(const struct stat& st) {
-  return S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+// Takes the guard, polling until `deadline`; ETIMEDOUT when it stays taken.
+int TakeGuard(int fd, Clock::time_point deadline) {
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    const int error = SetLock(fd, F_WRLCK, kGuardByte);
+    if (error != EAGAIN && error != EACCES) return error;
+    if (Clock::now() >= deadline) return ETIMEDOUT;
+    std::this_thread::sleep_for(pause);
+    if (pause < std::chrono::milliseconds(5)) pause *= 2;
+  }
+}
+
+// Why an object with status `st` cannot be trusted, or nullptr. An object
+// with another name as well (a hard link) could be a file the user keeps
+// for something else, which a rebuild would empty.
+const char* Distrust(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (st.st_uid != geteuid()) return "belongs to another user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "is writable by group or others";
+  if (st.st_nlink > 1) return "has other names (hard links)";
+  return nullptr;
 }
 
 // Gives the object exactly `size` zero bytes and owner-only access.
-int Rebuild(const std::string& name, int fd, std::size_t size) {
+int Rebuild(const char* name, int fd, std::size_t size) {
   if (ftruncate(fd, 0) != 0) return errno;
   Step(name, ObjectStep::kEmptied);
   if (ftruncate(fd, static_cast<off_t>(size)) != 0) return errno;
@@ -54,87 +83,180 @@ int Rebuild(const std::string& name, int fd, std::size_t size) {
 }
 
 void* MapShared(int fd, std::size_t size) {
-  void* address =
-      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   return address == MAP_FAILED ? nullptr : address;
+}
+
+// Closes `*fd` under the registry lock, so that fork sees it open or closed.
+void CloseTracked(int* fd) {
+  std::lock_guard lock(g_registry_mutex);
+  if (*fd >= 0) close(*fd);
+  *fd = -1;
 }
 
 }  // namespace
 
-PosixSharedObject::Opened PosixSharedObject::Open(const std::string& name,
-                                                  std::size_t size,
-                                                  Initializer initializer) {
-  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                            S_IRUSR | S_IWUSR);
-    if (fd < 0) return {nullptr, false, errno};
+void PosixSharedObject::BeforeFork() { g_registry_mutex.lock(); }
+
+void PosixSharedObject::AfterForkInParent() { g_registry_mutex.unlock(); }
+
+void PosixSharedObject::AfterForkInChild() {
+  // Closing the child's copies drops no lock: the parent's descriptors keep
+  // the open file descriptions, and their locks, alive.
+  for (PosixSharedObject* object = g_live; object != nullptr; object = object->next_) {
+    if (object->address_ != nullptr) munmap(object->address_, object->size_);
+    object->address_ = nullptr;
+    if (object->fd_ >= 0) close(object->fd_);
+    object->fd_ = -1;
+    if (object->directory_fd_ >= 0) close(object->directory_fd_);
+    object->directory_fd_ = -1;
+  }
+  g_registry_mutex.unlock();
+}
+
+PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t size,
+                                                  const Content* content) {
+  Opened opened;
+  auto* object = new (std::nothrow) PosixSharedObject();
+  if (object == nullptr) {
+    opened.error = ENOMEM;
+    return opened;
+  }
+  auto fail = [&](int error, const char* format = nullptr, const char* text = nullptr) {
+    if (format != nullptr) std::snprintf(opened.why, sizeof opened.why, format, text);
+    opened.error = error;
+    object->Discard();  // closes every descriptor: drops every lock taken
+    return opened;
+  };
+  std::snprintf(object->name_, sizeof object->name_, "%s", name);
+  ObjectDirectory directory;
+  {
+    std::lock_guard lock(g_registry_mutex);
+    object->next_ = g_live;
+    if (g_live != nullptr) g_live->previous_ = object;
+    g_live = object;
+    directory = OpenObjectDirectory();
+    object->directory_fd_ = directory.fd;
+  }
+  if (directory.fd < 0) {
+    return fail(static_cast<int>(directory.failure.code), "%.150s", directory.failure.detail);
+  }
+
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kGuardWaitMs);
+  for (;;) {
+    {
+      std::lock_guard lock(g_registry_mutex);
+      object->fd_ = openat(object->directory_fd_, name,
+                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                           S_IRUSR | S_IWUSR);
+    }
+    if (object->fd_ < 0) {
+      const int error = errno;
+      return fail(error, error == ELOOP ? "%s is a symbolic link" : "%s cannot be opened", name);
+    }
     Step(name, ObjectStep::kNameOpened);
-    auto fail = [fd](int error) {
-      close(fd);  // drops every lock this descriptor holds
-      return Opened{nullptr, false, error};
-    };
 
-    if (const int error = SetLock(fd, F_WRLCK, kGuardByte, true)) return fail(error);
-    Step(name, ObjectStep::kGuardTaken);
+    // Trust first: nothing another user made is ever waited for.
     struct stat st;
-    if (fstat(fd, &st) != 0) return fail(errno);
-    if (st.st_nlink == 0) {  // the last holder unlinked it meanwhile
-      close(fd);
-      continue;
-    }
-    if (!Trusted(st)) return fail(EACCES);
-    Step(name, ObjectStep::kVetted);
-
-    const bool alone = SetLock(fd, F_WRLCK, kHolderByte, false) == 0;
-    Step(name, ObjectStep::kHolderTried);
-    std::size_t actual = static_cast<std::size_t>(st.st_size);
-    if (alone) {
-      if (const int error = Rebuild(name, fd, size)) return fail(error);
-      actual = size;
-    } else if (initializer != nullptr && actual < size) {
-      return fail(EINVAL);
-    }
-
-    void* address = nullptr;
-    if (initializer != nullptr) {
-      address = MapShared(fd, size);
-      if (address == nullptr) return fail(errno);
-      Step(name, ObjectStep::kMapped);
-      if (alone) {
-        if (const int error = initializer(address)) {
-          munmap(address, size);
-          return fail(error);
-        }
-        Step(name, ObjectStep::kInitialized);
+    if (fstat(object->fd_, &st) != 0) return fail(errno);
+    if (st.st_nlink > 0) {
+      if (const char* why = Distrust(st)) {
+        std::snprintf(opened.why, sizeof opened.why, "%s %s (owner uid %u, mode %04o, %u links)",
+                      name, why, static_cast<unsigned>(st.st_uid),
+                      static_cast<unsigned>(st.st_mode & 07777),
+                      static_cast<unsigned>(st.st_nlink));
+        return fail(EACCES);
       }
+      if (const int error = TakeGuard(object->fd_, deadline)) {
+        return fail(error, error == ETIMEDOUT ? "%s: its guard stays taken" : "%s: guard", name);
+      }
+      Step(name, ObjectStep::kGuardTaken);
+      if (fstat(object->fd_, &st) != 0) return fail(errno);
     }
-    // Downgrades the exclusive lock atomically when alone.
-    if (const int error = SetLock(fd, F_RDLCK, kHolderByte, false)) {
-      if (address != nullptr) munmap(address, size);
+    if (st.st_nlink > 0) break;
+    // The last holder unlinked it meanwhile: that name is gone for good.
+    CloseTracked(&object->fd_);
+    if (Clock::now() >= deadline) return fail(ETIMEDOUT, "%s: left and made again too often", name);
+  }
+  // Still linked, and nothing changed it from a trusted file but its user.
+  struct stat st;
+  if (fstat(object->fd_, &st) != 0) return fail(errno);
+  if (const char* why = Distrust(st)) {
+    std::snprintf(opened.why, sizeof opened.why, "%s %s", name, why);
+    return fail(EACCES);
+  }
+  Step(name, ObjectStep::kVetted);
+
+  const bool alone = SetLock(object->fd_, F_WRLCK, kHolderByte) == 0;
+  Step(name, ObjectStep::kHolderTried);
+  std::size_t actual = static_cast<std::size_t>(st.st_size);
+  if (alone) {
+    if (const int error = Rebuild(name, object->fd_, size)) return fail(error);
+    actual = size;
+  } else if (content != nullptr) {
+    unsigned char header[64];
+    if (actual < content->header_size || content->header_size > sizeof header ||
+        pread(object->fd_, header, content->header_size, 0) !=
+            static_cast<ssize_t>(content->header_size)) {
+      return fail(EINVAL, "%s is too small for its header", name);
+    }
+    char why[128] = {};
+    if (const int error = content->check(header, why, sizeof why)) {
+      std::snprintf(opened.why, sizeof opened.why, "%s: %s", name, why);
       return fail(error);
     }
-    Step(name, ObjectStep::kHolding);
-    auto* object = new PosixSharedObject(name, fd, initializer ? size : actual);
-    object->address_ = address;
-    SetLock(fd, F_UNLCK, kGuardByte, false);
-    Step(name, ObjectStep::kAttached);
-    return {object, !alone, 0};
+    if (actual < size) return fail(EINVAL, "%s is smaller than its content", name);
   }
-  return {nullptr, false, EAGAIN};
+
+  if (content != nullptr) {
+    object->address_ = MapShared(object->fd_, size);
+    if (object->address_ == nullptr) return fail(errno, "%s cannot be mapped", name);
+    object->size_ = size;
+    Step(name, ObjectStep::kMapped);
+    if (alone) {
+      if (const int error = content->initialize(object->address_)) return fail(error);
+      Step(name, ObjectStep::kInitialized);
+    }
+  } else {
+    object->size_ = actual;
+  }
+  // Downgrades the exclusive lock atomically when alone.
+  if (const int error = SetLock(object->fd_, F_RDLCK, kHolderByte)) return fail(error);
+  Step(name, ObjectStep::kHolding);
+  SetLock(object->fd_, F_UNLCK, kGuardByte);
+  Step(name, ObjectStep::kAttached);
+  opened.object = object;
+  opened.existed = !alone;
+  return opened;
 }
 
 void PosixSharedObject::Close() {
-  SetLock(fd_, F_WRLCK, kGuardByte, true);
-  Step(name_, ObjectStep::kLeaving);
-  if (SetLock(fd_, F_WRLCK, kHolderByte, false) == 0) {
-    struct stat st;
-    if (fstat(fd_, &st) == 0 && st.st_nlink > 0) {
-      shm_unlink(name_.c_str());
-      Step(name_, ObjectStep::kUnlinked);
+  if (valid()) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kGuardWaitMs);
+    if (TakeGuard(fd_, deadline) == 0) {
+      Step(name_, ObjectStep::kLeaving);
+      if (SetLock(fd_, F_WRLCK, kHolderByte) == 0) {
+        struct stat st;
+        if (fstat(fd_, &st) == 0 && st.st_nlink > 0) {
+          unlinkat(directory_fd_, name_, 0);
+          Step(name_, ObjectStep::kUnlinked);
+        }
+      }
     }
   }
+  Discard();
+}
+
+void PosixSharedObject::Discard() {
   if (address_ != nullptr) munmap(address_, size_);
-  close(fd_);
+  {
+    std::lock_guard lock(g_registry_mutex);
+    if (fd_ >= 0) close(fd_);
+    if (directory_fd_ >= 0) close(directory_fd_);
+    if (previous_ != nullptr) previous_->next_ = next_;
+    if (next_ != nullptr) next_->previous_ = previous_;
+    if (g_live == this) g_live = next_;
+  }
   delete this;
 }
 

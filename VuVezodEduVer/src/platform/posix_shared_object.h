@@ -1,57 +1,93 @@
-// A POSIX shared-memory object that lives like a Windows named object: it
-// exists while some process holds it and is new (all zeros) for the first
-// holder after the last one has gone, even when that one was killed.
+// A POSIX named object that lives like a Windows named object: it exists
+// while some process holds it and is new (all zeros) for the first holder
+// after the last one has gone, even when that one was killed.
 //
-// Holders are counted with open-file-description locks, which the kernel
-// drops when a process ends in any way:
+// The object is a file in this user's object directory
+// (posix_object_directory.h), opened relative to it. Holders are counted
+// with open-file-description locks, which the kernel drops when a process
+// ends in any way:
 //   byte 0, the guard: held exclusively for the short time of attaching or
 //           leaving, so those steps never interleave between processes;
 //   byte 1, the holder byte: every holder keeps a shared lock on it.
 // An opener that can lock the holder byte exclusively (under the guard) is
 // alone: the object is new or was left behind, and it is rebuilt from zero.
 // The last holder to leave unlinks the name.
+//
+// Every check of trust (the directory's, then the object's type, owner,
+// mode and link count) comes before the wait for the guard, and that wait
+// is bounded (kGuardWaitMs).
+//
+// After fork, the child's copies of every object are void: the child
+// handler closes its descriptors and unmaps its views without touching a
+// lock, so the parent's hold is unchanged and the child holds nothing.
 #ifndef VUVEZODEDUVER_PLATFORM_POSIX_SHARED_OBJECT_H_
 #define VUVEZODEDUVER_PLATFORM_POSIX_SHARED_OBJECT_H_
 
 #include <cstddef>
-#include <string>
 
 namespace VuVezodEduVer::platform {
 
+// The longest wait for an object's guard, over all attempts of one Open or
+// Close. The guard is held for microseconds by a running process; only a
+// stopped one (SIGSTOP, a debugger) holds it longer.
+inline constexpr int kGuardWaitMs = 1000;
+
 class PosixSharedObject {
  public:
-  // Sets up a rebuilt object's bytes (already zero) before anyone else sees
-  // them; returns 0 or an errno value.
-  using Initializer = int (*)(void* address);
+  // What an object holds beyond zeros: a header of `header_size` bytes at
+  // offset 0, written by `initialize` (with the rest of the object) when
+  // the object is rebuilt, and examined by `check` when it is attached to
+  // as it is. Both return 0 or an errno value; `check` says why in `why`.
+  struct Content {
+    std::size_t header_size;
+    int (*initialize)(void* address);
+    int (*check)(const void* header, char* why, std::size_t why_size);
+  };
 
   struct Opened {
     PosixSharedObject* object = nullptr;
     bool existed = false;
     int error = 0;
+    char why[160] = {};  // where it helps: what was refused, and why
   };
 
-  // `name` is the POSIX name ("/..."). Attaching requires an object of this
-  // user, not writable by group or others, not a symbolic link, and of at
-  // least `size` bytes; a rebuilt object is exactly `size` bytes, mode 0600.
-  // When `initializer` is given the object stays mapped for its holder.
-  static Opened Open(const std::string& name, std::size_t size,
-                     Initializer initializer);
+  // `name` is the file name in the object directory. Attaching requires an
+  // object of this user, a regular file with one link, not writable by
+  // group or others, and of at least `size` bytes; a rebuilt object is
+  // exactly `size` bytes, mode 0600. With `content` the object stays mapped
+  // for its holder. Allocates nothing but the object itself, and on failure
+  // keeps nothing.
+  static Opened Open(const char* name, std::size_t size, const Content* content);
 
-  // Leaves, unlinking the name when this was the last holder.
+  // Leaves, unlinking the name when this was the last holder. When the
+  // guard stays taken for kGuardWaitMs it leaves without that test: the
+  // next opener finds no holder and rebuilds the object.
   void Close();
 
+  // Void after fork in the child: no descriptor, no view.
+  bool valid() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   void* address() const { return address_; }
   std::size_t size() const { return size_; }
 
- private:
-  PosixSharedObject(std::string name, int fd, std::size_t size)
-      : name_(std::move(name)), fd_(fd), size_(size) {}
+  // The fork handlers. Before fork no descriptor of an object is being
+  // opened or closed; after it, in the child, every live object is void
+  // (its descriptors closed and its view unmapped, no lock touched).
+  static void BeforeFork();
+  static void AfterForkInParent();
+  static void AfterForkInChild();
 
-  std::string name_;
-  int fd_;
-  std::size_t size_;
+ private:
+  PosixSharedObject() = default;
+  void Discard();
+
+  char name_[64] = {};
+  int directory_fd_ = -1;
+  int fd_ = -1;
+  std::size_t size_ = 0;
   void* address_ = nullptr;
+  PosixSharedObject* previous_ = nullptr;  // in the list of live objects
+  PosixSharedObject* next_ = nullptr;
 };
 
 }  // namespace VuVezodEduVer::platform

@@ -4,11 +4,10 @@
 
 namespace VuVezodEduVer {
 
-bool AttachSegment(SegmentAccess& access) {
-  platform::Platform& platform = access.platform;
-  AttachFailure& failure = access.last_failure;
+bool AttachSegment(platform::Platform& platform, LibraryState& state,
+                   AttachFailure& failure) {
   failure = AttachFailure{};
-  const OpenOutcome outcome = OpenObjects(platform, access.state);
+  const OpenOutcome outcome = OpenObjects(platform, state);
   if (outcome.opened) return true;
 
   failure.failure = outcome.failure;
@@ -30,7 +29,5 @@ bool AttachSegment(SegmentAccess& access) {
   }
   return false;
 }
-
-void DetachSegment(SegmentAccess& access) { CloseObjects(access.platform, access.state); }
 
 }  // namespace VuVezodEduVer

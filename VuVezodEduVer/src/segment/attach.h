@@ -7,15 +7,15 @@
 
 namespace VuVezodEduVer {
 
-// From the empty state: mapping, view, mutex; true when all three are held.
-// A failed step leaves what it got held, sends one trace line, keeps it with
-// the platform's failure in access.last_failure and returns false. The
-// caller holds access.guard exclusively.
-bool AttachSegment(SegmentAccess& access);
+// Into the empty `state`: mapping, view, mutex; true when all three are
+// held. A failed step leaves what it got held in `state`, sends one trace
+// line, keeps it with the platform's failure in `failure` and returns false.
+// It waits for other processes (each object's guard, bounded by the
+// platform), so the caller holds no guard of its own.
+bool AttachSegment(platform::Platform& platform, LibraryState& state,
+                   AttachFailure& failure);
 
-// Closes the mutex, unmaps the view and closes the mapping, each if held.
-// The caller holds access.guard exclusively.
-void DetachSegment(SegmentAccess& access);
+// Giving them back is CloseObjects (segment/segment_objects.h).
 
 }  // namespace VuVezodEduVer
 

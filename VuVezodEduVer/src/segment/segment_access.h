@@ -4,6 +4,8 @@
 #ifndef VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
 #define VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
 
+#include <mutex>
+
 #include "platform/platform.h"
 #include "segment/debug_trace.h"
 #include "segment/library_state.h"
@@ -24,11 +26,14 @@ struct SegmentAccess {
   SegmentAccess& operator=(const SegmentAccess&) = delete;
 
   platform::Platform& platform;
+  // Serialises InitShareMem and ExitShareMem, which hold it across their
+  // waits on other processes; calls never take it.
+  std::timed_mutex changing;
   // No call ever meets a handle or view that another thread is opening or
-  // closing.
+  // closing: `state` is written with `changing` and, exclusively, `guard`.
   StateGuard guard;
   LibraryState state;
-  AttachFailure last_failure;  // written with `guard` held exclusively
+  AttachFailure last_failure;  // written like `state`
 };
 
 }  // namespace VuVezodEduVer

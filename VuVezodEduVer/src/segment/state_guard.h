@@ -1,9 +1,10 @@
 // The in-process guard of the library's state. Setters and commands hold it
 // shared for their whole call; InitShareMem and ExitShareMem hold it
-// exclusively. Shared entry costs one atomic increment when no exclusive
-// holder waits. An exclusive holder that arrives turns new shared callers
-// away until it is done, so a steady stream of calls cannot starve it
-// (the system's reader-writer locks may prefer readers forever).
+// exclusively, only for the moment of putting handles in or taking them out
+// (never across a wait on another process). Shared entry never waits: while
+// an exclusive holder is there or waiting for the calls in flight to end,
+// it fails, and the call reports "not ready". So a steady stream of calls
+// cannot starve the exclusive holder, and no call waits for one.
 #ifndef VUVEZODEDUVER_SEGMENT_STATE_GUARD_H_
 #define VUVEZODEDUVER_SEGMENT_STATE_GUARD_H_
 
@@ -15,14 +16,11 @@ namespace VuVezodEduVer {
 
 class StateGuard {
  public:
-  void lock_shared() {
-    for (;;) {
-      shared_.fetch_add(1);
-      if (!exclusive_.load()) return;
-      unlock_shared();
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !exclusive_.load(); });
-    }
+  bool try_lock_shared() {
+    shared_.fetch_add(1);
+    if (!exclusive_.load()) return true;
+    unlock_shared();
+    return false;
   }
 
   void unlock_shared() {
@@ -32,6 +30,7 @@ class StateGuard {
     }
   }
 
+  // Waits for the calls in flight, each bounded by the segment lock's wait.
   void lock() {
     writers_.lock();
     std::unique_lock lock(mutex_);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "VuVezodEduVer.h"
+#include "hostile_fixture.h"
 #include "path_state.h"
 #include "planted_objects.h"
 #include "support/named_objects.h"
@@ -26,108 +27,6 @@
 namespace VuVezodEduVer::testing {
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-// The trace lines of the refusals: the mapping's names the failing call and
-// its errno (EACCES, ELOOP, EINVAL); the mutex's names the object only.
-const std::string kOpenRefused = "CreateFileMapping fail: 0x0000000d\n";
-const std::string kLinkRefused = "CreateFileMapping fail: 0x00000028\n";
-const std::string kViewRefused = "MapViewOfFile fail: 0x00000016\n";
-const std::string kMutexRefused = "DeVavoDidid fail:\n";
-constexpr int kUserDebug = 8 | 7;  // LOG_USER | LOG_DEBUG
-
-void RemoveNamedObjects() {
-  RemovePath(MappingObject().path);
-  RemovePath(MutexObject().path);
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Sets environment variables for the children started while it lives.
-class ChildEnvironment {
- public:
-  void Set(const char* name, const std::string& value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
-    setenv(name, value.c_str(), 1);
-  }
-  ~ChildEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->was_set) {
-        setenv(it->name, it->value.c_str(), 1);
-      } else {
-        unsetenv(it->name);
-      }
-    }
-  }
-
- private:
-  struct Saved {
-    const char* name;
-    bool was_set;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
-};
-
-// A vv_peer whose syslog messages go to the file `capture`.
-std::unique_ptr<Peer> PeerCapturingSyslog(const std::string& capture) {
-  ChildEnvironment environment;
-  environment.Set("LD_PRELOAD", VVE_SYSLOG_CAPTURE_MODULE);
-  environment.Set("VVE_SYSLOG_CAPTURE", capture);
-  // In a sanitizer build the preload must not stop the peer.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  environment.Set("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
-                                      ":verify_asan_link_order=0");
-  return std::make_unique<Peer>();
-}
-
-// InitShareMem's result in a child process that runs as `uid`; 100 when it
-// cannot become that user.
-int InitShareMemAs(uid_t uid) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(100);
-    const int result = InitShareMem();
-    ExitShareMem();
-    _exit(result);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Runs as root only, in a scratch folder, with neither named object around.
-template <typename Case>
-class HostileTest : public ::testing::TestWithParam<Case> {
- protected:
-  void SetUp() override {
-    signal(SIGPIPE, SIG_IGN);  // a peer that died fails the test, not ends it
-    if (geteuid() != 0) {
-      GTEST_SKIP() << "needs root: it plants objects of another user and runs a process "
-                      "as nobody (uid 65534)";
-    }
-    RemoveNamedObjects();
-    char dir[] = "/tmp/vve-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-
-  void TearDown() override {
-    RemoveNamedObjects();
-    if (dir_.empty()) return;
-    for (const char* name : {"victim", "absent", "syslog"}) RemovePath(dir_ + "/" + name);
-    rmdir(dir_.c_str());
-  }
-
-  std::string dir_;
-};
-
 enum class Plant {
   kOwnedByNobody,
   kWritableByGroup,
@@ -135,7 +34,10 @@ enum class Plant {
   kLinkToAFileOutside,
   kLinkToNothing,
   kFifo,
+  kHardLinked,
   kTooSmallWhileHeld,
+  kMutexWithoutHeaderWhileHeld,
+  kMutexOfAnotherWordSizeWhileHeld,
 };
 
 struct RefusedCase {
@@ -165,12 +67,20 @@ std::vector<RefusedCase> RefusedCases() {
     cases.push_back({prefix + "LinkToNothing", object, Plant::kLinkToNothing, 0,
                      mapping ? kLinkRefused : kMutexRefused});
     cases.push_back({prefix + "Fifo", object, Plant::kFifo, 0, opening});
+    cases.push_back({prefix + "HardLinked", object, Plant::kHardLinked, object->size,
+                     opening});
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, object->size - 1}) {
       cases.push_back({prefix + "HeldAt" + std::to_string(size) + "Bytes", object,
                        Plant::kTooSmallWhileHeld, size,
                        mapping ? kViewRefused : kMutexRefused});
     }
   }
+  // A mutex that this process cannot share: none a process of the library
+  // made, or one of a 32-bit process.
+  cases.push_back({"mutex_HeldWithoutHeader", &MutexObject(), Plant::kMutexWithoutHeaderWhileHeld,
+                   MutexObject().size, kMutexRefused});
+  cases.push_back({"mutex_HeldOfAnotherWordSize", &MutexObject(),
+                   Plant::kMutexOfAnotherWordSizeWhileHeld, MutexObject().size, kMutexRefused});
   return cases;
 }
 
@@ -202,8 +112,20 @@ TEST_P(RefusedObjectTest, InitShareMemRefusesItWithOneTraceLineAndTouchesNothing
     case Plant::kFifo:
       ASSERT_TRUE(PlantFifo(path));
       break;
-    case Plant::kTooSmallWhileHeld:
+    case Plant::kHardLinked:  // a file of this user under another name too
       ASSERT_TRUE(PlantFile(path, c.size, 0600, 0, 'h'));
+      ASSERT_EQ(link(path.c_str(), SecondName().c_str()), 0);
+      break;
+    case Plant::kTooSmallWhileHeld:
+    case Plant::kMutexWithoutHeaderWhileHeld:
+    case Plant::kMutexOfAnotherWordSizeWhileHeld:
+      ASSERT_TRUE(PlantFile(path, c.size, 0600, 0, c.plant == Plant::kTooSmallWhileHeld ? 'h' : '\0'));
+      if (c.plant == Plant::kMutexOfAnotherWordSizeWhileHeld) {
+        platform::MutexHeader header = platform::MutexHeaderOfThisProcess();
+        header.pointer_bits = 32;
+        header.mutex_size = 24;
+        ASSERT_TRUE(PlantMutexHeader(path, header));
+      }
       holder = std::make_unique<HolderLock>(path);
       ASSERT_TRUE(holder->held());
       break;
@@ -240,6 +162,9 @@ TEST_P(LargerObjectTest, LibraryWritesNoByteBeyondItsOwn) {
   const NamedObject& object = *GetParam().object;
   constexpr std::size_t kPlantedSize = 4096;
   ASSERT_TRUE(PlantFile(object.path, kPlantedSize, 0600, 0, '\xA5', object.size));
+  if (&object == &MutexObject()) {
+    ASSERT_TRUE(PlantMutexHeader(object.path, platform::MutexHeaderOfThisProcess()));
+  }
   HolderLock holder(object.path);
   ASSERT_TRUE(holder.held());
   const PathState before = StateOf(object.path);
@@ -272,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Planted, LargerObjectTest,
                                            LargerCase{&MutexObject()}),
                          [](const auto& info) { return info.param.object->label; });
 
-// Objects of root, met by a process running as nobody.
+// Objects of root, met by a process running as nobody: nobody has its own
+// objects, and root's stay as they were.
 struct ForeignCase {
   const char* name;
   const NamedObject* planted;  // writable by all; none: both made by the library
@@ -282,7 +208,7 @@ void PrintTo(const ForeignCase& c, std::ostream* out) { *out << c.name; }
 
 using ForeignUserTest = HostileTest<ForeignCase>;
 
-TEST_P(ForeignUserTest, ProcessOfNobodyRefusesObjectsOfRoot) {
+TEST_P(ForeignUserTest, ProcessOfNobodyUsesItsOwnObjectsAndLeavesRootsAlone) {
   const ForeignCase& c = GetParam();
   std::unique_ptr<Peer> root_holder;
   if (c.planted == nullptr) {
@@ -295,7 +221,7 @@ TEST_P(ForeignUserTest, ProcessOfNobodyRefusesObjectsOfRoot) {
   const PathState mapping_before = StateOf(MappingObject().path);
   const PathState mutex_before = StateOf(MutexObject().path);
 
-  EXPECT_EQ(InitShareMemAs(kNobody), 0);
+  EXPECT_EQ(InitShareMemAs(kNobody), 1);
   EXPECT_EQ(StateOf(MappingObject().path), mapping_before);
   EXPECT_EQ(StateOf(MutexObject().path), mutex_before);
   if (root_holder != nullptr) {

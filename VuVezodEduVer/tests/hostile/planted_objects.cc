@@ -22,6 +22,14 @@ bool PlantFile(const std::string& path, std::size_t size, mode_t mode, uid_t own
   return planted;
 }
 
+bool PlantMutexHeader(const std::string& path, const platform::MutexHeader& header) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool planted = pwrite(fd, &header, sizeof header, 0) == sizeof header;
+  close(fd);
+  return planted;
+}
+
 bool PlantLink(const std::string& path, const std::string& target) {
   return symlink(target.c_str(), path.c_str()) == 0;
 }

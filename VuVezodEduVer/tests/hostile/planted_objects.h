@@ -8,12 +8,16 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/posix_mutex_object.h"
+
 namespace VuVezodEduVer::testing {
 
 // A regular file of `size` bytes, the first `zero_head` of them zero and
 // the rest `fill`, with exactly `mode` and `owner`.
 bool PlantFile(const std::string& path, std::size_t size, mode_t mode, uid_t owner,
                char fill, std::size_t zero_head = 0);
+// Writes the mutex object's header `header` at the start of the file.
+bool PlantMutexHeader(const std::string& path, const platform::MutexHeader& header);
 bool PlantLink(const std::string& path, const std::string& target);
 bool PlantFifo(const std::string& path);
 

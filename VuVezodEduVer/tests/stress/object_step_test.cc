@@ -77,26 +77,6 @@ std::vector<StepCase> AllCases() {
   return cases;
 }
 
-// Waits at most 2 s until some process waits for a lock on the file at
-// `path`.
-bool WaitForBlockedLock(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  char id[64];
-  std::snprintf(id, sizeof id, "%02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
-                static_cast<unsigned long>(st.st_ino));
-  for (int tries = 0; tries < 2000; ++tries) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-      if (line.find("->") != std::string::npos && line.find(id) != std::string::npos) {
-        return true;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
-
 void PrintTo(const StepCase& c, std::ostream* out) {
   *out << c.object->label << " " << c.step << (c.held ? " held" : " alone");
 }
@@ -114,7 +94,7 @@ TEST_P(ObjectStepTest, ProcessKilledThereLeavesObjectsTheNextProcessAttachesWhol
     ASSERT_EQ(SetVer(kHeldVersion), 1);
   }
   std::unique_ptr<ChildProcess> worker = ChildProcess::Start(
-      HelperProgram("vve_object_step_worker"), {c.object->posix_name, c.step, kWorkerVersion});
+      HelperProgram("vve_object_step_worker"), {c.object->file_name, c.step, kWorkerVersion});
   ASSERT_NE(worker, nullptr);
   ASSERT_EQ(worker->ReadLine(), "paused at " + c.step);
 
@@ -126,7 +106,9 @@ TEST_P(ObjectStepTest, ProcessKilledThereLeavesObjectsTheNextProcessAttachesWhol
   const bool waited = HoldsGuard(c.step);
   if (waited) {
     ASSERT_TRUE(next->Send("init"));
-    EXPECT_TRUE(WaitForBlockedLock(c.object->path)) << "the next process does not wait";
+    // It polls for the guard (for at most a second): give it the time to
+    // start doing so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   worker->Kill();
   EXPECT_EQ(worker->Wait(), kKilledStatus);

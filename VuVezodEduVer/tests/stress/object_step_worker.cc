@@ -4,7 +4,7 @@
 // step observer), so that the test can kill it there: it prints
 // "paused at STEP" and waits for its standard input to end. If it never
 // meets the step it prints "finished".
-// usage: vve_object_step_worker POSIX_NAME STEP VERSION
+// usage: vve_object_step_worker FILE_NAME STEP VERSION
 #include <unistd.h>
 
 #include <cstring>
@@ -52,7 +52,7 @@ void PauseAtTheStep(const char* name, ObjectStep step) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: vve_object_step_worker POSIX_NAME STEP VERSION\n";
+    std::cerr << "usage: vve_object_step_worker FILE_NAME STEP VERSION\n";
     return 2;
   }
   g_name = argv[1];

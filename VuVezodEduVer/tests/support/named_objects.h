@@ -2,28 +2,38 @@
 #ifndef VUVEZODEDUVER_TESTS_SUPPORT_NAMED_OBJECTS_H_
 #define VUVEZODEDUVER_TESTS_SUPPORT_NAMED_OBJECTS_H_
 
-#include <pthread.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <string>
 
+#include "platform/posix_mutex_object.h"
+#include "platform/posix_object_directory.h"
 #include "segment/library_state.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer::testing {
 
+// Where the POSIX platform keeps this user's named objects (it makes the
+// directory when it is missing).
+inline std::string ObjectDirectory() {
+  const platform::ObjectDirectory directory = platform::OpenObjectDirectory();
+  if (directory.fd >= 0) close(directory.fd);
+  return directory.path;
+}
+
 struct NamedObject {
   std::string label;       // "mapping" or "mutex"
-  std::string posix_name;  // "/" and the name
+  std::string file_name;   // the name, a file in ObjectDirectory()
   std::string path;        // where Linux shows it
   std::size_t size;        // what the library makes it
 };
 
 inline NamedObject DescribeObject(const char* label, const platform::WideChar* name,
                                   std::size_t size) {
-  std::string posix_name = "/";
-  for (; *name != 0; ++name) posix_name += static_cast<char>(*name);
-  return {label, posix_name, "/dev/shm" + posix_name, size};
+  std::string file_name;
+  for (; *name != 0; ++name) file_name += static_cast<char>(*name);
+  return {label, file_name, ObjectDirectory() + "/" + file_name, size};
 }
 
 inline const NamedObject& MappingObject() {
@@ -33,7 +43,7 @@ inline const NamedObject& MappingObject() {
 
 inline const NamedObject& MutexObject() {
   static const NamedObject object =
-      DescribeObject("mutex", kMutexName, sizeof(pthread_mutex_t));
+      DescribeObject("mutex", kMutexName, platform::kMutexObjectSize);
   return object;
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "VuVezodEduVer.h"
 #include "support/child_process.h"
@@ -16,8 +17,15 @@ namespace VuVezodEduVer::testing {
 
 class Peer {
  public:
-  Peer() : child_(ChildProcess::Start(HelperProgram("vv_peer"), {})) {
-    EXPECT_NE(child_, nullptr) << "cannot start " << HelperProgram("vv_peer");
+  Peer() : Peer(std::vector<std::string>()) {}
+  // A peer started by `launcher` (a program and its arguments, to which the
+  // peer's path is added), or directly when it is empty.
+  explicit Peer(std::vector<std::string> launcher) {
+    launcher.push_back(HelperProgram("vv_peer"));
+    const std::string program = launcher.front();
+    launcher.erase(launcher.begin());
+    child_ = ChildProcess::Start(program, launcher);
+    EXPECT_NE(child_, nullptr) << "cannot start " << program;
   }
 
   std::string Ask(const std::string& line) { return child_ ? child_->Ask(line) : ""; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/posix_object_directory.h"
 #include "segment/shared_segment.h"
 #include "segment_reader.h"
 
@@ -55,11 +56,21 @@ void Inspect(const std::string& path, std::uint32_t min_size,
 
 }  // namespace
 
-std::string MappingPath() {
-  return "/dev/shm/" + Narrow(VuVezodEduVer::kMappingName);
+// The library's own rule for where this user's objects are.
+VuVezodEduVer::platform::ObjectDirectory FindObjectDirectory() {
+  const VuVezodEduVer::platform::ObjectDirectory directory =
+      VuVezodEduVer::platform::OpenObjectDirectory();
+  if (directory.fd >= 0) close(directory.fd);
+  return directory;
 }
 
-std::string MutexPath() { return "/dev/shm/" + Narrow(VuVezodEduVer::kMutexName); }
+std::string MappingPath() {
+  return std::string(FindObjectDirectory().path) + "/" + Narrow(VuVezodEduVer::kMappingName);
+}
+
+std::string MutexPath() {
+  return std::string(FindObjectDirectory().path) + "/" + Narrow(VuVezodEduVer::kMutexName);
+}
 
 std::string ErrorText(std::uint32_t error) {
   return std::string(std::strerror(static_cast<int>(error))) + " (code " +
@@ -70,10 +81,11 @@ std::vector<std::string> NamedObjectHints() {
   std::vector<std::string> hints;
   Inspect(MappingPath(), kSegmentSize, hints);
   Inspect(MutexPath(), 0, hints);
-  if (access("/dev/shm", W_OK | X_OK) != 0) {
-    hints.push_back("/dev/shm is missing or not writable for you: " +
-                    std::string(std::strerror(errno)) +
-                    "; POSIX shared memory lives there.");
+  const VuVezodEduVer::platform::ObjectDirectory directory = FindObjectDirectory();
+  if (directory.fd < 0) {
+    hints.push_back(std::string(directory.failure.detail) +
+                    "; the library keeps your objects there and trusts it only when it is "
+                    "your own directory, closed to group and others.");
   }
   if (hints.empty()) {
     hints.push_back("check the objects with: ls -l " + MappingPath() + " " + MutexPath());

@@ -1,5 +1,6 @@
-// The machine-wide named objects behind the segment (/dev/shm entries on
-// this system) and what vvctl can tell about why they cannot be opened.
+// The named objects behind the segment (files in this user's object
+// directory, found by the library's own rule) and what vvctl can tell about
+// why they cannot be opened.
 #ifndef VVCTL_NAMED_OBJECTS_H_
 #define VVCTL_NAMED_OBJECTS_H_
 
@@ -9,13 +10,13 @@
 
 namespace vvctl {
 
-std::string MappingPath();  // /dev/shm/<mapping name>
-std::string MutexPath();    // /dev/shm/<mutex name>
+std::string MappingPath();  // <object directory>/<mapping name>
+std::string MutexPath();    // <object directory>/<mutex name>
 
 // A native error code (errno here) as "text (code N)".
 std::string ErrorText(std::uint32_t error);
 
-// What is wrong with the objects as they lie in /dev/shm (another owner,
+// What is wrong with the directory or the objects in it (another owner,
 // writable by others, a link, too small), and where to look further. Each
 // item is one line without a final line feed.
 std::vector<std::string> NamedObjectHints();

@@ -358,8 +358,22 @@ LIST
   done
 }
 
+# Where the library keeps this user's objects (made by a first dump).
+object_directory() {
+  local uid
+  uid=$(id -u)
+  if [[ -d /run/user/$uid && ! -L /run/user/$uid && $(stat -c %u:%a "/run/user/$uid") == "$uid:700" ]] ||
+    [[ $uid == 0 ]]; then
+    echo "/run/user/$uid"
+  else
+    echo "/dev/shm/VuVezodEduVer-$uid"
+  fi
+}
+
 case_init_failure() {
-  local object=/dev/shm/DeDavudAdadud--201703031800
+  run prepare dump
+  local object
+  object=$(object_directory)/DeDavudAdadud--201703031800
   [[ -e $object ]] && skip "$object exists; this case needs it absent"
   (umask 0; : >"$object") || skip "cannot create $object"
   chmod 0666 "$object"

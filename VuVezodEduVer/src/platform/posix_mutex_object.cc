@@ -1,0 +1,82 @@
+#include "platform/posix_mutex_object.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace VuVezodEduVer::platform {
+
+namespace {
+
+constexpr std::uint32_t kMagic = 0x4d455656;  // "VVEM" little-endian
+constexpr std::uint32_t kVersion = 1;
+static_assert(sizeof(MutexHeader) <= kMutexOffset);
+
+}  // namespace
+
+// The PID namespace is looked up on each attach: a process does not move,
+// but its children made after unshare(CLONE_NEWPID) inherit its memory and
+// not its namespace.
+MutexHeader MutexHeaderOfThisProcess() {
+  MutexHeader header = {};
+  header.magic = kMagic;
+  header.version = kVersion;
+  header.pointer_bits = static_cast<std::uint32_t>(8 * sizeof(void*));
+  header.mutex_size = static_cast<std::uint32_t>(sizeof(pthread_mutex_t));
+  struct stat st;
+  if (stat("/proc/self/ns/pid", &st) == 0) {
+    header.pid_namespace_device = static_cast<std::uint64_t>(st.st_dev);
+    header.pid_namespace_inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  return header;
+}
+
+namespace {
+
+// Recursive like a Windows mutex, robust so that an owner's death is seen by
+// the next waiter, and shared between processes.
+int Initialize(void* object) {
+  const MutexHeader header = MutexHeaderOfThisProcess();
+  std::memcpy(object, &header, sizeof header);
+  pthread_mutexattr_t attributes;
+  int error = pthread_mutexattr_init(&attributes);
+  if (error != 0) return error;
+  error = pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  if (error == 0) error = pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  if (error == 0) error = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+  if (error == 0) error = pthread_mutex_init(MutexIn(object), &attributes);
+  pthread_mutexattr_destroy(&attributes);
+  return error;
+}
+
+int Check(const void* object, char* why, std::size_t why_size) {
+  MutexHeader found;
+  std::memcpy(&found, object, sizeof found);
+  const MutexHeader mine = MutexHeaderOfThisProcess();
+  if (found.magic != mine.magic || found.version != mine.version) {
+    std::snprintf(why, why_size, "no mutex header of version %u", kVersion);
+    return EPROTO;
+  }
+  if (found.pointer_bits != mine.pointer_bits || found.mutex_size != mine.mutex_size) {
+    std::snprintf(why, why_size,
+                  "made by a %u-bit process (pthread_mutex_t of %u bytes); this one is %u-bit",
+                  found.pointer_bits, found.mutex_size, mine.pointer_bits);
+    return EPROTO;
+  }
+  if (found.pid_namespace_device != mine.pid_namespace_device ||
+      found.pid_namespace_inode != mine.pid_namespace_inode) {
+    std::snprintf(why, why_size, "made in PID namespace pid:[%llu]; this process is in pid:[%llu]",
+                  static_cast<unsigned long long>(found.pid_namespace_inode),
+                  static_cast<unsigned long long>(mine.pid_namespace_inode));
+    return EXDEV;
+  }
+  return 0;
+}
+
+}  // namespace
+
+const PosixSharedObject::Content kMutexContent = {sizeof(MutexHeader), &Initialize, &Check};
+
+}  // namespace VuVezodEduVer::platform

@@ -1,0 +1,142 @@
+// Processes that must not share this user's objects, or that must not be
+// able to stop them: a process in another PID namespace, and another user
+// who plants names and holds their locks where the objects once lived.
+// Run as root.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "hostile_fixture.h"
+#include "path_state.h"
+#include "support/elapsed.h"
+
+namespace VuVezodEduVer::testing {
+namespace {
+
+// ---- another PID namespace --------------------------------------------------
+
+// The robust mutex records its owner as a thread ID, which means another
+// thread in another PID namespace: a process there is refused the mutex.
+struct NamespaceCase {
+  const char* name;
+  bool host_first;  // the process of this namespace makes the objects
+};
+
+void PrintTo(const NamespaceCase& c, std::ostream* out) { *out << c.name; }
+
+using PidNamespaceTest = HostileTest<NamespaceCase>;
+
+const std::vector<std::string> kInNewPidNamespace = {"/usr/bin/unshare", "--pid", "--fork",
+                                                     "--kill-child"};
+
+TEST_P(PidNamespaceTest, ProcessOfTheOtherNamespaceIsRefusedTheMutex) {
+  const bool host_first = GetParam().host_first;
+  const std::string capture = dir_ + "/syslog";
+  std::unique_ptr<Peer> first =
+      host_first ? std::make_unique<Peer>() : std::make_unique<Peer>(kInNewPidNamespace);
+  ASSERT_EQ(first->Init(), "1");
+  ASSERT_EQ(first->SetVer("the first's"), "1");
+  std::unique_ptr<Peer> second = PeerCapturingSyslog(
+      capture, host_first ? kInNewPidNamespace : std::vector<std::string>{});
+  EXPECT_EQ(second->Init(), "0");
+  EXPECT_EQ(second->SetVer("the second's"), "0");
+  EXPECT_EQ(second->Quit(), 0);
+  EXPECT_EQ(FileText(capture), "<" + std::to_string(kUserDebug) + ">" + kMutexRefused);
+  EXPECT_EQ(first->Command(VVE_WIDE("GetVer")),
+            std::make_pair(1u, WideText(VVE_WIDE("the first's"))));
+  EXPECT_EQ(first->Quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Root, PidNamespaceTest,
+                         ::testing::Values(NamespaceCase{"HostFirst", true},
+                                           NamespaceCase{"NamespacedFirst", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- another user -----------------------------------------------------------
+
+// A process of nobody that creates the objects' names where a shared
+// directory would hold them, world-writable, and keeps every guard byte
+// locked until it is stopped.
+class Squatter {
+ public:
+  explicit Squatter(const std::vector<std::string>& paths) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(stop_, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(stop_[1]);
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(1);
+      umask(0);
+      for (const std::string& path : paths) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 1;
+        if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0) _exit(1);
+      }
+      if (write(ready[1], "r", 1) != 1) _exit(1);
+      char c;
+      while (read(stop_[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(stop_[0]);
+    char c;
+    squatting_ = pid_ > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+  }
+  ~Squatter() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    close(stop_[1]);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  bool squatting() const { return squatting_; }
+
+ private:
+  pid_t pid_ = -1;
+  int stop_[2] = {-1, -1};
+  bool squatting_ = false;
+};
+
+class SquattedNamesTest : public HostileTest<int> {
+ protected:
+  void TearDown() override {
+    for (const std::string& path : SharedPaths()) RemovePath(path);
+    HostileTest<int>::TearDown();
+  }
+  // The names in /dev/shm that any user can create.
+  static std::vector<std::string> SharedPaths() {
+    return {"/dev/shm/" + MappingObject().file_name, "/dev/shm/" + MutexObject().file_name};
+  }
+};
+
+TEST_F(SquattedNamesTest, NamesAndGuardsOfAnotherUserDelayNothing) {
+  Squatter squatter(SharedPaths());
+  ASSERT_TRUE(squatter.squatting());
+  Peer victim;
+  // A wait that never ends is cut short, to measure it.
+  std::thread cut_short([&squatter] {
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    squatter.Stop();
+  });
+  const Clock::time_point started = Clock::now();
+  const std::string result = victim.Init();
+  const long init_ms = MillisecondsSince(started);
+  cut_short.join();
+  std::printf("InitShareMem beside another user's names: %s after %ld ms\n", result.c_str(),
+              init_ms);
+  EXPECT_EQ(result, "1");
+  EXPECT_LT(init_ms, 1000);
+  EXPECT_EQ(victim.Quit(), 0);
+}
+
+}  // namespace
+}  // namespace VuVezodEduVer::testing
