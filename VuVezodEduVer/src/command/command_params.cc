@@ -14,7 +14,8 @@ bool IsName(WideView name, WideView expected) {
 
 }  // namespace
 
-CommandParams ParseCommandParams(WideView text) {
+// Flattened: the scan and its callbacks compile into one loop.
+[[gnu::flatten]] CommandParams ParseCommandParams(WideView text) {
   static constexpr WideView kSection = VVE_WIDE("section");
   static constexpr WideView kKey = VVE_WIDE("key");
   CommandParams params;

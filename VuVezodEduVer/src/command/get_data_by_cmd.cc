@@ -56,7 +56,9 @@ void Fetch(SegmentAccess& access, const CommandTable& commands, CodePageCache& c
   if (entry == nullptr) return;
   TextField field{};
   const bool answered =
-      entry->handler != nullptr && entry->handler(ParseCommandParams(split.params), field) != 0;
+      entry->handler != nullptr &&
+      entry->handler(split.params.empty() ? CommandParams() : ParseCommandParams(split.params),
+                     field) != 0;
 
   SegmentLock lock(access.platform, mutex);
   if (!lock.acquired()) return;
@@ -83,7 +85,7 @@ std::uint32_t GetDataByCmd(SegmentAccess& access, const CommandTable& commands,
   Fetch(access, commands, code_page, command, fetched);
   // `command` is not read again: it may be `answer`.
   if (fetched.known) {
-    NarrowToWide(access.platform, fetched.text(), fetched.code_page, answer);
+    DecodeText(access.platform, fetched.text(), fetched.code_page, answer);
   }
   return fetched.code;
 }

@@ -14,7 +14,8 @@
 namespace VuVezodEduVer {
 
 // Calls visit(name, value) for each item of `text`, in the order of the text,
-// with views of it. Only the separators and NULs are visited one by one.
+// with views of it. Each code unit is looked at once: a name is scanned for
+// the next separator, a value for the end of its item.
 template <typename Visit>
 void ForEachParam(WideView text, Visit&& visit) {
   constexpr WideChar kAmpersand = '&';
@@ -22,34 +23,23 @@ void ForEachParam(WideView text, Visit&& visit) {
   const auto view = [](const WideChar* from, const WideChar* to) {
     return WideView(from, static_cast<std::size_t>(to - from));
   };
-  const WideChar* name = text.data();  // past the item's leading "="
-  const WideChar* equals = nullptr;    // the "=" that ends the name, if seen
-  const auto end_item = [&](const WideChar* at) {
-    if (equals != nullptr) {
-      visit(view(name, equals), view(equals + 1, at));
-    } else if (at != name) {
-      visit(view(name, at), WideView());
+  const WideChar* p = text.data();
+  const WideChar* const end = p + text.size();
+  while (p != end) {
+    while (*p == kEquals) {
+      if (++p == end) return;
     }
-  };
-  const WideChar* const end = text.data() + text.size();
-  const bool whole = ForEachOf<kEquals, kAmpersand, 0>(
-      text.data(), end, [&](const WideChar* at) {
-        if (*at != kEquals) {
-          end_item(at);
-          name = at + 1;
-          equals = nullptr;
-          return *at != 0;
-        }
-        if (equals == nullptr) {
-          if (at == name) {
-            ++name;
-          } else {
-            equals = at;
-          }
-        }
-        return true;
-      });
-  if (whole) end_item(end);
+    const WideChar* const name_end = FindFirstOf<kEquals, kAmpersand, 0>(p, end);
+    const WideChar* item_end = name_end;
+    if (name_end == end || *name_end != kEquals) {
+      if (name_end != p) visit(view(p, name_end), WideView());
+    } else {
+      item_end = FindFirstOf<kAmpersand, 0>(name_end + 1, end);
+      visit(view(p, name_end), view(name_end + 1, item_end));
+    }
+    if (item_end == end || *item_end == 0) return;
+    p = item_end + 1;
+  }
 }
 
 }  // namespace VuVezodEduVer

@@ -68,7 +68,11 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
 
 void NarrowToWide(platform::Platform& platform, std::string_view text,
                   int code_page, WideText& out) {
-  text = text.substr(0, text.find('\0'));
+  DecodeText(platform, text.substr(0, text.find('\0')), code_page, out);
+}
+
+void DecodeText(platform::Platform& platform, std::string_view text, int code_page,
+                WideText& out) {
   if (IsAscii(text)) {
     out.resize(text.size());
     Widen(text, out.data());

@@ -26,6 +26,11 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache);
 void NarrowToWide(platform::Platform& platform, std::string_view text,
                   int code_page, WideText& out);
 
+// The same for a text that holds no zero byte, as a field's text copied up
+// to its first one does.
+void DecodeText(platform::Platform& platform, std::string_view text, int code_page,
+                WideText& out);
+
 }  // namespace VuVezodEduVer
 
 #endif  // VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_

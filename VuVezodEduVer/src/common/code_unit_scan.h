@@ -36,43 +36,20 @@ unsigned MaskOf(const WideChar* p) {
 
 }  // namespace scan_detail
 
-// Calls found(position) for each position in [p, end) that holds one of
-// `Units`, in order, until found returns false. Returns whether the end was
-// reached.
-template <WideChar... Units, typename Found>
-bool ForEachOf(const WideChar* p, const WideChar* const end, Found&& found) {
-#if defined(__SSE2__)
-  const auto report = [&found](const WideChar* base, unsigned mask) {
-    for (; mask != 0; mask &= mask - 1) {
-      if (!found(base + __builtin_ctz(mask) / 2)) return false;
-    }
-    return true;
-  };
-  if (end - p >= 8) {
-    for (; end - p > 8; p += 8) {
-      if (!report(p, scan_detail::MaskOf<Units...>(p))) return false;
-    }
-    // The last eight, overlapping the units already seen, which are masked.
-    const WideChar* const last = end - 8;
-    return report(last, scan_detail::MaskOf<Units...>(last) &
-                            (0xFFFFu << (2 * static_cast<unsigned>(p - last))));
-  }
-#endif
-  for (; p != end; ++p) {
-    if (scan_detail::IsOneOf<Units...>(*p) && !found(p)) return false;
-  }
-  return true;
-}
-
 // The first position in [p, end) that holds one of `Units`, or `end`.
 template <WideChar... Units>
 const WideChar* FindFirstOf(const WideChar* p, const WideChar* const end) {
-  const WideChar* first = end;
-  ForEachOf<Units...>(p, end, [&first](const WideChar* at) {
-    first = at;
-    return false;
-  });
-  return first;
+#if defined(__SSE2__)
+  for (; end - p >= 8; p += 8) {
+    if (const unsigned mask = scan_detail::MaskOf<Units...>(p)) {
+      return p + __builtin_ctz(mask) / 2;
+    }
+  }
+#endif
+  for (; p != end; ++p) {
+    if (scan_detail::IsOneOf<Units...>(*p)) return p;
+  }
+  return end;
 }
 
 }  // namespace VuVezodEduVer

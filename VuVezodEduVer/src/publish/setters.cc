@@ -4,6 +4,7 @@
 #include <shared_mutex>
 #include <string_view>
 
+#include "segment/config_match.h"
 #include "segment/segment_lock.h"
 
 namespace VuVezodEduVer {
@@ -25,35 +26,46 @@ int UnderLock(SegmentAccess& access, Write write) {
 
 // The text up to the first zero byte, as the copies and the section/key
 // comparisons see it.
-std::string_view Text(std::string_view s) { return s.substr(0, s.find('\0')); }
+std::string_view Text(std::string_view s) {
+  if (s.empty()) return s;
+  const void* zero = std::memchr(s.data(), 0, s.size());
+  return zero == nullptr ? s : s.substr(0, static_cast<const char*>(zero) - s.data());
+}
 
-// Clears the whole field, then copies the text up to its first zero byte
-// into all but the last byte, which stays zero.
-void StoreText(char* field, std::size_t width, std::string_view text) {
-  std::memset(field, 0, width);
-  const std::string_view stored = Text(text).substr(0, width - 1);
+// What a text field keeps of `text`: the text up to its first zero byte,
+// cut to all but the field's last byte. Found before the lock is taken.
+std::string_view Kept(std::string_view text, std::size_t width) {
+  return Text(text.substr(0, width - 1));
+}
+
+// Under the lock: the kept text, then zeros to the end of the field.
+void StoreText(char* field, std::size_t width, std::string_view kept) {
   // An empty text may have no storage at all (a null pointer from C).
-  if (!stored.empty()) std::memcpy(field, stored.data(), stored.size());
+  if (!kept.empty()) std::memcpy(field, kept.data(), kept.size());
+  std::memset(field + kept.size(), 0, width - kept.size());
 }
 
 template <std::size_t Width>
-void StoreText(char (&field)[Width], std::string_view text) {
-  StoreText(field, Width, text);
+void StoreText(char (&field)[Width], std::string_view kept) {
+  StoreText(field, Width, kept);
 }
 
 }  // namespace
 
 int SetVer(SegmentAccess& access, std::string_view text) {
+  // Longer texts are cut at 127 bytes.
+  const std::string_view kept = Kept(text, sizeof(SharedSegment::version));
   return UnderLock(access, [&](SharedSegment& segment) {
-    StoreText(segment.version, text);  // longer texts are cut at 127 bytes
+    StoreText(segment.version, kept);
     return 1;
   });
 }
 
 int SetUserState(SegmentAccess& access, std::string_view text) {
+  const std::string_view kept = Kept(text, sizeof(SharedSegment::userState));
   return UnderLock(access, [&](SharedSegment& segment) {
     if (text.size() >= kUserStateLimit) return 0;
-    StoreText(segment.userState, text);
+    StoreText(segment.userState, kept);
     return 1;
   });
 }
@@ -73,13 +85,14 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
   // the field is found before it too, so that the lock is held only for
   // the store.
   if (value.size() >= kConfigValueLimit) return 0;
-  const ConfigField* field = FindConfigField(Text(section), Text(key));
+  const ConfigField* field = MatchConfigField(Text(section), Text(key));
+  const std::string_view kept = field != nullptr ? Kept(value, field->size) : value;
   return UnderLock(access, [&](SharedSegment& segment) {
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
     char* bytes = FieldBytes(segment, field->offset);
     switch (field->rule) {
       case ConfigRule::kTextCopy:
-        StoreText(bytes, field->size, value);
+        StoreText(bytes, field->size, kept);
         break;
       case ConfigRule::kImageSwitch:
         if (!value.empty()) {

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/ascii_case.h"
 #include "common/wide_text.h"
 
 namespace VuVezodEduVer {
@@ -174,18 +173,7 @@ inline constexpr ConfigField kConfigFields[] = {
 
 static_assert(kConfigValueLimit == sizeof(SharedSegment::webProxyIp));
 
-// The row of `section` and `key` (narrow or wide), or nullptr.
-template <typename Char>
-constexpr const ConfigField* FindConfigField(std::basic_string_view<Char> section,
-                                             std::basic_string_view<Char> key) {
-  for (const ConfigField& field : kConfigFields) {
-    if (EqualsIgnoringAsciiCase(section, field.section) &&
-        EqualsIgnoringAsciiCase(key, field.key)) {
-      return &field;
-    }
-  }
-  return nullptr;
-}
+// The row of a section and key: segment/config_match.h.
 
 // The bytes of a field given by offset.
 inline char* FieldBytes(SharedSegment& segment, std::uint32_t offset) {

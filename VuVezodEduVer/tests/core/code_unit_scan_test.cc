@@ -1,6 +1,6 @@
-// The chunked scan over code units: every length around the chunk size, the
-// sought unit at every position, and units that differ from it only in their
-// high byte or in sign.
+// The chunked search over code units: every length around the chunk size,
+// the sought unit at every position, and units that differ from it only in
+// their high byte or in sign.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,13 +17,14 @@ const WideChar* FirstSeparator(const WideChar* from, const WideChar* end) {
   return FindFirstOf<kAmpersand, kEquals, 0>(from, end);
 }
 
+// Every separator, each found from just past the one before.
 std::vector<std::size_t> PositionsOf(const WideText& text) {
   std::vector<std::size_t> found;
-  ForEachOf<kAmpersand, kEquals, 0>(text.data(), text.data() + text.size(),
-                                    [&](const WideChar* at) {
-                                      found.push_back(static_cast<std::size_t>(at - text.data()));
-                                      return true;
-                                    });
+  const WideChar* const end = text.data() + text.size();
+  for (const WideChar* at = FirstSeparator(text.data(), end); at != end;
+       at = FirstSeparator(at + 1, end)) {
+    found.push_back(static_cast<std::size_t>(at - text.data()));
+  }
   return found;
 }
 
@@ -52,17 +53,11 @@ TEST(CodeUnitScan, FindsEveryPositionAtEveryLength) {
   }
 }
 
-TEST(CodeUnitScan, ReportsAllInOrderAndStopsWhenAsked) {
+TEST(CodeUnitScan, FindsEachInTurnAcrossChunks) {
   WideText text(37, WideChar('x'));
   const std::vector<std::size_t> at = {0, 7, 8, 9, 15, 16, 29, 30, 36};
   for (const std::size_t i : at) text[i] = kEquals;
   EXPECT_EQ(PositionsOf(text), at);
-
-  int seen = 0;
-  const bool whole = ForEachOf<kEquals>(text.data(), text.data() + text.size(),
-                                        [&](const WideChar*) { return ++seen < 4; });
-  EXPECT_FALSE(whole);
-  EXPECT_EQ(seen, 4);
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigRow{"Netsong", "SearchServerDNS1 ", -1},
                       ConfigRow{"DNS2CONF", "SearchServerDNS1", -1},
                       ConfigRow{"Netsong", "webproxyip", -1},
+                      // Bytes that differ from a digit only in bit 0x20, or
+                      // from a letter only in the top bit.
+                      ConfigRow{"Netsong", "SearchServerDNS\x11", -1},
+                      ConfigRow{"DNS\x12" "CONF", "webproxyip", -1},
+                      ConfigRow{"Ne\xF4song", "SearchServerDNS1", -1},
                       ConfigRow{"", "", -1}));
 
 TEST_F(SettersTest, SectionWithZeroByteInsideMatchesItsText) {

@@ -6,10 +6,12 @@
 
 #include "VuVezodEduVer.h"
 #include "command.h"
+#include "common/ascii_case.h"
 #include "display.h"
 #include "encoding.h"
 #include "exit_codes.h"
 #include "library_session.h"
+#include "segment/config_match.h"
 #include "segment/shared_segment.h"
 #include "stop_signals.h"
 
@@ -29,8 +31,8 @@ constexpr OptionSpec kOptions[] = {
 // The configuration row that SetConfig uses for the pair, seen as the
 // library sees the texts: up to their first zero byte.
 const VuVezodEduVer::ConfigField* TargetOf(std::string_view section, std::string_view key) {
-  return VuVezodEduVer::FindConfigField(section.substr(0, section.find('\0')),
-                                        key.substr(0, key.find('\0')));
+  return VuVezodEduVer::MatchConfigField(section.substr(0, section.find('\0')),
+                                         key.substr(0, key.find('\0')));
 }
 
 std::string Bytes(std::size_t n) {

@@ -1,0 +1,80 @@
+// The calls of the benchmark, one kind N times in a loop, for counting
+// their instructions under callgrind (scripts/profile.sh): a count does not
+// depend on what else the machine runs, so it shows where a call's work
+// goes and compares the library with the floor when timings are noisy.
+//
+//   vve_instructions CASE N     CASE as listed by vve_instructions --list
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "VuVezodEduVer.h"
+#include "bench_values.h"
+#include "direct_segment.h"
+#include "segment/shared_segment.h"
+
+namespace vb = VuVezodEduVer::bench;
+using VuVezodEduVer::SharedSegment;
+using VuVezodEduVer::WideText;
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::function<bool()> call;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (VuVezodEduVer::InitShareMem() != 1 || VuVezodEduVer::SetVer(vb::kVersion) != 1 ||
+      VuVezodEduVer::SetConfig(vb::kDnsSection, vb::kDnsKey, vb::kAsciiDns) != 1) {
+    std::fprintf(stderr, "InitShareMem or publishing failed\n");
+    return 1;
+  }
+  vb::DirectSegment floor;
+  const std::string user_state = vb::LongestUserState();
+  WideText answer;
+  std::string narrow;
+  constexpr std::size_t kDns1 = offsetof(SharedSegment, searchServerDns1);
+  constexpr std::size_t kVersion = offsetof(SharedSegment, version);
+  constexpr std::size_t kUserState = offsetof(SharedSegment, userState);
+  constexpr std::size_t kWidth = 128;
+  const Case cases[] = {
+      {"GetConfig", [&] { return VuVezodEduVer::GetDataByCmd(vb::kGetConfigDns1, answer) == 1; }},
+      {"GetVer", [&] { return VuVezodEduVer::GetDataByCmd(vb::kGetVer, answer) == 1; }},
+      {"SetVer", [&] { return VuVezodEduVer::SetVer(vb::kVersion) == 1; }},
+      {"SetUserState", [&] { return VuVezodEduVer::SetUserState(user_state) == 1; }},
+      {"SetOpenChargeSong", [&] { return VuVezodEduVer::SetOpenChargeSong(1) == 1; }},
+      {"SetConfig",
+       [&] { return VuVezodEduVer::SetConfig(vb::kDnsSection, vb::kDnsKey, vb::kAsciiDns) == 1; }},
+      {"floor/GetConfig", [&] { return floor.Read(kDns1, kWidth, narrow, answer); }},
+      {"floor/GetVer", [&] { return floor.Read(kVersion, kWidth, narrow, answer); }},
+      {"floor/SetVer", [&] { return floor.WriteText(kVersion, kWidth, vb::kVersion); }},
+      {"floor/SetUserState",
+       [&] { return floor.WriteText(kUserState, sizeof SharedSegment::userState, user_state); }},
+      {"floor/SetOpenChargeSong",
+       [&] { return floor.WriteSwitch(offsetof(SharedSegment, chargeSongSet), '1'); }},
+      {"floor/SetConfig", [&] { return floor.WriteText(kDns1, kWidth, vb::kAsciiDns); }},
+  };
+  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+    for (const Case& c : cases) std::printf("%s\n", c.name);
+    return 0;
+  }
+  if (argc != 3 || !floor.ready()) {
+    std::fprintf(stderr, "usage: %s CASE N | --list\n", argv[0]);
+    return 2;
+  }
+  const long n = std::atol(argv[2]);
+  for (const Case& c : cases) {
+    if (std::strcmp(c.name, argv[1]) != 0) continue;
+    long failed = 0;
+    for (long i = 0; i < n; ++i) failed += !c.call();
+    VuVezodEduVer::ExitShareMem();
+    return failed == 0 ? 0 : 1;
+  }
+  std::fprintf(stderr, "no case '%s'\n", argv[1]);
+  return 2;
+}

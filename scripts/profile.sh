@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Counts the instructions of each benchmarked call and of its floor under
+# callgrind, and prints them per call with their ratios. Unlike timings, the
+# counts do not move with the machine's load. Each case runs N and 2N times
+# in a process of its own (build/bench/bench/vve_instructions); the
+# difference divided by N leaves out the start and the end.
+#   scripts/profile.sh [N]      N defaults to 20000
+# Keeps each run's callgrind file in build/bench/profile/ for
+# callgrind_annotate. Needs: valgrind, cmake, g++.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/bench"
+out="$build/profile"
+n=${1:-20000}
+[[ $n =~ ^[0-9]+$ ]] || { echo "N must be a whole number" >&2; exit 2; }
+command -v valgrind >/dev/null || { echo "profile.sh: valgrind is missing: apt-get install valgrind" >&2; exit 1; }
+
+mkdir -p "$out"
+{ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+  cmake --build "$build" --target vve_instructions -j 8; } >"$out/build.log" 2>&1 ||
+  { cat "$out/build.log" >&2; exit 1; }
+program="$build/bench/vve_instructions"
+
+run=()
+if "$root/scripts/isolated.sh" --check >/dev/null 2>&1; then run=("$root/scripts/isolated.sh"); fi
+
+# Instructions of `case` run `count` times, the whole process.
+count() {
+  local file="$out/$(echo "$1" | tr / _).$2.callgrind"
+  "${run[@]}" valgrind --tool=callgrind --callgrind-out-file="$file" "$program" "$1" "$2" \
+    2>&1 | sed -n 's/.*Collected : //p'
+}
+
+declare -A per_call
+for name in $("$program" --list); do
+  one=$(count "$name" "$n")
+  two=$(count "$name" $((2 * n)))
+  per_call[$name]=$(( (two - one) / n ))
+done
+
+printf '\nInstructions per call (callgrind, %d calls)\n' "$n"
+printf '  %-20s %10s %10s %8s %8s\n' call library floor ratio goal
+for name in GetConfig:1.50 GetVer:1.30 SetVer:1.30 SetUserState:1.30 SetOpenChargeSong:1.30 SetConfig:1.30; do
+  call=${name%%:*} goal=${name##*:}
+  lib=${per_call[$call]} flo=${per_call[floor/$call]}
+  awk -v c="$call" -v l="$lib" -v f="$flo" -v g="$goal" \
+    'BEGIN { printf "  %-20s %10d %10d %7.2fx %7sx\n", c, l, f, l / f, g }' 
+done
