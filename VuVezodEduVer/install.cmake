@@ -17,6 +17,16 @@ install(TARGETS VuVezodEduVer EXPORT VuVezodEduVerTargets
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/include/VuVezodEduVer.h
   ${CMAKE_CURRENT_SOURCE_DIR}/include/VuVezodEduVer_c.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+if(WIN32 AND CMAKE_INSTALL_LIBDIR MATCHES "^(x86|x64)/lib$")
+  # One tree for both word sizes: the package at the usual place loads the
+  # one of the asking project's word size.
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/VuVezodEduVerWordSizeConfig.cmake
+    DESTINATION lib/cmake/VuVezodEduVer RENAME VuVezodEduVerConfig.cmake
+    COMPONENT Development)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/VuVezodEduVerWordSizeConfigVersion.cmake
+    DESTINATION lib/cmake/VuVezodEduVer RENAME VuVezodEduVerConfigVersion.cmake
+    COMPONENT Development)
+endif()
 if(WIN32)
   install(FILES $<TARGET_FILE:VuVezodEduVer>.debug
     DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Development)

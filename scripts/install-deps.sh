@@ -19,14 +19,15 @@ demo_packages=(cmake g++ make pkg-config)
 native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev python3
                       util-linux mount
                       # the Python package: pip into a venv, offline, and pytest
-                      python3-venv python3-pip python3-setuptools python3-pytest)
+                      python3-venv python3-pip python3-setuptools python3-wheel python3-pytest)
 # The sanitizer runs: g++'s ASan/UBSan, clang's ThreadSanitizer.
 sanitizer_packages=(clang libclang-rt-14-dev)
 # The libFuzzer targets.
 fuzz_packages=(clang libclang-rt-14-dev)
-# The Windows DLL cross-built and its tests under Wine; llvm-dlltool makes
-# the MSVC import library, clang and lld-link build the MSVC-ABI test program.
-wine_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm clang lld)
+# The 32-bit and 64-bit Windows DLLs cross-built and their tests under Wine;
+# llvm-dlltool makes the MSVC import libraries, clang and lld-link build the
+# MSVC-ABI test program.
+wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld)
 
 usage() {
   echo "usage: $0 [--list] demo | test [--no-wine] [--no-sanitizers] [--no-fuzz]" >&2

@@ -116,8 +116,11 @@ wine_phase() {
 
 if (( wine )); then
   wine_phase "Windows DLL (mingw-w64 i686) under Wine" mingw build/mingw win32
+  # After the 32-bit build: its programs run in this 64-bit prefix too, for
+  # the tests across word sizes and the install tree of both DLLs.
+  wine_phase "Windows 64-bit DLL (mingw-w64 x86-64) under Wine" mingw64 build/mingw64 win64
 else
-  left_out "Windows DLL"
+  left_out "Windows DLLs"
 fi
 
 echo

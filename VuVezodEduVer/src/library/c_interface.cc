@@ -1,7 +1,6 @@
 #include "library/c_interface.h"
 
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string_view>
@@ -66,22 +65,9 @@ Result Contained(Result failure, Call call) noexcept {
 }  // namespace
 
 int InitShareMem(Instance& instance) noexcept {
-  constexpr int kThrew = -1;
-  const int result =
-      Contained(kThrew, [&] { return VuVezodEduVer::InitShareMem(instance); });
-  if (result != kThrew) return result;
-  // Only the command table's registration can throw (out of memory), after
-  // every handle is held: give them back, so that 0 means "not ready" here
-  // as everywhere, and a later call starts again.
-  Contained(0, [&] {
-    VuVezodEduVer::ExitShareMem(instance);
-    std::unique_lock guard(instance.guard);
-    instance.last_failure = AttachFailure{};
-    instance.last_failure.failure =
-        platform::MakeFailure(0, "out of memory while registering the commands");
-    return 0;
-  });
-  return 0;
+  // Nothing in it allocates; only the in-process guard's own lock could
+  // throw, before anything is held.
+  return Contained(0, [&] { return VuVezodEduVer::InitShareMem(instance); });
 }
 
 void ExitShareMem(Instance& instance) noexcept {

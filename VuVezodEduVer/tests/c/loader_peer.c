@@ -6,8 +6,12 @@
 
 #include "peer_main.h"
 
-static FARPROC find(HMODULE library, const char* name, int* missing) {
-  FARPROC f = GetProcAddress(library, name);
+/* void (*)(void) converts to and from every function pointer type without
+ * a warning; each is cast back to its own signature before any call. */
+typedef void (*any_function)(void);
+
+static any_function find(HMODULE library, const char* name, int* missing) {
+  any_function f = (any_function)GetProcAddress(library, name);
   if (f == NULL) {
     printf("FAILED: GetProcAddress(\"%s\")\n", name);
     ++*missing;
@@ -23,7 +27,6 @@ int main(int argc, char** argv) {
     printf("FAILED: LoadLibraryW: error %lu\n", GetLastError());
     return 1;
   }
-  /* Each pointer is cast back to its own signature before any call. */
   vve.init_share_mem = (int(VVE_CALL*)(void))find(library, "vve_init_share_mem", &missing);
   vve.exit_share_mem = (void(VVE_CALL*)(void))find(library, "vve_exit_share_mem", &missing);
   vve.set_ver = (int(VVE_CALL*)(const char*, size_t))find(library, "vve_set_ver", &missing);

@@ -27,27 +27,30 @@ mkdir -p "$work" "$run"
 cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log"; fail "install failed"; }
 
+# The install tree's folders of this word size (x86/bin, x64/lib, ...).
+bin=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+lib=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 echo "== the installed tree"
-for f in bin/VuVezodEduVer.dll bin/VuVezodEduVer.dll.debug lib/libVuVezodEduVer.dll.a \
-    lib/VuVezodEduVer.lib lib/VuVezodEduVer.def include/VuVezodEduVer.h \
-    include/VuVezodEduVer_c.h lib/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake \
-    lib/pkgconfig/VuVezodEduVer.pc; do
+for f in "$bin/VuVezodEduVer.dll" "$bin/VuVezodEduVer.dll.debug" "$lib/libVuVezodEduVer.dll.a" \
+    "$lib/VuVezodEduVer.lib" "$lib/VuVezodEduVer.def" include/VuVezodEduVer.h \
+    include/VuVezodEduVer_c.h "$lib/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake" \
+    "$lib/pkgconfig/VuVezodEduVer.pc"; do
   [[ -e $prefix/$f ]] || fail "not installed: $f"
   echo "$f"
 done
 objdump=${cc%gcc*}objdump
 [[ $objdump == "$cc" || ! -x $(command -v "$objdump") ]] && objdump=objdump
-sections=$("$objdump" -h "$prefix/bin/VuVezodEduVer.dll")
+sections=$("$objdump" -h "$prefix/$bin/VuVezodEduVer.dll")
 grep -q '\.debug_info' <<<"$sections" && fail "the installed DLL is not stripped"
 grep -q '\.gnu_debuglink' <<<"$sections" || fail "the installed DLL names no debug file"
 grep -q '\.rsrc' <<<"$sections" || fail "the installed DLL has no version resource"
-strings -el "$prefix/bin/VuVezodEduVer.dll" | grep -qx 'FileVersion' ||
+grep -qx 'FileVersion' <<<"$(strings -el "$prefix/$bin/VuVezodEduVer.dll")" ||
   fail "the version resource has no FileVersion"
-"$objdump" -h "$prefix/bin/VuVezodEduVer.dll.debug" | grep -q '\.debug_info' ||
+grep -q '\.debug_info' <<<"$("$objdump" -h "$prefix/$bin/VuVezodEduVer.dll.debug")" ||
   fail "the debug file holds no debug information"
 
 echo "== c_peer.exe: C99 through pkg-config and the GNU import library"
-flags=$(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig pkg-config --cflags --libs VuVezodEduVer)
+flags=$(PKG_CONFIG_LIBDIR=$prefix/$lib/pkgconfig pkg-config --cflags --libs VuVezodEduVer)
 echo "$flags"
 # shellcheck disable=SC2086  # the flags are words
 "$cc" -std=c99 -Wall -Wextra -Werror -pedantic -I"$here" "$here/c_peer.c" \
@@ -71,10 +74,10 @@ fi
 llvm-dlltool -k -m "$llvm_machine" -d "$kernel32_def" -l "$work/kernel32.lib"
 lld-link -nologo -entry:mainCRTStartup -subsystem:console -nodefaultlib \
   -out:"$run/msvc_peer.exe" "$work/msvc_peer.obj" "$work/peer_checks.obj" \
-  "$prefix/lib/VuVezodEduVer.lib" "$work/kernel32.lib"
+  "$prefix/$lib/VuVezodEduVer.lib" "$work/kernel32.lib"
 "$objdump" -p "$run/msvc_peer.exe" | grep 'DLL Name'
 
-cp "$prefix/bin/VuVezodEduVer.dll" "$run/"
+cp "$prefix/$bin/VuVezodEduVer.dll" "$run/"
 cd "$run"
 echo "== c_peer.exe publishes; loader_peer.exe and msvc_peer.exe read"
 "$here/run_c_peers.sh" "${wine[*]} ./c_peer.exe" "${wine[*]} ./loader_peer.exe" \

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/every_field.h"
 #include "support/peer.h"
 
 namespace VuVezodEduVer::testing {
@@ -39,14 +40,7 @@ class CrossProcessTest : public ::testing::Test {
 
 TEST_F(CrossProcessTest, PeerReadsEveryPublishedValueByOffsetAndByCommand) {
   ASSERT_EQ(InitShareMem(), 1);
-  ASSERT_EQ(SetVer(kNarrowText), 1);
-  ASSERT_EQ(SetUserState(kNarrowText + " state"), 1);
-  ASSERT_EQ(SetOpenChargeSong(1), 1);
-  ASSERT_EQ(SetConfig("DNS2CONF", "webproxyip", "10.0.0.1:8080"), 1);
-  ASSERT_EQ(SetConfig("Netsong", "SearchServerDNS1", kNarrowText), 1);
-  ASSERT_EQ(SetConfig("Netsong", "SearchServerDNS2", "dns2"), 1);
-  ASSERT_EQ(SetConfig("Netsong", "SearchServerDNS3", "dns3"), 1);
-  ASSERT_EQ(SetConfig("QUAX", "IsOpenImage", "1"), 1);
+  ASSERT_TRUE(PublishEveryField(kNarrowText));
 
   Peer peer;
   bool created = true;

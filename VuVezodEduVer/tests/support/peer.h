@@ -27,6 +27,13 @@ class Peer {
     child_ = ChildProcess::Start(program, launcher);
     EXPECT_NE(child_, nullptr) << "cannot start " << program;
   }
+  // A vv_peer built elsewhere (another word size's), started directly.
+  struct Program {
+    std::string path;
+  };
+  explicit Peer(const Program& program) : child_(ChildProcess::Start(program.path, {})) {
+    EXPECT_NE(child_, nullptr) << "cannot start " << program.path;
+  }
 
   std::string Ask(const std::string& line) { return child_ ? child_->Ask(line) : ""; }
 

@@ -85,7 +85,7 @@ void PrintText(const std::vector<Result>& results) {
       line += "not asked: " + r.reason;
     } else {
       line += std::to_string(*r.code);
-      if (r.answer) line += " " + JsonQuote(*r.answer);
+      if (r.answer) line.append(" ").append(JsonQuote(*r.answer));
       if (!r.reason.empty()) line += " (" + r.reason + ")";
     }
     PrintOut(line);

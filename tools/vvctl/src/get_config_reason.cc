@@ -32,7 +32,7 @@ std::string Quoted(const std::vector<std::string_view>& names) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += "'" + std::string(names[i]) + "'";
+    text.append("'").append(names[i]).append("'");
   }
   return text;
 }
