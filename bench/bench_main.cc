@@ -34,9 +34,15 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Repetitions of the call benchmarks are interleaved in random order, so that
+// a change of the machine's load while they run falls on the library, the
+// floor and the peer alike rather than on whichever ran then.
+char kInterleave[] = "--benchmark_enable_random_interleaving=true";
+
 Arguments Parse(int argc, char** argv) {
   Arguments args;
   args.rest.push_back(argv[0]);
+  args.rest.push_back(kInterleave);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--short") {

@@ -5,6 +5,10 @@
 // call. Between the two, any thread may call the setters and GetDataByCmd.
 // Every call takes the named lock for at most 500 ms and fails instead of
 // waiting longer.
+//
+// These functions pass std::string and std::wstring, so they serve programs
+// built with g++ and a compatible libstdc++. Every other caller (C, MSVC, C#,
+// Python) uses the same calls through VuVezodEduVer_c.h.
 #ifndef VUVEZODEDUVER_H_
 #define VUVEZODEDUVER_H_
 

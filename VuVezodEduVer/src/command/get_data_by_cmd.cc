@@ -35,6 +35,27 @@ SplitCommand Split(WideView command) {
   return split;
 }
 
+// Copies the text of a field (its bytes before the first zero, at most
+// `width`) to `out`, which has room for `width` bytes, and returns its
+// length: eight bytes at a time while the field has eight more, so the
+// lock is held for a few word moves. Bytes after the text may be written.
+std::size_t CopyText(const char* field, std::size_t width, char* out) {
+  constexpr std::uint64_t kLow = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::size_t n = 0;
+  for (; n + 8 <= width; n += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, field + n, sizeof word);
+    std::memcpy(out + n, &word, sizeof word);
+    // The lowest flagged byte is the first zero byte.
+    if (const std::uint64_t zeros = (word - kLow) & ~word & kHigh) {
+      return n + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
+    }
+  }
+  for (; n < width && field[n] != '\0'; ++n) out[n] = field[n];
+  return n;
+}
+
 // What a command gives, copied out of the segment under the lock.
 struct Fetched {
   bool known = false;  // the name is known and the lock was had
@@ -67,8 +88,7 @@ void Fetch(SegmentAccess& access, const CommandTable& commands, CodePageCache& c
     // A field that a foreign writer left without a zero byte is read to its
     // width and no further.
     const char* const text = reinterpret_cast<const char*>(access.state.view) + field.offset;
-    fetched.size = strnlen(text, field.width);
-    std::memcpy(fetched.bytes, text, fetched.size);
+    fetched.size = CopyText(text, field.width, fetched.bytes);
   }
   if (answered || entry->handler == nullptr) fetched.code = entry->code;
   fetched.code_page = SharedCodePage(access.platform, code_page);

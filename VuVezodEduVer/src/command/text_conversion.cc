@@ -74,7 +74,7 @@ void NarrowToWide(platform::Platform& platform, std::string_view text,
 void DecodeText(platform::Platform& platform, std::string_view text, int code_page,
                 WideText& out) {
   if (IsAscii(text)) {
-    out.resize(text.size());
+    if (out.size() != text.size()) out.resize(text.size());
     Widen(text, out.data());
     return;
   }

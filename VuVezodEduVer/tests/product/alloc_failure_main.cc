@@ -67,13 +67,26 @@ bool HookLibraryMalloc() {
 
 }  // namespace
 #else
+// The whole family, so that every allocation and release of the process
+// (the library's nothrow ones too) goes through the same pair.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return ShouldFail() ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
 void* operator new(std::size_t size) {
-  void* p = ShouldFail() ? nullptr : std::malloc(size == 0 ? 1 : size);
+  void* p = operator new(size, std::nothrow);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return operator new(size, std::nothrow);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 bool HookLibraryMalloc() { return true; }
