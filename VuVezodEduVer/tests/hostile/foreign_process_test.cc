@@ -138,5 +138,96 @@ TEST_F(SquattedNamesTest, NamesAndGuardsOfAnotherUserDelayNothing) {
   EXPECT_EQ(victim.Quit(), 0);
 }
 
+// ---- the object directory of a user without a runtime directory -----------
+
+constexpr uid_t kUser = 65533;  // a user of no process on the machine
+
+std::string RuntimeDirectory() { return "/run/user/" + std::to_string(kUser); }
+std::string SharedDirectory() { return "/dev/shm/VuVezodEduVer-" + std::to_string(kUser); }
+
+enum class Made {
+  kSharedByAnotherUser,  // the /dev/shm directory, made first by nobody
+  kSharedOpenToOthers,   // the /dev/shm directory, the user's own, mode 0755
+  kSharedAsLink,         // the /dev/shm name, a link to a directory of the user
+  kRuntimeTrusted,       // /run/user/UID, the user's own, 0700
+  kRuntimeOpenToOthers,  // /run/user/UID, the user's own, 0755: not used
+};
+
+struct DirectoryCase {
+  const char* name;
+  Made made;
+  int result;  // InitShareMem's result in the user's process
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
+
+bool MakeDirectory(const std::string& path, mode_t mode, uid_t owner) {
+  return mkdir(path.c_str(), mode) == 0 && chown(path.c_str(), owner, owner) == 0 &&
+         chmod(path.c_str(), mode) == 0;
+}
+
+class ObjectDirectoryTest : public HostileTest<DirectoryCase> {
+ protected:
+  void TearDown() override {
+    for (const std::string& path : {SharedDirectory(), RuntimeDirectory(), dir_ + "/target"}) {
+      if (rmdir(path.c_str()) != 0) RemovePath(path);
+    }
+    HostileTest<DirectoryCase>::TearDown();
+  }
+};
+
+TEST_P(ObjectDirectoryTest, IsUsedOnlyWhenItIsTheUsersOwnAndRefusedAtOnceOtherwise) {
+  const DirectoryCase& c = GetParam();
+  mkdir("/run/user", 0755);
+  switch (c.made) {
+    case Made::kSharedByAnotherUser:
+      ASSERT_TRUE(MakeDirectory(SharedDirectory(), 0777, kNobody));
+      break;
+    case Made::kSharedOpenToOthers:
+      ASSERT_TRUE(MakeDirectory(SharedDirectory(), 0755, kUser));
+      break;
+    case Made::kSharedAsLink:
+      ASSERT_TRUE(MakeDirectory(dir_ + "/target", 0700, kUser));
+      ASSERT_TRUE(PlantLink(SharedDirectory(), dir_ + "/target"));
+      break;
+    case Made::kRuntimeTrusted:
+      ASSERT_TRUE(MakeDirectory(RuntimeDirectory(), 0700, kUser));
+      break;
+    case Made::kRuntimeOpenToOthers:
+      ASSERT_TRUE(MakeDirectory(RuntimeDirectory(), 0755, kUser));
+      break;
+  }
+  const PathState shared_before = StateOf(SharedDirectory());
+  const Clock::time_point started = Clock::now();
+  const int result = InitShareMemAs(kUser);
+  const long init_ms = MillisecondsSince(started);
+  std::printf("%s: InitShareMem %d after %ld ms\n", c.name, result, init_ms);
+  EXPECT_EQ(result, c.result);
+  EXPECT_LT(init_ms, 1000) << "a refusal waits for nothing";
+  switch (c.made) {
+    case Made::kRuntimeTrusted:
+      EXPECT_FALSE(StateOf(SharedDirectory()).exists) << "the runtime directory is used";
+      break;
+    case Made::kRuntimeOpenToOthers: {
+      const PathState made = StateOf(SharedDirectory());
+      EXPECT_TRUE(made.exists && S_ISDIR(made.mode) && made.owner == kUser &&
+                  (made.mode & 0777) == 0700)
+          << "the /dev/shm directory is made, the user's own, 0700";
+      break;
+    }
+    default:
+      EXPECT_EQ(StateOf(SharedDirectory()), shared_before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Made, ObjectDirectoryTest,
+    ::testing::Values(DirectoryCase{"SharedByAnotherUser", Made::kSharedByAnotherUser, 0},
+                      DirectoryCase{"SharedOpenToOthers", Made::kSharedOpenToOthers, 0},
+                      DirectoryCase{"SharedAsLink", Made::kSharedAsLink, 0},
+                      DirectoryCase{"RuntimeTrusted", Made::kRuntimeTrusted, 1},
+                      DirectoryCase{"RuntimeOpenToOthers", Made::kRuntimeOpenToOthers, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace VuVezodEduVer::testing
