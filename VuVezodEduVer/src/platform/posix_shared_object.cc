@@ -142,7 +142,15 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     return fail(static_cast<int>(directory.failure.code), "%.150s", directory.failure.detail);
   }
 
+  auto refuse = [&](const char* why, const struct stat& st) {
+    std::snprintf(opened.why, sizeof opened.why, "%s %s (owner uid %u, mode %04o, %u links)",
+                  name, why, static_cast<unsigned>(st.st_uid),
+                  static_cast<unsigned>(st.st_mode & 07777), static_cast<unsigned>(st.st_nlink));
+    return fail(EACCES);
+  };
+
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kGuardWaitMs);
+  struct stat st;
   for (;;) {
     {
       std::lock_guard lock(g_registry_mutex);
@@ -157,16 +165,9 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     Step(name, ObjectStep::kNameOpened);
 
     // Trust first: nothing another user made is ever waited for.
-    struct stat st;
     if (fstat(object->fd_, &st) != 0) return fail(errno);
     if (st.st_nlink > 0) {
-      if (const char* why = Distrust(st)) {
-        std::snprintf(opened.why, sizeof opened.why, "%s %s (owner uid %u, mode %04o, %u links)",
-                      name, why, static_cast<unsigned>(st.st_uid),
-                      static_cast<unsigned>(st.st_mode & 07777),
-                      static_cast<unsigned>(st.st_nlink));
-        return fail(EACCES);
-      }
+      if (const char* why = Distrust(st)) return refuse(why, st);
       if (const int error = TakeGuard(object->fd_, deadline)) {
         return fail(error, error == ETIMEDOUT ? "%s: its guard stays taken" : "%s: guard", name);
       }
@@ -178,13 +179,8 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     CloseTracked(&object->fd_);
     if (Clock::now() >= deadline) return fail(ETIMEDOUT, "%s: left and made again too often", name);
   }
-  // Still linked, and nothing changed it from a trusted file but its user.
-  struct stat st;
-  if (fstat(object->fd_, &st) != 0) return fail(errno);
-  if (const char* why = Distrust(st)) {
-    std::snprintf(opened.why, sizeof opened.why, "%s %s", name, why);
-    return fail(EACCES);
-  }
+  // Under the guard, as it is now: only its own user could have changed it.
+  if (const char* why = Distrust(st)) return refuse(why, st);
   Step(name, ObjectStep::kVetted);
 
   const bool alone = SetLock(object->fd_, F_WRLCK, kHolderByte) == 0;

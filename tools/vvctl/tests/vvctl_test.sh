@@ -358,22 +358,12 @@ LIST
   done
 }
 
-# Where the library keeps this user's objects (made by a first dump).
-object_directory() {
-  local uid
-  uid=$(id -u)
-  if [[ -d /run/user/$uid && ! -L /run/user/$uid && $(stat -c %u:%a "/run/user/$uid") == "$uid:700" ]] ||
-    [[ $uid == 0 ]]; then
-    echo "/run/user/$uid"
-  else
-    echo "/dev/shm/VuVezodEduVer-$uid"
-  fi
-}
-
 case_init_failure() {
-  run prepare dump
+  # Where the library keeps this user's objects, as vvctl's dump names it.
+  run where dump
   local object
-  object=$(object_directory)/DeDavudAdadud--201703031800
+  object=$(sed -n '1s/^segment \(.*\) (1704 bytes).*/\1/p' "$T/where.out")
+  [[ $object == /*/DeDavudAdadud--201703031800 ]] || fail "dump names no segment: $object"
   [[ -e $object ]] && skip "$object exists; this case needs it absent"
   (umask 0; : >"$object") || skip "cannot create $object"
   chmod 0666 "$object"
