@@ -6,6 +6,7 @@
 
 #include "command/command_params.h"
 #include "common/code_unit_scan.h"
+#include "common/text_length.h"
 #include "segment/segment_lock.h"
 
 namespace VuVezodEduVer {
@@ -40,17 +41,12 @@ SplitCommand Split(WideView command) {
 // length: eight bytes at a time while the field has eight more, so the
 // lock is held for a few word moves. Bytes after the text may be written.
 std::size_t CopyText(const char* field, std::size_t width, char* out) {
-  constexpr std::uint64_t kLow = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
   std::size_t n = 0;
   for (; n + 8 <= width; n += 8) {
     std::uint64_t word;
     std::memcpy(&word, field + n, sizeof word);
     std::memcpy(out + n, &word, sizeof word);
-    // The lowest flagged byte is the first zero byte.
-    if (const std::uint64_t zeros = (word - kLow) & ~word & kHigh) {
-      return n + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
-    }
+    if (const std::uint64_t zeros = ZeroByteFlags(word)) return n + FirstZeroByte(zeros);
   }
   for (; n < width && field[n] != '\0'; ++n) out[n] = field[n];
   return n;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/text_length.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -68,7 +70,7 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
 
 void NarrowToWide(platform::Platform& platform, std::string_view text,
                   int code_page, WideText& out) {
-  DecodeText(platform, text.substr(0, text.find('\0')), code_page, out);
+  DecodeText(platform, text.substr(0, TextLength(text.data(), text.size())), code_page, out);
 }
 
 void DecodeText(platform::Platform& platform, std::string_view text, int code_page,

@@ -4,6 +4,7 @@
 #include <shared_mutex>
 #include <string_view>
 
+#include "common/text_length.h"
 #include "segment/config_match.h"
 #include "segment/segment_lock.h"
 
@@ -27,9 +28,7 @@ int UnderLock(SegmentAccess& access, Write write) {
 // The text up to the first zero byte, as the copies and the section/key
 // comparisons see it.
 std::string_view Text(std::string_view s) {
-  if (s.empty()) return s;
-  const void* zero = std::memchr(s.data(), 0, s.size());
-  return zero == nullptr ? s : s.substr(0, static_cast<const char*>(zero) - s.data());
+  return std::string_view(s.data(), TextLength(s.data(), s.size()));
 }
 
 // What a text field keeps of `text`: the text up to its first zero byte,
