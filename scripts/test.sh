@@ -41,9 +41,10 @@ run_counted() {
   return "$status"
 }
 
+# A phase's heading, with the time since the test command started.
 phase() {
   echo
-  echo "=== $1"
+  printf '=== [%dm%02ds] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$1"
 }
 
 # Configures and builds with a preset, keeping the output in a log that is
@@ -128,5 +129,6 @@ echo
 if [[ ${#failed_phases[@]} -ne 0 && $failed -eq 0 ]]; then failed=1; fi
 [[ ${#failed_phases[@]} -eq 0 ]] || echo "failed: ${failed_phases[*]}"
 [[ ${#skipped_phases[@]} -eq 0 ]] || echo "not run (each counted as one skipped): ${skipped_phases[*]}"
+printf 'in %dm%02ds\n' $((SECONDS / 60)) $((SECONDS % 60))
 echo "$passed passed, $failed failed, $skipped skipped"
 [[ ${#failed_phases[@]} -eq 0 ]]

@@ -3,6 +3,7 @@
 // caller buffers of every capacity, and the reason of a failed
 // initialisation.
 #include <new>
+#include <ostream>
 #include <vector>
 
 #include "VuVezodEduVer_c.h"
@@ -62,6 +63,8 @@ struct SetterRow {
   std::string section, key, text;  // section and key for SetConfig only
   int expected;
 };
+// Named by its row, not by its bytes, in test names and failures.
+void PrintTo(const SetterRow& row, std::ostream* out) { *out << row.name; }
 
 class SameAsCppTest : public ::testing::TestWithParam<SetterRow> {};
 
@@ -181,6 +184,8 @@ struct EmptyAnswerRow {
   const WideChar* command;
   std::uint32_t code;
 };
+// Named by its row, not by its bytes, in test names and failures.
+void PrintTo(const EmptyAnswerRow& row, std::ostream* out) { *out << row.name; }
 
 class EmptyAnswerTest : public CInterfaceTest,
                         public ::testing::WithParamInterface<EmptyAnswerRow> {};
@@ -276,6 +281,8 @@ struct LastFailureRow {
   platform::ErrorCode error;
   const char* text;
 };
+// Named by its row, not by its bytes, in test names and failures.
+void PrintTo(const LastFailureRow& row, std::ostream* out) { *out << row.name; }
 
 class LastFailureTest : public CInterfaceTest,
                         public ::testing::WithParamInterface<LastFailureRow> {};
