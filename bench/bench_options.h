@@ -9,8 +9,8 @@ namespace VuVezodEduVer::bench {
 
 struct BenchOptions {
   bool short_run = false;
-  double min_seconds_per_run = 0.4;   // per repetition of each call benchmark
-  int repetitions = 5;                // the table shows their median
+  double min_seconds_per_run = 0.15;  // per repetition of each call benchmark
+  int repetitions = 15;               // the table shows the fastest
   double contention_seconds = 2.0;    // per process count
   std::uint64_t growth_calls = 10'000'000;
 };

@@ -5,9 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "allocation_counter.h"
 #include "bench_options.h"
@@ -15,6 +17,9 @@
 namespace VuVezodEduVer::bench {
 
 inline constexpr const char* kAllocationsCounter = "allocs/call";
+// The statistic of the repetitions that the table shows: the fastest, the
+// one least disturbed by other work on the machine.
+inline constexpr const char* kFastestStatistic = "fastest";
 
 // Registers `run` under `name` with the settings of `options`.
 template <typename Run>
@@ -24,6 +29,10 @@ void RegisterCallBenchmark(const std::string& name, const BenchOptions& options,
       ->Unit(benchmark::kNanosecond)
       ->MinTime(options.min_seconds_per_run)
       ->Repetitions(options.repetitions)
+      ->ComputeStatistics(kFastestStatistic,
+                          [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                          })
       ->ReportAggregatesOnly(options.repetitions > 1);
 }
 

@@ -38,7 +38,7 @@ const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 void PrintCalls(const BenchOptions& options, const CallFigures& calls, std::ostream& out) {
   out << (options.repetitions > 1
-              ? Format("Calls in one process (median of %d runs of at least %.2f s each)\n",
+              ? Format("Calls in one process (fastest of %d runs of at least %.2f s each)\n",
                        options.repetitions, options.min_seconds_per_run)
               : Format("Calls in one process (one run of at least %.2f s each)\n",
                        options.min_seconds_per_run));

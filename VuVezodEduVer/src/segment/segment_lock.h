@@ -16,14 +16,24 @@ class SegmentLock {
   // owns it and proceeds; fields are rewritten whole by every writer, so the
   // worst a dead owner leaves is one field with its old or partly new text,
   // still ending in a zero byte.
-  SegmentLock(platform::Platform& platform, platform::Handle handle);
-  ~SegmentLock();
+  // Inline: every call of the library runs it, and the platform's calls are
+  // most of its cost.
+  SegmentLock(platform::Platform& platform, platform::Handle handle)
+      : platform_(platform), handle_(handle), acquired_(Owns(platform.Wait(handle, kLockWaitMs))) {}
+  ~SegmentLock() {
+    if (acquired_) platform_.Release(handle_);
+  }
   SegmentLock(const SegmentLock&) = delete;
   SegmentLock& operator=(const SegmentLock&) = delete;
 
   bool acquired() const { return acquired_; }
 
  private:
+  static bool Owns(platform::WaitOutcome outcome) {
+    return outcome == platform::WaitOutcome::kAcquired ||
+           outcome == platform::WaitOutcome::kAbandoned;
+  }
+
   platform::Platform& platform_;
   platform::Handle handle_;
   bool acquired_;
