@@ -98,11 +98,11 @@ class Platform {
   // thread.
   virtual void Decode(int code_page, std::string_view text, WideText& out) = 0;
 
-  // Has `handler` run in the child of every fork made after this call,
-  // once the platform has made void every handle and view the child
-  // inherited (closing them releases nothing of the parent's). The handler
-  // then forgets them: Close on such a handle only frees it, Wait fails.
-  // Platforms without fork never call it.
+  // Has `handler` (one; a later call replaces it) run in the child of every
+  // fork made after this call, once the platform has made void every handle
+  // and view the child inherited (closing them releases nothing of the
+  // parent's). The handler then forgets them: Close on such a handle only
+  // frees it, Wait fails. Platforms without fork never call it.
   virtual void OnForkChild(void (*handler)()) { static_cast<void>(handler); }
 };
 

@@ -190,12 +190,7 @@ class PosixPlatform final : public Platform {
 
   void OnForkChild(void (*handler)()) override {
     std::lock_guard lock(views_mutex_);
-    for (auto& slot : fork_child_handlers_) {
-      if (slot == nullptr || slot == handler) {
-        slot = handler;
-        return;
-      }
-    }
+    fork_child_handler_ = handler;
   }
 
  private:
@@ -216,13 +211,11 @@ class PosixPlatform final : public Platform {
     for (const auto& [address, length] : self.view_lengths_) munmap(address, length);
     self.view_lengths_.clear();
     self.views_mutex_.unlock();
-    for (void (*handler)() : self.fork_child_handlers_) {
-      if (handler != nullptr) handler();
-    }
+    if (self.fork_child_handler_ != nullptr) self.fork_child_handler_();
   }
   static PosixPlatform& Self() { return static_cast<PosixPlatform&>(NativePlatform()); }
 
-  void (*fork_child_handlers_[4])() = {};  // under views_mutex_
+  void (*fork_child_handler_)() = nullptr;  // under views_mutex_
   std::mutex views_mutex_;
   std::map<void*, std::size_t> view_lengths_;
   IconvDecoder decoder_;
