@@ -84,7 +84,11 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
   // the field is found before it too, so that the lock is held only for
   // the store.
   if (value.size() >= kConfigValueLimit) return 0;
-  const ConfigField* field = MatchConfigField(Text(section), Text(key));
+  // The pair is seen up to the first zero byte of each text. The literals of
+  // the table hold no zero byte, so strings that match a row whole are their
+  // own texts: they are measured only when they match nothing as they are.
+  const ConfigField* field = MatchConfigField(section, key);
+  if (field == nullptr) field = MatchConfigField(Text(section), Text(key));
   const std::string_view kept = field != nullptr ? Kept(value, field->size) : value;
   return UnderLock(access, [&](SharedSegment& segment) {
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
