@@ -29,8 +29,13 @@ void PrintTo(const NamespaceCase& c, std::ostream* out) { *out << c.name; }
 
 using PidNamespaceTest = HostileTest<NamespaceCase>;
 
-const std::vector<std::string> kInNewPidNamespace = {"/usr/bin/unshare", "--pid", "--fork",
-                                                     "--kill-child"};
+// The peer is the new namespace's first process. In a sanitizer build its
+// leak check at exit is off: LeakSanitizer's tracer, started from a process
+// that is its namespace's init, now and then fails with a fatal error of its
+// own under load, which says nothing about the peer.
+const std::vector<std::string> kInNewPidNamespace = {
+    "/usr/bin/unshare", "--pid", "--fork", "--kill-child", "/usr/bin/env",
+    "LSAN_OPTIONS=detect_leaks=0"};
 
 TEST_P(PidNamespaceTest, ProcessOfTheOtherNamespaceIsRefusedTheMutex) {
   const bool host_first = GetParam().host_first;
