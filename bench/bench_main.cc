@@ -16,6 +16,7 @@
 #include "benchmark_suites.h"
 #include "contention.h"
 #include "figure_collector.h"
+#include "live_segment.h"
 #include "memory_growth.h"
 #include "report_table.h"
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, args.rest.data())) return 2;
 
   const vb::BenchOptions options = vb::OptionsFor(args.short_run);
+  if (vb::AnotherProcessHoldsTheSegment("vve_bench")) return 1;
   if (VuVezodEduVer::InitShareMem() != 1 ||
       VuVezodEduVer::SetConfig(vb::kDnsSection, vb::kDnsKey, vb::kAsciiDns) != 1) {
     std::cerr << "InitShareMem or the first SetConfig failed; is another process "

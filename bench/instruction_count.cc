@@ -13,6 +13,7 @@
 #include "VuVezodEduVer.h"
 #include "bench_values.h"
 #include "direct_segment.h"
+#include "live_segment.h"
 #include "segment/shared_segment.h"
 
 namespace vb = VuVezodEduVer::bench;
@@ -29,6 +30,7 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vb::AnotherProcessHoldsTheSegment("vve_instructions")) return 1;
   if (VuVezodEduVer::InitShareMem() != 1 || VuVezodEduVer::SetVer(vb::kVersion) != 1 ||
       VuVezodEduVer::SetConfig(vb::kDnsSection, vb::kDnsKey, vb::kAsciiDns) != 1) {
     std::fprintf(stderr, "InitShareMem or publishing failed\n");

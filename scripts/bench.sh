@@ -5,8 +5,8 @@
 #   scripts/bench.sh --short    a CI-sized run of a few seconds
 # Further arguments go to the program (e.g. --benchmark_filter=GetConfig).
 # It runs with private /dev/shm and /run/user (scripts/isolated.sh) where it
-# can; otherwise on the machine's named objects, which it then shares with
-# whatever else uses them: run it while no tests and no application run.
+# can; otherwise on the machine's named objects, where it stops without
+# touching them if another process holds the segment.
 # Needs: cmake, g++, libbenchmark-dev; libboost-dev for the Boost peer.
 set -euo pipefail
 

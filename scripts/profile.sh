@@ -33,7 +33,7 @@ count() {
 }
 
 declare -A per_call
-for name in $("$program" --list); do
+for name in $("${run[@]}" "$program" --list); do
   one=$(count "$name" "$n")
   two=$(count "$name" $((2 * n)))
   per_call[$name]=$(( (two - one) / n ))
