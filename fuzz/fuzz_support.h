@@ -118,10 +118,11 @@ inline constexpr Field kReservedWords[] = {
 
 #undef VVE_FUZZ_FIELD
 
-// A field's text up to its first zero byte, never beyond its width.
+// A field's text as the library reads it: up to its first zero byte, and
+// never its last byte, where every text the library stores has its zero.
 inline std::string TextOf(const unsigned char* segment, Field field) {
   const char* start = reinterpret_cast<const char*>(segment + field.offset);
-  return std::string(start, strnlen(start, field.width));
+  return std::string(start, strnlen(start, field.width - 1));
 }
 
 inline std::uint32_t WordOf(const unsigned char* segment, Field field) {

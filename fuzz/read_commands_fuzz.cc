@@ -5,7 +5,8 @@
 // but inside the segment shows in the answer, which never holds more code
 // units than the field has bytes, and is the field's bytes when they are
 // ASCII. The same bytes folded into ASCII without zeros are read too, so that
-// every field is read whole, to its last byte.
+// every field is read as far as the library reads one: to the byte before its
+// last.
 #include <algorithm>
 #include <vector>
 

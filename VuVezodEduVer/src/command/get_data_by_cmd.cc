@@ -81,10 +81,12 @@ void Fetch(SegmentAccess& access, const CommandTable& commands, CodePageCache& c
   if (!lock.acquired()) return;
   fetched.known = true;
   if (answered) {
-    // A field that a foreign writer left without a zero byte is read to its
-    // width and no further.
+    // A field's last byte is where every text the library stores has its
+    // terminating zero, so a field that a foreign writer left without one is
+    // read up to that byte and no further: no answer is longer than the
+    // widest text a setter stores.
     const char* const text = reinterpret_cast<const char*>(access.state.view) + field.offset;
-    fetched.size = CopyText(text, field.width, fetched.bytes);
+    fetched.size = CopyText(text, field.width - 1, fetched.bytes);
   }
   if (answered || entry->handler == nullptr) fetched.code = entry->code;
   fetched.code_page = SharedCodePage(access.platform, code_page);

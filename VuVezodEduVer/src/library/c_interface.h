@@ -17,8 +17,9 @@ namespace VuVezodEduVer::c_interface {
 inline constexpr std::uint32_t kAnswerTooSmall = 5;
 
 // UTF-16 code units that the decoding of any field of the segment needs, its
-// terminating NUL included: a field holds at most 1023 bytes, and no byte
-// decodes to more than one code unit (a four-byte sequence to two).
+// terminating NUL included: an answer holds at most 1023 bytes (a field's
+// last byte is never part of it), and no byte decodes to more than one code
+// unit (a four-byte sequence to two).
 inline constexpr std::size_t kAnswerCapacity = 1024;
 
 int InitShareMem(Instance& instance) noexcept;

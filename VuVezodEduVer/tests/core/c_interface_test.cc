@@ -177,6 +177,13 @@ TEST_F(CInterfaceTest, LongestAnswersFitTheLargestBuffer) {
   WideText cpp;
   ASSERT_EQ(Command(VVE_WIDE("UserState"), cpp), 1u);
   EXPECT_EQ(Answer(reply), cpp);
+
+  // A field that another writer filled to its last byte, with no zero byte.
+  std::memset(fake_.MappingBytes(kMappingName) + 136, 'z', 1024);
+  reply = Run(VVE_WIDE("UserState"));
+  EXPECT_EQ(reply.code, 1u);
+  EXPECT_EQ(reply.length, 1023u);
+  EXPECT_EQ(reply.buffer[1023], 0);
 }
 
 struct EmptyAnswerRow {

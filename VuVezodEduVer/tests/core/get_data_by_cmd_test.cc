@@ -151,14 +151,15 @@ TEST_F(CommandTest, AnswersAtTheWidestWidths) {
 }
 
 // Fields that a foreign writer left without a zero byte are read up to
-// their width and no further.
-TEST_F(CommandTest, FieldWithoutZeroByteIsReadToItsWidthOnly) {
+// their last byte, the place of the library's own terminator, and no
+// further: never beyond the field, never longer than a stored text can be.
+TEST_F(CommandTest, FieldWithoutZeroByteIsReadUpToItsLastByte) {
   unsigned char* bytes = fake_.MappingBytes(kMappingName);
   std::memset(bytes, 'z', kSegmentSize);
-  EXPECT_EQ(Run(VVE_WIDE("GetVer")).second, WideText(128, 'z'));
-  EXPECT_EQ(Run(VVE_WIDE("UserState")).second, WideText(1024, 'z'));
-  EXPECT_EQ(Run(VVE_WIDE("OpenChargeSong")).second, WideText(4, 'z'));
-  EXPECT_EQ(Run(VVE_WIDE("GetConfig?section=QUAX&key=IsOpenImage")).second, WideText(4, 'z'));
+  EXPECT_EQ(Run(VVE_WIDE("GetVer")).second, WideText(127, 'z'));
+  EXPECT_EQ(Run(VVE_WIDE("UserState")).second, WideText(1023, 'z'));
+  EXPECT_EQ(Run(VVE_WIDE("OpenChargeSong")).second, WideText(3, 'z'));
+  EXPECT_EQ(Run(VVE_WIDE("GetConfig?section=QUAX&key=IsOpenImage")).second, WideText(3, 'z'));
 }
 
 TEST_F(CommandTest, SameStringAsCommandAndAnswer) {
