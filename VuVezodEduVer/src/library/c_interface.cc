@@ -65,8 +65,8 @@ Result Contained(Result failure, Call call) noexcept {
 }  // namespace
 
 int InitShareMem(Instance& instance) noexcept {
-  // Nothing in it allocates; only the in-process guard's own lock could
-  // throw, before anything is held.
+  // Attaching allocates nothing but what the platform may use to report a
+  // failure; whatever throws, InitShareMem has given back what it opened.
   return Contained(0, [&] { return VuVezodEduVer::InitShareMem(instance); });
 }
 

@@ -37,7 +37,16 @@ int InitShareMem(Instance& instance) {
 
   LibraryState attached;
   AttachFailure failure;
-  const bool ready = AttachSegment(instance.platform, attached, failure);
+  bool ready = false;
+  try {
+    ready = AttachSegment(instance.platform, attached, failure);
+  } catch (...) {
+    // Out of memory while a failure is being reported (the platform's
+    // debug output may allocate): what was opened is given back, and the
+    // failure goes on to the caller.
+    CloseObjects(instance.platform, attached);
+    throw;
+  }
   std::unique_lock guard(instance.guard);
   if (ready) RegisterCommands(instance.commands);
   instance.state = attached;

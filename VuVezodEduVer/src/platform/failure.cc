@@ -33,11 +33,16 @@ Failure MakeFailure(ErrorCode code, const char* format, ...) {
 
 Failure ObjectFailure(ErrorCode code, const char* kind, const WideChar* name,
                       const char* note) {
-  // The objects' names are ASCII; anything else shows as "?".
-  std::string narrow;
-  for (const WideChar* p = name; *p != 0; ++p) narrow += *p < 0x80 ? static_cast<char>(*p) : '?';
-  return note == nullptr ? MakeFailure(code, "%s \"%s\"", kind, narrow.c_str())
-                         : MakeFailure(code, "%s \"%s\": %s", kind, narrow.c_str(), note);
+  // The objects' names are ASCII; anything else shows as "?". Made on the
+  // stack: a failure is described without allocating.
+  char narrow[kFailureDetailSize];
+  std::size_t n = 0;
+  for (const WideChar* p = name; *p != 0 && n + 1 < sizeof narrow; ++p) {
+    narrow[n++] = *p < 0x80 ? static_cast<char>(*p) : '?';
+  }
+  narrow[n] = '\0';
+  return note == nullptr ? MakeFailure(code, "%s \"%s\"", kind, narrow)
+                         : MakeFailure(code, "%s \"%s\": %s", kind, narrow, note);
 }
 
 }  // namespace VuVezodEduVer::platform

@@ -26,6 +26,11 @@ class IconvDecoder {
   // The Platform::Decode contract.
   void Decode(int code_page, std::string_view text, WideText& out);
 
+  // Held across fork, so that a child never inherits the mutex taken by a
+  // thread that does not exist there.
+  void BeforeFork() { mutex_.lock(); }
+  void AfterFork() { mutex_.unlock(); }
+
  private:
   struct Converter {
     int code_page;

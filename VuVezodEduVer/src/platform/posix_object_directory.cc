@@ -18,9 +18,8 @@ int OpenDirectory(const char* path) {
   return open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
 }
 
-// Why the directory open as `fd` cannot be trusted, or nullptr.
-const char* Distrust(int fd, struct stat& st) {
-  if (fstat(fd, &st) != 0) return "cannot be examined";
+// Why the directory of status `st` cannot be trusted, or nullptr.
+const char* Distrust(const struct stat& st) {
   if (!S_ISDIR(st.st_mode)) return "is not a directory";
   if (st.st_uid != geteuid()) return "belongs to another user";
   if ((st.st_mode & kGroupOrOther) != 0) return "is open to group or others";
@@ -57,7 +56,8 @@ ObjectDirectory OpenOrMake(ObjectDirectory directory, bool make) {
   // A directory made here may have lost owner bits to the umask.
   if (made) fchmod(fd, S_IRWXU);
   struct stat st;
-  if (const char* why = Distrust(fd, st)) return Refused(directory, fd, EACCES, why, &st);
+  if (fstat(fd, &st) != 0) return Refused(directory, fd, errno, "cannot be examined", nullptr);
+  if (const char* why = Distrust(st)) return Refused(directory, fd, EACCES, why, &st);
   directory.fd = fd;
   return directory;
 }
@@ -71,7 +71,7 @@ ObjectDirectory OpenObjectDirectory() {
                 static_cast<unsigned>(uid));
   if (const int fd = OpenDirectory(directory.path); fd >= 0) {
     struct stat st;
-    if (Distrust(fd, st) == nullptr) {
+    if (fstat(fd, &st) == 0 && Distrust(st) == nullptr) {
       directory.fd = fd;
       return directory;
     }

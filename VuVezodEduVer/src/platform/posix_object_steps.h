@@ -9,7 +9,7 @@ namespace VuVezodEduVer::platform {
 enum class ObjectStep {
   // PosixSharedObject::Open, in this order; a step that does not apply to an
   // opening (rebuilding, mapping, initialising) is not reported.
-  kNameOpened,   // shm_open done: the name exists, perhaps with 0 bytes
+  kNameOpened,   // opened in the object directory: the name exists, perhaps with 0 bytes
   kGuardTaken,
   kVetted,       // still linked and trusted
   kHolderTried,  // the exclusive try on the holder byte is done

@@ -200,14 +200,17 @@ class PosixPlatform final : public Platform {
   static void BeforeFork() {
     Self().views_mutex_.lock();
     PosixSharedObject::BeforeFork();
+    Self().decoder_.BeforeFork();
   }
   static void AfterForkInParent() {
+    Self().decoder_.AfterFork();
     PosixSharedObject::AfterForkInParent();
     Self().views_mutex_.unlock();
   }
   static void AfterForkInChild() {
-    PosixSharedObject::AfterForkInChild();
     PosixPlatform& self = Self();
+    self.decoder_.AfterFork();
+    PosixSharedObject::AfterForkInChild();
     for (const auto& [address, length] : self.view_lengths_) munmap(address, length);
     self.view_lengths_.clear();
     self.views_mutex_.unlock();

@@ -244,9 +244,11 @@ void PosixSharedObject::Close() {
 }
 
 void PosixSharedObject::Discard() {
-  if (address_ != nullptr) munmap(address_, size_);
   {
+    // Under the registry's lock, so that a fork in between never leaves the
+    // child unmapping an address that this process has already given back.
     std::lock_guard lock(g_registry_mutex);
+    if (address_ != nullptr) munmap(address_, size_);
     if (fd_ >= 0) close(fd_);
     if (directory_fd_ >= 0) close(directory_fd_);
     if (previous_ != nullptr) previous_->next_ = next_;

@@ -53,7 +53,8 @@ class PosixSharedObject {
 
   // `name` is the file name in the object directory. Attaching requires an
   // object of this user, a regular file with one link, not writable by
-  // group or others, and of at least `size` bytes; a rebuilt object is
+  // group or others, and, with `content`, of at least `size` bytes (the
+  // mapping's size is checked when its view is made); a rebuilt object is
   // exactly `size` bytes, mode 0600. With `content` the object stays mapped
   // for its holder. Allocates nothing but the object itself, and on failure
   // keeps nothing.
