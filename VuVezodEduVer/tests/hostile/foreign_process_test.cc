@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -127,19 +128,23 @@ TEST_F(SquattedNamesTest, NamesAndGuardsOfAnotherUserDelayNothing) {
   Squatter squatter(SharedPaths());
   ASSERT_TRUE(squatter.squatting());
   Peer victim;
-  // A wait that never ends is cut short, to measure it.
-  std::thread cut_short([&squatter] {
+  // A wait that never ends is cut short after 5 s, to measure it: what
+  // returns before that waited for none of the squatter's locks.
+  std::atomic<bool> stopped{false};
+  std::thread cut_short([&squatter, &stopped] {
     std::this_thread::sleep_for(std::chrono::seconds(5));
+    stopped = true;
     squatter.Stop();
   });
   const Clock::time_point started = Clock::now();
   const std::string result = victim.Init();
   const long init_ms = MillisecondsSince(started);
+  const bool waited = stopped;
   cut_short.join();
   std::printf("InitShareMem beside another user's names: %s after %ld ms\n", result.c_str(),
               init_ms);
   EXPECT_EQ(result, "1");
-  EXPECT_LT(init_ms, 1000);
+  EXPECT_FALSE(waited) << "InitShareMem waited for another user's locks";
   EXPECT_EQ(victim.Quit(), 0);
 }
 

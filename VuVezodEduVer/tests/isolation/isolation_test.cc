@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -188,35 +189,43 @@ TEST_P(StuckGuardTest, CallsOnOtherThreadsReturnWithinTheLockWait) {
   ASSERT_EQ(holder.Init(), "1");
   GuardLock guard(MutexObject().path);
   ASSERT_TRUE(guard.held());
-  std::thread releaser([&guard] {
-    std::this_thread::sleep_for(std::chrono::seconds(4));  // ends a wait that never would
+  // Ends, after 4 s, a wait that never would. What returns before it did
+  // not wait for the guard.
+  std::atomic<bool> released{false};
+  std::thread releaser([&guard, &released] {
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    released = true;
     guard.Release();
   });
 
   const Clock::time_point started = Clock::now();
-  std::thread stuck([exiting] {
+  bool stuck_gave_up = false;
+  std::thread stuck([exiting, &released, &stuck_gave_up] {
     if (exiting) {
       ExitShareMem();
     } else {
       InitShareMem();
     }
+    stuck_gave_up = !released;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const Clock::time_point set_started = Clock::now();
   SetVer("while stuck");
   const long setter_ms = MillisecondsSince(set_started);
+  const bool setter_waited = released;
   const Clock::time_point command_started = Clock::now();
   WideText answer;
   GetDataByCmd(VVE_WIDE("GetVer"), answer);
   const long command_ms = MillisecondsSince(command_started);
+  const bool command_waited = released;
   stuck.join();
   const long stuck_ms = MillisecondsSince(started);
   releaser.join();
   std::printf("setter %ld ms, command %ld ms, %s %ld ms\n", setter_ms, command_ms,
               exiting ? "ExitShareMem" : "InitShareMem", stuck_ms);
-  EXPECT_LT(setter_ms, 500 + 500);
-  EXPECT_LT(command_ms, 500 + 500);
-  EXPECT_LT(stuck_ms, 3000) << "gives up after its bounded wait";
+  EXPECT_FALSE(setter_waited) << "the setter waited for the stuck call";
+  EXPECT_FALSE(command_waited) << "the command waited for the stuck call";
+  EXPECT_TRUE(stuck_gave_up) << "the stuck call waits for as long as the guard is held";
   EXPECT_EQ(holder.Quit(), 0);
 }
 

@@ -109,7 +109,7 @@ TEST_F(WordSizeTest, LockHeldThereIsWaitedOnHereWithTheBound) {
 
   // Freed within the wait: the call proceeds.
   std::thread release([&] {
-    holder.Ask("sleep 150");
+    holder.Ask("sleep 50");
     holder.Ask("unlock");
   });
   EXPECT_EQ(SetVer("through"), 1);

@@ -59,6 +59,32 @@ bool Reached(const StepCase& c) {
   return c.object == &MutexObject() || !Is(c.step, {"Mapped", "Initialized"});
 }
 
+// The read locks on the file at `path` (each holder of a named object keeps
+// one on its holder byte), as /proc/locks lists them.
+int ReadLocksOn(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return -1;
+  char id[64];
+  std::snprintf(id, sizeof id, " %02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long>(st.st_ino));
+  int count = 0;
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find(id) != std::string::npos && line.find(" READ ") != std::string::npos) ++count;
+  }
+  return count;
+}
+
+// Waits, for at most 10 s, until the file at `path` has more read locks than
+// `before`: another process holds it.
+bool WaitForAnotherHolder(const std::string& path, int before) {
+  for (int tries = 0; tries < 10000; ++tries) {
+    if (ReadLocksOn(path) > before) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 // Whether the worker holds the object's guard there, so that another opener
 // waits behind it.
 bool HoldsGuard(const std::string& step) {
@@ -100,15 +126,18 @@ TEST_P(ObjectStepTest, ProcessKilledThereLeavesObjectsTheNextProcessAttachesWhol
 
   // Where the worker holds the guard, the next process starts InitShareMem
   // first and waits behind it; elsewhere it starts after the kill, so that
-  // what it finds does not depend on timing.
+  // what it finds does not depend on timing. Behind the mutex object's
+  // guard it waits holding the mapping, which the kill must not come before.
   std::unique_ptr<ChildProcess> next = ChildProcess::Start(HelperProgram("vv_peer"), {});
   ASSERT_NE(next, nullptr);
   const bool waited = HoldsGuard(c.step);
   if (waited) {
+    const int mapping_holders = ReadLocksOn(MappingObject().path);
     ASSERT_TRUE(next->Send("init"));
-    // It polls for the guard (for at most a second): give it the time to
-    // start doing so.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (c.object == &MutexObject()) {
+      ASSERT_TRUE(WaitForAnotherHolder(MappingObject().path, mapping_holders))
+          << "the next process does not attach the mapping";
+    }
   }
   worker->Kill();
   EXPECT_EQ(worker->Wait(), kKilledStatus);
