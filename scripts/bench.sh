@@ -7,7 +7,9 @@
 # It runs with private /dev/shm and /run/user (scripts/isolated.sh) where it
 # can; otherwise on the machine's named objects, where it stops without
 # touching them if another process holds the segment.
-# Needs: cmake, g++, libbenchmark-dev; libboost-dev for the Boost peer.
+# Needs what the test command's native phase needs (the benchmark is built
+# beside the tests: scripts/install-deps.sh --list test --no-wine
+# --no-sanitizers --no-fuzz); libboost-dev for the Boost peer.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"

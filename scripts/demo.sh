@@ -11,7 +11,8 @@
 #
 # Usage: scripts/demo.sh [--overwrite]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self=$(realpath "$0")  # run again in private, from wherever it was started
+cd "$(dirname "$self")/.."
 
 overwrite=0
 for arg in "$@"; do
@@ -76,7 +77,7 @@ check_shared_segment() {
 if [[ -z ${VVE_DEMO_BUILT:-} ]]; then
   prepare
   if reason=$(scripts/isolated.sh --check 2>&1); then
-    VVE_DEMO_BUILT=1 exec scripts/isolated.sh "$0" "$@"
+    VVE_DEMO_BUILT=1 exec scripts/isolated.sh "$self" "$@"
   fi
   check_shared_segment "$reason"
 fi

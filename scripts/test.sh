@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native suite, the suite under
 # AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer, short
-# fuzzing runs, and the 32-bit Windows DLL's suite under Wine. Tests that use
+# fuzzing runs, and the suites of the 32-bit and 64-bit Windows DLLs under
+# Wine. Tests that use
 # the machine-wide named objects run in private /dev/shm and /run/user
 # (scripts/isolated.sh), or are skipped where that cannot be had; Wine runs
 # in a prefix of its own under build/.
