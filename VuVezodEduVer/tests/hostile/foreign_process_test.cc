@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -130,17 +129,12 @@ TEST_F(SquattedNamesTest, NamesAndGuardsOfAnotherUserDelayNothing) {
   Peer victim;
   // A wait that never ends is cut short after 5 s, to measure it: what
   // returns before that waited for none of the squatter's locks.
-  std::atomic<bool> stopped{false};
-  std::thread cut_short([&squatter, &stopped] {
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    stopped = true;
-    squatter.Stop();
-  });
+  CutShort cut_short(std::chrono::seconds(5), [&squatter] { squatter.Stop(); });
   const Clock::time_point started = Clock::now();
   const std::string result = victim.Init();
   const long init_ms = MillisecondsSince(started);
-  const bool waited = stopped;
-  cut_short.join();
+  const bool waited = cut_short.Happened();
+  cut_short.Join();
   std::printf("InitShareMem beside another user's names: %s after %ld ms\n", result.c_str(),
               init_ms);
   EXPECT_EQ(result, "1");

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -191,36 +190,31 @@ TEST_P(StuckGuardTest, CallsOnOtherThreadsReturnWithinTheLockWait) {
   ASSERT_TRUE(guard.held());
   // Ends, after 4 s, a wait that never would. What returns before it did
   // not wait for the guard.
-  std::atomic<bool> released{false};
-  std::thread releaser([&guard, &released] {
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    released = true;
-    guard.Release();
-  });
+  CutShort releaser(std::chrono::seconds(4), [&guard] { guard.Release(); });
 
   const Clock::time_point started = Clock::now();
   bool stuck_gave_up = false;
-  std::thread stuck([exiting, &released, &stuck_gave_up] {
+  std::thread stuck([exiting, &releaser, &stuck_gave_up] {
     if (exiting) {
       ExitShareMem();
     } else {
       InitShareMem();
     }
-    stuck_gave_up = !released;
+    stuck_gave_up = !releaser.Happened();
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const Clock::time_point set_started = Clock::now();
   SetVer("while stuck");
   const long setter_ms = MillisecondsSince(set_started);
-  const bool setter_waited = released;
+  const bool setter_waited = releaser.Happened();
   const Clock::time_point command_started = Clock::now();
   WideText answer;
   GetDataByCmd(VVE_WIDE("GetVer"), answer);
   const long command_ms = MillisecondsSince(command_started);
-  const bool command_waited = released;
+  const bool command_waited = releaser.Happened();
   stuck.join();
   const long stuck_ms = MillisecondsSince(started);
-  releaser.join();
+  releaser.Join();
   std::printf("setter %ld ms, command %ld ms, %s %ld ms\n", setter_ms, command_ms,
               exiting ? "ExitShareMem" : "InitShareMem", stuck_ms);
   EXPECT_FALSE(setter_waited) << "the setter waited for the stuck call";
