@@ -89,13 +89,13 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
   // own texts: they are measured only when they match nothing as they are.
   const ConfigField* field = MatchConfigField(section, key);
   if (field == nullptr) field = MatchConfigField(Text(section), Text(key));
-  const std::string_view kept = field != nullptr ? Kept(value, field->size) : value;
+  const std::string_view kept = field != nullptr ? Kept(value, field->field->size) : value;
   return UnderLock(access, [&](SharedSegment& segment) {
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
-    char* bytes = FieldBytes(segment, field->offset);
+    char* bytes = FieldBytes(segment, field->field->offset);
     switch (field->rule) {
       case ConfigRule::kTextCopy:
-        StoreText(bytes, field->size, kept);
+        StoreText(bytes, field->field->size, kept);
         break;
       case ConfigRule::kImageSwitch:
         if (!value.empty()) {

@@ -117,6 +117,14 @@ constexpr bool FieldsCoverTheRecord() {
 }
 static_assert(FieldsCoverTheRecord());
 
+// The field of `name`, for tables built at compile time.
+constexpr const RecordField* RecordFieldNamed(std::string_view name) {
+  for (const RecordField& f : kRecordFields) {
+    if (name == f.name) return &f;
+  }
+  return nullptr;
+}
+
 // The limits of the setters. A text is stored up to its first zero byte.
 inline constexpr std::size_t kVersionKept = sizeof(SharedSegment::version) - 1;  // 127
 inline constexpr std::size_t kUserStateLimit = sizeof(SharedSegment::userState);  // refused from here
@@ -150,26 +158,16 @@ struct ConfigField {
   std::string_view section;
   std::string_view key;
   ConfigRule rule;
-  std::uint32_t offset;  // of the text field
-  std::uint32_t size;
+  const RecordField* field;  // a text field
 };
-
-#define VVE_CONFIG_FIELD(section, key, rule, member)                                     \
-  ConfigField {                                                                        \
-    section, key, ConfigRule::rule,                                                    \
-        static_cast<std::uint32_t>(offsetof(SharedSegment, member)),                   \
-        static_cast<std::uint32_t>(sizeof(SharedSegment::member))                      \
-  }
 
 inline constexpr ConfigField kConfigFields[] = {
-    VVE_CONFIG_FIELD("DNS2CONF", "webproxyip", kTextCopy, webProxyIp),
-    VVE_CONFIG_FIELD("QUAX", "IsOpenImage", kImageSwitch, openImage),
-    VVE_CONFIG_FIELD("Netsong", "SearchServerDNS1", kTextCopy, searchServerDns1),
-    VVE_CONFIG_FIELD("Netsong", "SearchServerDNS2", kTextCopy, searchServerDns2),
-    VVE_CONFIG_FIELD("Netsong", "SearchServerDNS3", kTextCopy, searchServerDns3),
+    {"DNS2CONF", "webproxyip", ConfigRule::kTextCopy, RecordFieldNamed("webProxyIp")},
+    {"QUAX", "IsOpenImage", ConfigRule::kImageSwitch, RecordFieldNamed("openImage")},
+    {"Netsong", "SearchServerDNS1", ConfigRule::kTextCopy, RecordFieldNamed("searchServerDns1")},
+    {"Netsong", "SearchServerDNS2", ConfigRule::kTextCopy, RecordFieldNamed("searchServerDns2")},
+    {"Netsong", "SearchServerDNS3", ConfigRule::kTextCopy, RecordFieldNamed("searchServerDns3")},
 };
-
-#undef VVE_CONFIG_FIELD
 
 static_assert(kConfigValueLimit == sizeof(SharedSegment::webProxyIp));
 
