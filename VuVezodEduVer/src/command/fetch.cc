@@ -5,7 +5,7 @@
 
 #include "command/command_params.h"
 #include "command/command_table.h"
-#include "common/code_unit_scan.h"
+#include "common/text_helpers.h"
 #include "segment/config_match.h"
 #include "segment/segment_lock.h"
 

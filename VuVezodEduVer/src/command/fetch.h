@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "command/text_conversion.h"
 #include "segment/segment_access.h"
 
 namespace VuVezodEduVer {

@@ -12,6 +12,10 @@
 
 namespace VuVezodEduVer {
 
+// The code pages of the texts: GB18030 where the platform offers it, else GBK.
+inline constexpr int kCodePageGb18030 = 54936;
+inline constexpr int kCodePageGbk = 936;
+
 // -1 until the first choice, then 54936 or 936 for the life of the library.
 using CodePageCache = std::atomic<int>;
 

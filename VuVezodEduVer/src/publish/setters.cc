@@ -4,7 +4,7 @@
 #include <shared_mutex>
 #include <string_view>
 
-#include "common/text_length.h"
+#include "common/text_helpers.h"
 #include "segment/config_match.h"
 #include "segment/segment_lock.h"
 

@@ -75,33 +75,23 @@ struct RecordField {
   std::uint32_t offset;
   std::uint32_t size;
   FieldKind kind;
-  const char* meaning;  // what sets or reads it
 };
 
-#define VVE_RECORD_FIELD(member, kind, meaning)                             \
+#define VVE_RECORD_FIELD(member, kind)                                      \
   RecordField {                                                           \
     #member, static_cast<std::uint32_t>(offsetof(SharedSegment, member)), \
-        static_cast<std::uint32_t>(sizeof(SharedSegment::member)),        \
-        FieldKind::kind, meaning                                          \
+        static_cast<std::uint32_t>(sizeof(SharedSegment::member)), FieldKind::kind \
   }
 
 inline constexpr RecordField kRecordFields[] = {
-    VVE_RECORD_FIELD(reserved0, kWord, "reserved"),
-    VVE_RECORD_FIELD(version, kText, "SetVer; GetVer, GetVersion"),
-    VVE_RECORD_FIELD(reserved1, kWord, "reserved"),
-    VVE_RECORD_FIELD(userState, kText, "SetUserState; UserState"),
-    VVE_RECORD_FIELD(chargeSongSet, kWord, "1 once SetOpenChargeSong has run"),
-    VVE_RECORD_FIELD(chargeSong, kText, "SetOpenChargeSong; OpenChargeSong"),
-    VVE_RECORD_FIELD(webProxyReserved, kWord, "reserved"),
-    VVE_RECORD_FIELD(webProxyIp, kText, "config DNS2CONF/webproxyip"),
-    VVE_RECORD_FIELD(dns1Reserved, kWord, "reserved"),
-    VVE_RECORD_FIELD(searchServerDns1, kText, "config Netsong/SearchServerDNS1"),
-    VVE_RECORD_FIELD(dns2Reserved, kWord, "reserved"),
-    VVE_RECORD_FIELD(searchServerDns2, kText, "config Netsong/SearchServerDNS2"),
-    VVE_RECORD_FIELD(dns3Reserved, kWord, "reserved"),
-    VVE_RECORD_FIELD(searchServerDns3, kText, "config Netsong/SearchServerDNS3"),
-    VVE_RECORD_FIELD(openImageSet, kWord, "1 once config QUAX/IsOpenImage was stored"),
-    VVE_RECORD_FIELD(openImage, kText, "config QUAX/IsOpenImage"),
+    VVE_RECORD_FIELD(reserved0, kWord),         VVE_RECORD_FIELD(version, kText),
+    VVE_RECORD_FIELD(reserved1, kWord),         VVE_RECORD_FIELD(userState, kText),
+    VVE_RECORD_FIELD(chargeSongSet, kWord),     VVE_RECORD_FIELD(chargeSong, kText),
+    VVE_RECORD_FIELD(webProxyReserved, kWord),  VVE_RECORD_FIELD(webProxyIp, kText),
+    VVE_RECORD_FIELD(dns1Reserved, kWord),      VVE_RECORD_FIELD(searchServerDns1, kText),
+    VVE_RECORD_FIELD(dns2Reserved, kWord),      VVE_RECORD_FIELD(searchServerDns2, kText),
+    VVE_RECORD_FIELD(dns3Reserved, kWord),      VVE_RECORD_FIELD(searchServerDns3, kText),
+    VVE_RECORD_FIELD(openImageSet, kWord),      VVE_RECORD_FIELD(openImage, kText),
 };
 
 #undef VVE_RECORD_FIELD
@@ -131,10 +121,6 @@ inline constexpr std::size_t kUserStateLimit = sizeof(SharedSegment::userState);
 inline constexpr std::size_t kLongestUserState = kUserStateLimit - 1;           // 1023
 inline constexpr std::size_t kConfigValueLimit = 128;  // refused from here
 static_assert(kVersionKept == 127 && kLongestUserState == 1023);
-
-// The code pages of the texts: GB18030 where the platform offers it, else GBK.
-inline constexpr int kCodePageGb18030 = 54936;
-inline constexpr int kCodePageGbk = 936;
 
 // Every access to the record waits at most this long for the named mutex.
 inline constexpr std::uint32_t kLockWaitMs = 500;

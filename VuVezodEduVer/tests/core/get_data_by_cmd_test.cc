@@ -250,7 +250,9 @@ TEST_P(FetchTest, CopiesTheFieldOnceAndGivesTheLockBack) {
   EXPECT_EQ(fetched.known, GetParam().known);
   EXPECT_EQ(fetched.text(), GetParam().text);
   EXPECT_EQ(fetched.code, GetParam().code);
-  if (fetched.known) EXPECT_EQ(fetched.code_page, instance_.code_page.load());
+  if (fetched.known) {
+    EXPECT_EQ(fetched.code_page, instance_.code_page.load());
+  }
   EXPECT_EQ(fake_.calls(Op::kWait), waits + (GetParam().known ? 1 : 0));
   std::thread([&] {
     EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
