@@ -51,7 +51,7 @@ TEST(KilledWriterTest, ReadersNeverSeeATornValueAfterAWriterDiesUnderTheLock) {
   long kills = 0, reads = 0, torn = 0, unanswered = 0;
   const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                    std::chrono::duration<double>(seconds));
-  while (Clock::now() < end) {
+  for (;;) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
     writer->Kill();
     const int status = writer->Wait();
@@ -68,11 +68,10 @@ TEST(KilledWriterTest, ReadersNeverSeeATornValueAfterAWriterDiesUnderTheLock) {
         }
       }
     }
+    if (Clock::now() >= end) break;  // the last writer killed and its fields read
     writer = StartWriter(static_cast<int>(kills));
     ASSERT_NE(writer, nullptr);
   }
-  writer->Kill();
-  if (const int status = writer->Wait(); status != kKilledStatus) failures.push_back(status);
   std::cout << kills << " writers killed, " << reads << " reads, " << torn << " torn, "
             << unanswered << " unanswered\n";
   EXPECT_EQ(torn, 0);
