@@ -13,6 +13,8 @@
 //   sleep MS                         "ok" after MS milliseconds
 //   die                              ends at once, releasing nothing
 //   quit                             ends normally
+// Built as vv_rooted_peer, with the library's code linked in, it takes the
+// roots of the default object directory from VVE_TEST_OBJECT_ROOT.
 // Texts travel as hex (HEX16: UTF-16 code units, little-endian).
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +25,9 @@
 
 #include "VuVezodEduVer.h"
 #include "platform/platform.h"
+#if defined(VVE_PEER_OBJECT_ROOT)
+#include "platform/posix_object_directory.h"
+#endif
 #include "segment/library_state.h"
 #include "segment/shared_segment.h"
 #include "support/hex.h"
@@ -66,6 +71,12 @@ std::string RawSegment(vv::platform::Platform& platform) {
 }  // namespace
 
 int main() {
+#if defined(VVE_PEER_OBJECT_ROOT)
+  // The roots of the default object directory, for tests of its rule.
+  if (const char* root = std::getenv("VVE_TEST_OBJECT_ROOT")) {
+    vv::platform::g_object_directory_root = root;
+  }
+#endif
   vv::platform::Platform& platform = vv::platform::NativePlatform();
   vv::platform::Handle lock = nullptr;
   vv::platform::Handle held = nullptr;

@@ -19,9 +19,10 @@ class Peer {
  public:
   Peer() : Peer(std::vector<std::string>()) {}
   // A peer started by `launcher` (a program and its arguments, to which the
-  // peer's path is added), or directly when it is empty.
-  explicit Peer(std::vector<std::string> launcher) {
-    launcher.push_back(HelperProgram("vv_peer"));
+  // peer's path is added), or directly when it is empty; `helper` names the
+  // peer program built next to the tests.
+  explicit Peer(std::vector<std::string> launcher, const std::string& helper = "vv_peer") {
+    launcher.push_back(HelperProgram(helper));
     const std::string program = launcher.front();
     launcher.erase(launcher.begin());
     child_ = ChildProcess::Start(program, launcher);
