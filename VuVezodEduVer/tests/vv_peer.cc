@@ -3,6 +3,7 @@
 // only the segment's byte layout would. It reads one command per line on
 // standard input and answers each with one line:
 //   init | exit                      InitShareMem's result | "ok"
+//   failure                          the last failure's text as HEX
 //   ver HEX | user HEX | charge N    the setter's result
 //   config HEX HEX HEX               SetConfig's result
 //   cmd HEX16                        "<code> <answer as HEX16>"
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include "VuVezodEduVer.h"
+#include "VuVezodEduVer_c.h"
 #include "platform/platform.h"
 #if defined(VVE_PEER_OBJECT_ROOT)
 #include "platform/posix_object_directory.h"
@@ -88,6 +90,10 @@ int main() {
     std::string reply;
     if (op == "init") {
       reply = std::to_string(vv::InitShareMem());
+    } else if (op == "failure") {
+      char text[512];
+      vve_last_failure(text, sizeof text);
+      reply = HexBytes(text);
     } else if (op == "exit") {
       vv::ExitShareMem();
       reply = "ok";

@@ -60,8 +60,11 @@ ObjectDirectory OpenOrMake(ObjectDirectory directory, bool make) {
   const int fd = OpenDirectory(directory.path);
   if (fd < 0) {
     const int error = errno;
-    return Refused(directory, -1, error, error == ELOOP ? "is a symbolic link" : "cannot be opened",
-                   nullptr);
+    // O_NOFOLLOW with O_DIRECTORY fails on a link with ENOTDIR, not ELOOP.
+    struct stat link;
+    const bool is_link = lstat(directory.path, &link) == 0 && S_ISLNK(link.st_mode);
+    return Refused(directory, -1, is_link ? ELOOP : error,
+                   is_link ? "is a symbolic link" : "cannot be opened", nullptr);
   }
   // A directory made here may have lost owner bits to the umask.
   if (made) fchmod(fd, S_IRWXU);

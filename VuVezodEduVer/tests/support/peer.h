@@ -39,6 +39,8 @@ class Peer {
   std::string Ask(const std::string& line) { return child_ ? child_->Ask(line) : ""; }
 
   std::string Init() { return Ask("init"); }
+  // Why the peer's last InitShareMem failed (vve_last_failure).
+  std::string Failure() { return FromHex(Ask("failure")); }
   std::string SetVer(const std::string& text) { return Ask("ver " + HexBytes(text)); }
   std::string SetUserState(const std::string& text) { return Ask("user " + HexBytes(text)); }
   std::string SetConfig(const std::string& s, const std::string& k, const std::string& v) {
