@@ -67,17 +67,15 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-<<<<<<< HEAD
 mkdir -m 0700 "$tmp/objects"
 export VUVEZODEDUVER_OBJECT_DIR=$tmp/objects
 echo "(objects in $VUVEZODEDUVER_OBJECT_DIR: no application on this machine sees or is" \
      "seen by the demo's segment)"
-=======
+
 # The commands are shown as typed with vvctl on PATH; the last lines say
 # how to have it so.
 export PATH=$bin_dir:$PATH
 echo "(vvctl below is $vvctl, put on PATH for the demo)"
->>>>>>> main
 
 heading "A holder publishes values and keeps the segment alive (in the background)"
 mkfifo "$tmp/holder"
