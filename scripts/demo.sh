@@ -23,7 +23,8 @@ for arg in "$@"; do
 done
 
 build=build/release
-vvctl=$build/bin/vvctl
+bin_dir=$PWD/$build/bin
+vvctl=$bin_dir/vvctl
 
 # The sample texts below are UTF-8: show them in a UTF-8 locale.
 if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then
@@ -38,7 +39,7 @@ show() {
   for word in "$@"; do
     if [[ $word =~ ^[A-Za-z0-9_./=:-]+$ ]]; then line+=" $word"; else line+=" '$word'"; fi
   done
-  printf '%s\n' "${line/\$ $vvctl/\$ vvctl}"
+  printf '%s\n' "$line"
   "$@"
 }
 
@@ -98,6 +99,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# The commands are shown as typed with vvctl on PATH; the last lines say
+# how to have it so.
+export PATH=$bin_dir:$PATH
+echo "(vvctl below is $vvctl, put on PATH for the demo)"
+
 heading "A holder publishes values and keeps the segment alive (in the background)"
 mkfifo "$tmp/holder"
 printf '%s\n' "\$ vvctl publish --version 2.4.1-演示 --user-state '你好，世界 😀' --charge-song on \\"
@@ -121,7 +127,7 @@ fi
 
 heading "Another process queries through the library (GetDataByCmd)"
 status=0
-show "$vvctl" query GetVer UserState OpenChargeSong \
+show vvctl query GetVer UserState OpenChargeSong \
   'GetConfig?section=Netsong&key=SearchServerDNS1' \
   'GetConfig?section=dns2conf&key=WEBPROXYIP' \
   'GetConfig?section=QUAX&key=IsOpenImage' \
@@ -129,7 +135,7 @@ show "$vvctl" query GetVer UserState OpenChargeSong \
 echo "(exit status $status: not every command answered with code 1, as expected here)"
 
 heading "Another process dumps the segment's bytes by offset"
-show "$vvctl" dump
+show vvctl dump
 
 heading "The holder stops (SIGTERM)"
 echo "\$ kill -TERM $holder"
@@ -153,3 +159,15 @@ else
 fi
 echo "\$ vvctl dump"
 cat "$tmp/last"
+
+heading "Next"
+cat <<EOF
+vvctl is $vvctl. To type just vvctl, put its directory on PATH:
+  export PATH="$bin_dir:\$PATH"
+or install the library and vvctl (bin/vvctl, lib/, include/) into a prefix:
+  cmake --install $PWD/$build --prefix "\$HOME/.local"   # then PATH="\$HOME/.local/bin:\$PATH"
+Then: vvctl --help, and in $PWD:
+  README.md        a publisher and a reader in two processes, the interfaces
+  docs/vvctl.md    vvctl in full
+  docs/README.md   every other page (one per interface, the segment's format, testing)
+EOF

@@ -85,14 +85,22 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "missing packages: ${missing[*]}" >&2
-  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-    echo "first, for the i386 ones:  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
+  # Commands to paste as they are: for root, and through sudo only where
+  # this machine has it (a bare Debian has not).
+  commands=()
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+     ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386; then
+    commands+=("dpkg --add-architecture i386")
   fi
-  echo "install them as root:  sudo apt-get install ${missing[*]}" >&2
-  rerun="sudo $0 $profile"
+  commands+=("apt-get update" "apt-get install ${missing[*]}")
+  rerun="$(realpath "$0") $profile"
   [[ $# -eq 0 ]] || rerun+=" $*"
-  echo "or run:  $rerun" >&2
+  echo "missing packages: ${missing[*]}" >&2
+  echo "as root:  $(printf '%s && ' "${commands[@]}" | sed 's/ && $//')" >&2
+  echo "or as root:  $rerun" >&2
+  if command -v sudo >/dev/null; then
+    echo "or with sudo:  sudo $rerun" >&2
+  fi
   exit 1
 fi
 

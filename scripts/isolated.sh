@@ -65,8 +65,15 @@ why_not() {
     echo "as root, a private mount namespace fails here (in a container without" \
          "CAP_SYS_ADMIN?): $1"
   else
-    echo "not root, and unprivileged user namespaces are not available here: $1" \
-         "(Debian: sysctl kernel.unprivileged_userns_clone=1; or run as root)"
+    # Name a setting only where this kernel has it and it is what refuses;
+    # in a chroot or a container the namespace is refused whatever it says.
+    local advice="run as root"
+    if [[ $(cat /proc/sys/kernel/unprivileged_userns_clone 2>/dev/null) == 0 ]]; then
+      advice="as root: sysctl kernel.unprivileged_userns_clone=1; or run as root"
+    elif [[ $(cat /proc/sys/user/max_user_namespaces 2>/dev/null) == 0 ]]; then
+      advice="as root: sysctl user.max_user_namespaces=1000; or run as root"
+    fi
+    echo "not root, and unprivileged user namespaces are not available here: $1 ($advice)"
   fi
 }
 
