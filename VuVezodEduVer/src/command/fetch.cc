@@ -64,7 +64,7 @@ FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command) {
   const RecordField* const field = AnsweringField(*entry, split.params);
   fetched.code_page = access.code_page.load(std::memory_order_relaxed);
 
-  SegmentLock lock(access.platform, mutex);
+  SegmentLock lock(access.platform, access.state);
   if (!lock.acquired()) return fetched;
   fetched.known = true;
   if (field != nullptr) {
