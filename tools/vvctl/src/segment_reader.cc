@@ -4,6 +4,7 @@
 
 #include "display.h"
 #include "named_objects.h"
+#include "platform/posix_object_directory.h"
 
 namespace vvctl {
 
@@ -13,8 +14,14 @@ using VuVezodEduVer::AttachStep;
 bool SegmentReader::Open(std::string& error) {
   const VuVezodEduVer::OpenOutcome outcome = objects_.Open();
   existed_ = outcome.existed;
-  if (outcome.opened) return true;
-  const std::string reason = ErrorText(outcome.failure.code);
+  if (outcome.opened) {
+    const platform::ObjectDirectoryName name = platform::ObjectDirectoryOf(objects_.mapping());
+    directory_ = name.path;
+    directory_reason_ = name.reason;
+    return true;
+  }
+  std::string reason = ErrorText(outcome.failure.code);
+  if (outcome.failure.detail[0] != '\0') reason += ": " + std::string(outcome.failure.detail);
   switch (outcome.failed_step) {
     case AttachStep::kMapping:
       error = "cannot open the shared segment " + MappingPath() + ": " + reason;
@@ -51,6 +58,14 @@ ReadStatus SegmentReader::Read(SegmentBytes& out) {
   std::memcpy(out.data(), objects_.segment(), kSegmentSize);
   platform.Release(objects_.mutex());
   return ReadStatus::kOk;
+}
+
+std::string SegmentReader::MappingPath() const {
+  return directory_ + "/" + MappingFileName();
+}
+
+std::string SegmentReader::DirectoryLine() const {
+  return "objects in " + directory_ + " (" + directory_reason_ + ")";
 }
 
 std::string SegmentOrigin(bool existed) {
