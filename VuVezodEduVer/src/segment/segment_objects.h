@@ -48,6 +48,7 @@ class SegmentObjects {
   SharedSegment* segment() const { return state_.view; }
   platform::Handle mapping() const { return state_.mapping; }
   platform::Handle mutex() const { return state_.mutex; }
+  const LibraryState& state() const { return state_; }
 
  private:
   platform::Platform& platform_;
