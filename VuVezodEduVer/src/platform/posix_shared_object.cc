@@ -130,7 +130,8 @@ void PosixSharedObject::AfterForkInChild() {
 }
 
 PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t size,
-                                                  const Content* content) {
+                                                  const Content* content,
+                                                  const PosixSharedObject* beside) {
   Opened opened;
   auto* object = new (std::nothrow) PosixSharedObject();
   if (object == nullptr) {
@@ -150,11 +151,26 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     object->next_ = g_live;
     if (g_live != nullptr) g_live->previous_ = object;
     g_live = object;
-    directory = OpenObjectDirectory();
+    if (beside != nullptr) {
+      // The same directory, never looked up again: where the path leads
+      // now may be another one.
+      directory.fd = beside->valid() ? fcntl(beside->directory_fd_, F_DUPFD_CLOEXEC, 0) : -1;
+      const int error = beside->valid() ? errno : EBADF;
+      std::snprintf(directory.path, sizeof directory.path, "%s", beside->directory_path_);
+      directory.reason = beside->directory_reason_;
+      if (directory.fd < 0) {
+        directory.failure = MakeFailure(static_cast<ErrorCode>(error),
+                                        "object directory %s: no descriptor", directory.path);
+      }
+    } else {
+      directory = OpenObjectDirectory();
+    }
     object->directory_fd_ = directory.fd;
   }
+  std::snprintf(object->directory_path_, sizeof object->directory_path_, "%s", directory.path);
+  object->directory_reason_ = directory.reason;
   if (directory.fd < 0) {
-    return fail(static_cast<int>(directory.failure.code), "%.150s", directory.failure.detail);
+    return fail(static_cast<int>(directory.failure.code), "%s", directory.failure.detail);
   }
 
   auto refuse = [&](const char* why, const struct stat& st) {
