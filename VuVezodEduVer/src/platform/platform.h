@@ -12,6 +12,7 @@
 
 #include "common/wide_text.h"
 #include "platform/failure.h"
+#include "platform/rollback_journal.h"
 
 namespace VuVezodEduVer::platform {
 
@@ -65,13 +66,24 @@ class Platform {
   virtual ViewResult MapView(Handle mapping, std::uint32_t min_size) = 0;
   virtual void UnmapView(void* address) = 0;
 
-  // Creates the named mutex, not owned, or opens it if it exists.
-  virtual OpenResult CreateNamedMutex(const WideChar* name) = 0;
+  // Creates the named mutex, not owned, or opens it if it exists; with a
+  // mapping `beside`, in the namespace that mapping was opened in (on
+  // POSIX: the same object directory, through the mapping's descriptor of
+  // it, so that the two are never looked up apart).
+  virtual OpenResult CreateNamedMutex(const WideChar* name, Handle beside) = 0;
 
   // Waits at most `timeout_ms` on a monotonic clock for ownership of the
   // mutex. Ownership belongs to the calling thread, which must Release it.
   virtual WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) = 0;
   virtual void Release(Handle mutex) = 0;
+
+  // The rollback journal kept with the mutex (rollback_journal.h), valid as
+  // long as the handle; nullptr where the platform keeps none (Windows,
+  // whose mutex is the system's).
+  virtual RollbackJournal* Journal(Handle mutex) {
+    static_cast<void>(mutex);
+    return nullptr;
+  }
 
   // Closes a mapping or mutex handle. A named object ceases to exist when no
   // process holds a handle of it any more (views are unmapped first).

@@ -37,18 +37,20 @@ OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
   // and wrote in between, so nothing is written: no opening ever erases a
   // stored value.
 
-  const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName);
+  const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName, state.mapping);
   if (mutex.handle == nullptr) {
     outcome.failed_step = AttachStep::kMutex;
     outcome.failure = mutex.failure;
     return outcome;
   }
   state.mutex = mutex.handle;
+  state.journal = platform.Journal(mutex.handle);
   outcome.opened = true;
   return outcome;
 }
 
 void CloseObjects(platform::Platform& platform, LibraryState& state) {
+  state.journal = nullptr;
   if (state.mutex != nullptr) {
     platform.Close(state.mutex);
     state.mutex = nullptr;
