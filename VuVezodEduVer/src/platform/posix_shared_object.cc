@@ -97,6 +97,19 @@ int Rebuild(const char* name, int fd, std::size_t size) {
   return 0;
 }
 
+// Gives the first `size` bytes of the object pages of their own now, so
+// that touching them later never finds the file system full (a SIGBUS).
+// fallocate never changes a byte (glibc's posix_fallocate writes zeros
+// where the file system cannot reserve, which would race with writers); a
+// file system that cannot reserve is left to allocate at first touch.
+int Reserve(int fd, std::size_t size) {
+  while (fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0) {
+    if (errno == EOPNOTSUPP) return 0;
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 void* MapShared(int fd, std::size_t size) {
   void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   return address == MAP_FAILED ? nullptr : address;
@@ -220,7 +233,8 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
   if (alone) {
     if (const int error = Rebuild(name, object->fd_, size)) return fail(error);
     actual = size;
-  } else if (content != nullptr) {
+  }
+  if (!alone && content != nullptr) {
     unsigned char header[64];
     if (actual < content->header_size || content->header_size > sizeof header ||
         pread(object->fd_, header, content->header_size, 0) !=
@@ -233,6 +247,15 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
       return fail(error);
     }
     if (actual < size) return fail(EINVAL, "%s is smaller than its content", name);
+  }
+  // Made here, or found whole: a holder that made it without reserving (a
+  // peer by offset) may have left pages unallocated. One too small is left
+  // as it is, for the view to refuse.
+  if (actual >= size) {
+    if (const int error = Reserve(object->fd_, size)) {
+      return fail(error,
+                  error == ENOSPC ? "%s: no room on its file system (full)" : "%s: reserving", name);
+    }
   }
 
   if (content != nullptr) {
