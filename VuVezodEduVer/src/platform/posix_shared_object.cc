@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <random>
 #include <thread>
 
 #include "platform/posix_object_directory.h"
@@ -27,6 +29,9 @@ using Clock = std::chrono::steady_clock;
 void Step(const char* name, ObjectStep step) {
   if (g_object_step_observer != nullptr) g_object_step_observer(name, step);
 }
+
+constexpr std::chrono::microseconds kFirstGuardPause(20);
+constexpr std::chrono::microseconds kGuardPauseCap(1000);
 
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
@@ -49,14 +54,24 @@ int SetLock(int fd, short type, off_t byte) {
 }
 
 // Takes the guard, polling until `deadline`; ETIMEDOUT when it stays taken.
+// Linux has no timed wait for a lock of a file, so waiters poll: from
+// kFirstGuardPause, doubling up to kGuardPauseCap and no further, so that a
+// waiter that has waited long polls as often as one that has just come and
+// no waiter falls behind the rest; each pause a random part of that (from
+// half to all of it), so that waiters that came together do not poll in
+// step. A storm of attaching processes is then served in about the time
+// the guard is held for all of them.
 int TakeGuard(int fd, Clock::time_point deadline) {
-  auto pause = std::chrono::microseconds(50);
+  std::minstd_rand random(static_cast<std::uint_fast32_t>(
+      Clock::now().time_since_epoch().count() ^ (static_cast<long long>(getpid()) << 16)));
+  auto pause = kFirstGuardPause;
   for (;;) {
     const int error = SetLock(fd, F_WRLCK, kGuardByte);
     if (error != EAGAIN && error != EACCES) return error;
     if (Clock::now() >= deadline) return ETIMEDOUT;
-    std::this_thread::sleep_for(pause);
-    if (pause < std::chrono::milliseconds(5)) pause *= 2;
+    std::uniform_int_distribution<long> part(pause.count() / 2, pause.count());
+    std::this_thread::sleep_for(std::chrono::microseconds(part(random)));
+    pause = std::min(pause * 2, kGuardPauseCap);
   }
 }
 
@@ -79,6 +94,19 @@ int Rebuild(const char* name, int fd, std::size_t size) {
   Step(name, ObjectStep::kSized);
   if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
   Step(name, ObjectStep::kRebuilt);
+  return 0;
+}
+
+// Gives the first `size` bytes of the object pages of their own now, so
+// that touching them later never finds the file system full (a SIGBUS).
+// fallocate never changes a byte (glibc's posix_fallocate writes zeros
+// where the file system cannot reserve, which would race with writers); a
+// file system that cannot reserve is left to allocate at first touch.
+int Reserve(int fd, std::size_t size) {
+  while (fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0) {
+    if (errno == EOPNOTSUPP) return 0;
+    if (errno != EINTR) return errno;
+  }
   return 0;
 }
 
@@ -205,7 +233,8 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
   if (alone) {
     if (const int error = Rebuild(name, object->fd_, size)) return fail(error);
     actual = size;
-  } else if (content != nullptr) {
+  }
+  if (!alone && content != nullptr) {
     unsigned char header[64];
     if (actual < content->header_size || content->header_size > sizeof header ||
         pread(object->fd_, header, content->header_size, 0) !=
@@ -218,6 +247,15 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
       return fail(error);
     }
     if (actual < size) return fail(EINVAL, "%s is smaller than its content", name);
+  }
+  // Made here, or found whole: a holder that made it without reserving (a
+  // peer by offset) may have left pages unallocated. One too small is left
+  // as it is, for the view to refuse.
+  if (actual >= size) {
+    if (const int error = Reserve(object->fd_, size)) {
+      return fail(error,
+                  error == ENOSPC ? "%s: no room on its file system (full)" : "%s: reserving", name);
+    }
   }
 
   if (content != nullptr) {

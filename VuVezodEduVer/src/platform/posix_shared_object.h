@@ -59,7 +59,9 @@ class PosixSharedObject {
   // object of this user, a regular file with one link, not writable by
   // group or others, and, with `content`, of at least `size` bytes (the
   // mapping's size is checked when its view is made); a rebuilt object is
-  // exactly `size` bytes, mode 0600. With `content` the object stays mapped
+  // exactly `size` bytes, mode 0600, and its pages are reserved (fallocate)
+  // whether made or found, so that no touch of it meets a full file system:
+  // that is ENOSPC here. With `content` the object stays mapped
   // for its holder. Allocates nothing but the object itself, and on failure
   // keeps nothing.
   static Opened Open(const char* name, std::size_t size, const Content* content,

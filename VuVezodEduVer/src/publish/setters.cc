@@ -1,6 +1,5 @@
 #include "publish/setters.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <shared_mutex>
@@ -47,17 +46,11 @@ std::string_view Kept(std::string_view text, std::size_t width) {
 }
 
 // Under the lock: the kept text, then zeros to the end of the field at
-// `offset`. The journal keeps the old bytes up to the terminator of the
-// longer of the old and the kept text: what a reader can see change. Past
-// it the old field holds zeros (every writer of this library clears the
-// rest), and what a peer may have left there is never read.
-void StoreText(const Target& target, std::uint32_t offset, std::size_t width,
+// `offset`, the whole field journaled first.
+void StoreText(const Target& target, std::uint32_t offset, std::uint32_t width,
                std::string_view kept) {
+  const JournaledChange change(target.journal, target.segment, offset, width);
   char* field = FieldBytes(target.segment, offset);
-  const std::size_t seen =
-      target.journal != nullptr ? std::max(TextLength(field, width), kept.size()) + 1 : 0;
-  const JournaledChange change(target.journal, target.segment, offset,
-                               static_cast<std::uint32_t>(std::min(seen, width)));
   // An empty text may have no storage at all (a null pointer from C).
   if (!kept.empty()) std::memcpy(field, kept.data(), kept.size());
   std::memset(field + kept.size(), 0, width - kept.size());
