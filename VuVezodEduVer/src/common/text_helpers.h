@@ -49,23 +49,28 @@ Word WordAt(const Char* p) {
   return word;
 }
 
+// SameRun over words of one size, for n of at least one word.
+template <typename Word, bool kFolded, typename Char>
+bool SameWords(const Char* text, const Char* fold, const Char* want, std::size_t n) {
+  constexpr std::size_t kStep = sizeof(Word) / sizeof(Char);
+  const auto same = [&](std::size_t i) {
+    Word t = WordAt<Word>(text + i);
+    if constexpr (kFolded) t = static_cast<Word>(t | WordAt<Word>(fold + i));
+    return t == WordAt<Word>(want + i);
+  };
+  for (std::size_t i = 0; i + kStep < n; i += kStep) {
+    if (!same(i)) return false;
+  }
+  return same(n - kStep);
+}
+
 // Whether (text[i] | fold[i]) == want[i] for every i < n (no fold unless
-// kFolded): 64-bit words while the run fills one, the last overlapping the
-// one before; unit by unit for a shorter run.
+// kFolded): 64-bit words while the run fills one, else 32-bit ones, the
+// last overlapping the one before; unit by unit for a shorter run.
 template <bool kFolded, typename Char>
 bool SameRun(const Char* text, const Char* fold, const Char* want, std::size_t n) {
-  constexpr std::size_t kStep = sizeof(std::uint64_t) / sizeof(Char);
-  const auto same = [&](std::size_t i) {
-    std::uint64_t t = WordAt<std::uint64_t>(text + i);
-    if constexpr (kFolded) t |= WordAt<std::uint64_t>(fold + i);
-    return t == WordAt<std::uint64_t>(want + i);
-  };
-  if (n >= kStep) {
-    for (std::size_t i = 0; i + kStep < n; i += kStep) {
-      if (!same(i)) return false;
-    }
-    return same(n - kStep);
-  }
+  if (n * sizeof(Char) >= 8) return SameWords<std::uint64_t, kFolded>(text, fold, want, n);
+  if (n * sizeof(Char) >= 4) return SameWords<std::uint32_t, kFolded>(text, fold, want, n);
   for (std::size_t i = 0; i < n; ++i) {
     Char t = text[i];
     if constexpr (kFolded) t = static_cast<Char>(t | fold[i]);
