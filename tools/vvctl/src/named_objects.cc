@@ -62,7 +62,7 @@ void Inspect(const std::string& path, std::uint32_t min_size,
 std::string DirectoryHint(const VuVezodEduVer::platform::ObjectDirectory& directory) {
   namespace platform = VuVezodEduVer::platform;
   const bool from_variable = std::strstr(directory.reason, platform::kObjectDirVariable) != nullptr;
-  std::string hint = std::string(directory.failure.detail) + ": " +
+  std::string hint = "object directory " + std::string(directory.path) + ": " +
                      ErrorText(directory.failure.code) + ". ";
   if (directory.failure.code == ENOENT) {
     hint += from_variable ? "Its parent directory must exist; the library makes only the last part. "
