@@ -25,7 +25,7 @@ printf '%s\n' "$demangled"
 [ -z "$other" ] || { echo "unexpected exported data: $other"; exit 1; }
 
 cxx="InitShareMem ExitShareMem SetVer SetUserState SetOpenChargeSong SetConfig GetDataByCmd"
-c=$(sed -n 's/^ *\(vve_[a-z_]*\)\(@[0-9]*\)\{0,1\} *$/\1/p' "$def")
+c=$(sed -n 's/^ *\(vve_[a-z0-9_]*\)\(@[0-9]*\)\{0,1\} *$/\1/p' "$def")
 [ -n "$c" ] || { echo "no C functions in $def"; exit 1; }
 expected=$(( 7 + $(printf '%s\n' "$c" | grep -c .) ))
 count=$(printf '%s\n' "$names" | grep -c .)

@@ -5,8 +5,10 @@
 #include <shared_mutex>
 #include <string_view>
 
+#include "common/utf8.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
+#include "library/utf8_setters.h"
 #include "publish/setters.h"
 
 namespace VuVezodEduVer::c_interface {
@@ -23,10 +25,18 @@ std::optional<std::string_view> Text(const char* bytes, std::size_t length) {
   return std::string_view(bytes, length);
 }
 
+// The answer's decoding, in a string of the calling thread's that keeps its
+// storage, so that no call after a thread's first allocates.
+const WideText& Decoded(platform::Platform& platform, int code_page,
+                        std::string_view narrow) {
+  thread_local WideText decoded;
+  decoded.reserve(kAnswerCapacity);
+  NarrowToWide(platform, narrow, code_page, decoded);
+  return decoded;
+}
+
 // Decodes the answer, then copies it to the caller's buffer if it fits:
-// nothing is written otherwise. The decoding goes into a string of the
-// calling thread's that keeps its storage, so that no call after a thread's
-// first allocates.
+// nothing is written otherwise.
 class BufferAnswer final : public AnswerTarget {
  public:
   BufferAnswer(std::uint16_t* out, std::size_t capacity, std::size_t* length)
@@ -35,9 +45,7 @@ class BufferAnswer final : public AnswerTarget {
   std::uint32_t Deliver(platform::Platform& platform, int code_page,
                         std::string_view narrow, std::uint32_t result) override {
     if (result == kNotAnswered) return kNotAnswered;
-    thread_local WideText decoded;
-    decoded.reserve(kAnswerCapacity);
-    NarrowToWide(platform, narrow, code_page, decoded);
+    const WideText& decoded = Decoded(platform, code_page, narrow);
     *length_ = decoded.size();
     if (decoded.size() + 1 > capacity_) return kAnswerTooSmall;
     std::memcpy(out_, decoded.c_str(), (decoded.size() + 1) * sizeof(WideChar));
@@ -48,6 +56,88 @@ class BufferAnswer final : public AnswerTarget {
   std::uint16_t* out_;
   std::size_t capacity_;
   std::size_t* length_;
+};
+
+// Counts the bytes of a UTF-8 text, or writes them, for AppendUtf16AsUtf8.
+struct Utf8Count {
+  std::size_t bytes = 0;
+  Utf8Count& operator+=(char) {
+    ++bytes;
+    return *this;
+  }
+};
+struct Utf8Write {
+  char* at;
+  Utf8Write& operator+=(char c) {
+    *at++ = c;
+    return *this;
+  }
+};
+
+// The same as UTF-8: measured first, written only if it fits.
+class Utf8BufferAnswer final : public AnswerTarget {
+ public:
+  Utf8BufferAnswer(char* out, std::size_t capacity, std::size_t* length)
+      : out_(out), capacity_(capacity), length_(length) {}
+
+  std::uint32_t Deliver(platform::Platform& platform, int code_page,
+                        std::string_view narrow, std::uint32_t result) override {
+    if (result == kNotAnswered) return kNotAnswered;
+    const WideView decoded = Decoded(platform, code_page, narrow);
+    Utf8Count count;
+    AppendUtf16AsUtf8(count, decoded);
+    *length_ = count.bytes;
+    if (count.bytes + 1 > capacity_) return kAnswerTooSmall;
+    Utf8Write write{out_};
+    AppendUtf16AsUtf8(write, decoded);
+    *write.at = '\0';
+    return result;
+  }
+
+ private:
+  char* out_;
+  std::size_t capacity_;
+  std::size_t* length_;
+};
+
+// A UTF-8 command as UTF-16 code units: on the stack for the commands that
+// callers write, in a string of its own for longer ones. Empty, with
+// valid() false, when the command is not UTF-8.
+class Utf16Command {
+ public:
+  explicit Utf16Command(std::string_view utf8) {
+    WideChar* out = short_;
+    if (utf8.size() > kShort) {
+      long_.resize(utf8.size());
+      out = long_.data();
+    }
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const char32_t c = NextUtf8(utf8, i);
+      if (c == kNotUtf8) return;
+      if (c >= 0x10000) {
+        out[units++] = static_cast<WideChar>(0xD800 + ((c - 0x10000) >> 10));
+        out[units++] = static_cast<WideChar>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        out[units++] = static_cast<WideChar>(c);
+      }
+    }
+    text_ = WideView(out, units);
+    valid_ = true;
+  }
+  Utf16Command(const Utf16Command&) = delete;
+  Utf16Command& operator=(const Utf16Command&) = delete;
+
+  bool valid() const { return valid_; }
+  WideView text() const { return text_; }
+
+ private:
+  // Every byte gives at most one code unit, a four-byte character two.
+  static constexpr std::size_t kShort = 256;
+  WideChar short_[kShort];
+  WideText long_;
+  WideView text_;
+  bool valid_ = false;
 };
 
 static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
@@ -106,12 +196,33 @@ int SetConfig(Instance& instance, const char* section, std::size_t section_lengt
   });
 }
 
+namespace {
+
+// The buffer rules that both query calls share: a null pointer where a
+// length or capacity says there is text is refused at once.
+bool Usable(const void* command, std::size_t command_length, const void* answer,
+            std::size_t answer_capacity, const std::size_t* answer_length) {
+  return answer_length != nullptr && (command != nullptr || command_length == 0) &&
+         (answer != nullptr || answer_capacity == 0);
+}
+
+// Runs the query into `target`; a command not answered leaves the length 0.
+std::uint32_t Query(Instance& instance, WideView command, AnswerTarget& target,
+                    std::size_t* answer_length) {
+  const std::uint32_t result = Contained(kNotAnswered, [&] {
+    return VuVezodEduVer::GetDataByCmd(instance, command, target);
+  });
+  if (result == kNotAnswered) *answer_length = 0;
+  return result;
+}
+
+}  // namespace
+
 std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
                            std::size_t command_length, std::uint16_t* answer,
                            std::size_t answer_capacity,
                            std::size_t* answer_length) noexcept {
-  if (answer_length == nullptr || (command == nullptr && command_length != 0) ||
-      (answer == nullptr && answer_capacity != 0)) {
+  if (!Usable(command, command_length, answer, answer_capacity, answer_length)) {
     return kNotAnswered;
   }
   *answer_length = 0;
@@ -119,11 +230,22 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
   // the same size; they are never written through it.
   const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
   BufferAnswer target(answer, answer_capacity, answer_length);
-  const std::uint32_t result = Contained(kNotAnswered, [&] {
-    return VuVezodEduVer::GetDataByCmd(instance, text, target);
+  return Query(instance, text, target, answer_length);
+}
+
+std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t command_length,
+                        char* answer, std::size_t answer_capacity,
+                        std::size_t* answer_length) noexcept {
+  if (!Usable(command, command_length, answer, answer_capacity, answer_length)) {
+    return kNotAnswered;
+  }
+  *answer_length = 0;
+  return Contained(kNotAnswered, [&] {
+    const Utf16Command text(std::string_view(command, command_length));
+    if (!text.valid()) return kNotAnswered;
+    Utf8BufferAnswer target(answer, answer_capacity, answer_length);
+    return Query(instance, text.text(), target, answer_length);
   });
-  if (result == kNotAnswered) *answer_length = 0;
-  return result;
 }
 
 std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {
@@ -134,5 +256,42 @@ std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) no
     return WriteFailureText(instance.last_failure, text, capacity);
   });
 }
+
+int SetVerUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept {
+  const auto text = Text(utf8, length);
+  if (!text) return 0;
+  return Contained(0, [&] { return VuVezodEduVer::SetVerUtf8(instance, *text); });
+}
+
+int SetUserStateUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept {
+  const auto text = Text(utf8, length);
+  if (!text) return 0;
+  return Contained(0, [&] { return VuVezodEduVer::SetUserStateUtf8(instance, *text); });
+}
+
+int SetConfigUtf8(Instance& instance, const char* section, std::size_t section_length,
+                  const char* key, std::size_t key_length, const char* value,
+                  std::size_t value_length) noexcept {
+  const auto section_text = Text(section, section_length);
+  const auto key_text = Text(key, key_length);
+  const auto value_text = Text(value, value_length);
+  if (!section_text || !key_text || !value_text) return 0;
+  return Contained(0, [&] {
+    return VuVezodEduVer::SetConfigUtf8(instance, *section_text, *key_text, *value_text);
+  });
+}
+
+int Acquire(Instance& instance) noexcept {
+  return Contained(0, [&] { return VuVezodEduVer::Acquire(instance); });
+}
+
+void Release(Instance& instance) noexcept {
+  Contained(0, [&] {
+    VuVezodEduVer::Release(instance);
+    return 0;
+  });
+}
+
+int SegmentWasNew(Instance& instance) noexcept { return VuVezodEduVer::SegmentWasNew(instance); }
 
 }  // namespace VuVezodEduVer::c_interface

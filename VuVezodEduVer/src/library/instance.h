@@ -22,6 +22,10 @@ struct Instance : SegmentAccess {
 
   CommandTable commands;
   CodePageCache code_page{-1};
+  // The holds on the segment, changed under `changing`: InitShareMem's one,
+  // and those that Acquire counts.
+  bool init_hold = false;
+  unsigned long counted_holds = 0;
 };
 
 // The query call on an instance.

@@ -26,6 +26,7 @@ class FaultPlatform final : public Platform {
     kWait,
     kProbeCodePage,
     kDecode,
+    kEncode,
   };
   // The error MapView reports for an object smaller than asked for.
   static constexpr ErrorCode kViewTooSmall = 24;
@@ -70,6 +71,8 @@ class FaultPlatform final : public Platform {
   void DebugOutput(const WideChar* text) override;
   CodePageProbe ProbeCodePage(int code_page) override;
   void Decode(int code_page, std::string_view text, WideText& out) override;
+  EncodeResult Encode(int code_page, std::string_view utf8, char* out,
+                      std::size_t capacity) override;
 
   struct MappingObject;
   struct MutexObject;

@@ -188,6 +188,11 @@ class PosixPlatform final : public Platform {
     decoder_.Decode(code_page, text, out);
   }
 
+  EncodeResult Encode(int code_page, std::string_view utf8, char* out,
+                      std::size_t capacity) override {
+    return decoder_.Encode(code_page, utf8, out, capacity);
+  }
+
   void OnForkChild(void (*handler)()) override {
     std::lock_guard lock(views_mutex_);
     fork_child_handler_ = handler;
