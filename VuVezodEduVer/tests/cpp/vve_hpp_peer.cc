@@ -2,6 +2,8 @@
 // library at hand: "publish" publishes every value, prints "published" and
 // holds the segment until standard input gives a line or ends; "read" checks
 // every value in another process. Exit status 0 when every check passed.
+// The C# binding's test peer publishes and reads the same values, so that
+// either reads what the other published.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -18,13 +20,13 @@ void Check(bool ok, const char* what) {
   if (!ok) ++failed;
 }
 
-const char kUserState[] = "\xE4\xBD\xA0\xE5\xA5\xBD from C++";  // UTF-8
-const char16_t kUserStateUtf16[] = u"\u4F60\u597D from C++";
+const char kUserState[] = "\xE4\xBD\xA0\xE5\xA5\xBD from a peer";  // UTF-8
+const char16_t kUserStateUtf16[] = u"\u4F60\u597D from a peer";
 
 int Publish() {
   vve::Session session;
   Check(session.was_new(), "was_new: this process created the segment");
-  Check(session.set_version("2.4.1-cpp"), "set_version");
+  Check(session.set_version("2.4.1-peer"), "set_version");
   Check(session.set_user_state(kUserState), "set_user_state");
   Check(session.set_charge_song(true), "set_charge_song");
   Check(session.set_config("Netsong", "SearchServerDNS1", "dns1.example.cn"), "set_config");
@@ -41,7 +43,7 @@ int Read() {
   vve::Session first;
   Check(!first.was_new(), "was_new: joined the publisher's segment");
   vve::Answer version = first.query("GetVer");
-  Check(version.code == VVE_ANSWERED && version.text == "2.4.1-cpp", "query GetVer");
+  Check(version.code == VVE_ANSWERED && version.text == "2.4.1-peer", "query GetVer");
   vve::WideAnswer wide = first.query(u"UserState");
   Check(wide.code == VVE_ANSWERED && wide.text == kUserStateUtf16, "query u\"UserState\"");
 #if defined(_WIN32)
