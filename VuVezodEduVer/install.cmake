@@ -87,7 +87,8 @@ if(VVE_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
     TIMEOUT 300)
   vve_uses_named_objects(install.consumer)
 
-  # The README's install section, pasted as written into a copy of the source.
+  # The examples of README.md and docs/ marked runnable, pasted as written
+  # into a copy of the source.
   add_test(NAME readme.install_recipes
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/readme/run_install_recipes.sh
       ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/readme-recipes)

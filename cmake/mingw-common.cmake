@@ -1,6 +1,7 @@
-# What both Windows cross builds share (mingw-w64, posix thread model; tests
-# under Wine). The including toolchain file sets CMAKE_SYSTEM_PROCESSOR
-# (i686 or x86_64), which names the tools.
+# What both Windows cross builds share (mingw-w64; tests under Wine). The
+# including toolchain file sets CMAKE_SYSTEM_PROCESSOR (i686 or x86_64), which
+# names the tools. Programs use the posix thread model (the tests need
+# std::thread); the DLL is built with the win32 one (VuVezodEduVer/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Windows)
 set(vve_mingw ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
 set(CMAKE_C_COMPILER ${vve_mingw}-gcc-posix)

@@ -14,10 +14,11 @@ set -euo pipefail
 # The library, vvctl and the install recipes (pkg-config and its use).
 demo_packages=(cmake g++ make pkg-config)
 # The native test suite, the benchmarks (Boost for the peer), the tests'
-# helpers (zlib's crc32, python3 for JSON checks, unshare and mount for the
-# private /dev/shm), the Python package's installation and tests.
+# helpers (zlib's crc32, python3 for JSON checks, unshare and setpriv for
+# processes in another PID namespace or of another user), the Python
+# package's installation and tests.
 native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev python3
-                      util-linux mount
+                      util-linux
                       # the Python package: pip into a venv, offline, and pytest
                       python3-venv python3-pip python3-setuptools python3-wheel python3-pytest
                       # the C# binding, compiled and run with Mono
@@ -89,14 +90,22 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "missing packages: ${missing[*]}" >&2
-  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-    echo "first, for the i386 ones:  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
+  # Commands to paste as they are: for root, and through sudo only where
+  # this machine has it (a bare Debian has not).
+  commands=()
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+     ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386; then
+    commands+=("dpkg --add-architecture i386")
   fi
-  echo "install them as root:  sudo apt-get install ${missing[*]}" >&2
-  rerun="sudo $0 $profile"
+  commands+=("apt-get update" "apt-get install ${missing[*]}")
+  rerun="$(realpath "$0") $profile"
   [[ $# -eq 0 ]] || rerun+=" $*"
-  echo "or run:  $rerun" >&2
+  echo "missing packages: ${missing[*]}" >&2
+  echo "as root:  $(printf '%s && ' "${commands[@]}" | sed 's/ && $//')" >&2
+  echo "or as root:  $rerun" >&2
+  if command -v sudo >/dev/null; then
+    echo "or with sudo:  sudo $rerun" >&2
+  fi
   exit 1
 fi
 

@@ -1,10 +1,9 @@
 #include "library/share_mem.h"
 
-#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <shared_mutex>
-#include <thread>
 
 #include "segment/attach.h"
 #include "segment/segment_objects.h"
@@ -15,16 +14,16 @@ namespace {
 
 // Longer than another thread's InitShareMem or ExitShareMem can take: two
 // objects' guard waits and the calls in flight.
-constexpr std::chrono::milliseconds kChangeWait(3000);
+constexpr std::uint64_t kChangeWaitMs = 3000;
 
 // Takes `changing` within kChangeWait. It polls: another thread's
 // InitShareMem or ExitShareMem, the only other holder, is rare, and a poll
 // is a wait that every thread checker understands.
-bool TakeChanging(std::unique_lock<std::mutex>& changing) {
-  const auto deadline = std::chrono::steady_clock::now() + kChangeWait;
+bool TakeChanging(std::unique_lock<platform::LocalMutex>& changing) {
+  const std::uint64_t deadline = platform::MonotonicMilliseconds() + kChangeWaitMs;
   while (!changing.try_lock()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (platform::MonotonicMilliseconds() >= deadline) return false;
+    platform::SleepMilliseconds(1);
   }
   return true;
 }
@@ -115,7 +114,7 @@ int SegmentWasNew(Instance& instance) {
 void ForgetInForkedChild(Instance& instance) {
   // Only the forking thread lives on: locks that other threads held are
   // given back by making them anew.
-  new (&instance.changing) std::mutex();
+  new (&instance.changing) platform::LocalMutex();
   new (&instance.guard) StateGuard();
   CloseObjects(instance.platform, instance.state);
   instance.init_hold = false;

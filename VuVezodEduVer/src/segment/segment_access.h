@@ -4,8 +4,7 @@
 #ifndef VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
 #define VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
 
-#include <mutex>
-
+#include "platform/local_sync.h"
 #include "platform/platform.h"
 #include "segment/debug_trace.h"
 #include "segment/library_state.h"
@@ -28,7 +27,7 @@ struct SegmentAccess {
   platform::Platform& platform;
   // Serialises InitShareMem and ExitShareMem, which hold it across their
   // waits on other processes; calls never take it.
-  std::mutex changing;
+  platform::LocalMutex changing;
   // No call ever meets a handle or view that another thread is opening or
   // closing: `state` is written with `changing` and, exclusively, `guard`.
   StateGuard guard;

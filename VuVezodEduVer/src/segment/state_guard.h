@@ -9,8 +9,9 @@
 #define VUVEZODEDUVER_SEGMENT_STATE_GUARD_H_
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
+
+#include "platform/local_sync.h"
 
 namespace VuVezodEduVer {
 
@@ -50,9 +51,9 @@ class StateGuard {
  private:
   std::atomic<int> shared_{0};
   std::atomic<bool> exclusive_{false};
-  std::mutex writers_;  // one exclusive holder at a time
-  std::mutex mutex_;    // for waiting on changed_
-  std::condition_variable changed_;
+  platform::LocalMutex writers_;  // one exclusive holder at a time
+  platform::LocalMutex mutex_;    // for waiting on changed_
+  platform::LocalCondition changed_;
 };
 
 }  // namespace VuVezodEduVer

@@ -13,6 +13,7 @@
 #include "library_session.h"
 #include "segment/config_match.h"
 #include "segment/shared_segment.h"
+#include "segment_reader.h"
 #include "stop_signals.h"
 
 namespace vvctl {
@@ -33,6 +34,16 @@ constexpr OptionSpec kOptions[] = {
 const VuVezodEduVer::ConfigField* TargetOf(std::string_view section, std::string_view key) {
   return VuVezodEduVer::MatchConfigField(section.substr(0, section.find('\0')),
                                          key.substr(0, key.find('\0')));
+}
+
+// "DNS2CONF webproxyip, QUAX IsOpenImage, ...": the pairs SetConfig stores.
+std::string ConfigPairs() {
+  std::string pairs;
+  for (const VuVezodEduVer::ConfigField& field : VuVezodEduVer::kConfigFields) {
+    if (!pairs.empty()) pairs += ", ";
+    pairs += std::string(field.section) + " " + std::string(field.key);
+  }
+  return pairs;
 }
 
 std::string Bytes(std::size_t n) {
@@ -102,11 +113,17 @@ class Publisher {
     }
     const VuVezodEduVer::ConfigField* target = TargetOf(section, key);
     if (target == nullptr) {
-      return Report(label, "accepted, but no field has this section and key: nothing stored");
+      // SetConfig answers 1 for a pair that addresses nothing; for the
+      // user it is a value lost.
+      return Problem(label, "not stored: no field has this section and key; the fields are " +
+                                ConfigPairs() + " (letter case of A-Z ignored)");
     }
     switch (target->rule) {
       case VuVezodEduVer::ConfigRule::kImageSwitch:
-        if (value.empty()) return Report(label, "accepted; an empty value stores nothing");
+        if (value.empty()) {
+          return Problem(label, "not stored: this field keeps the value's first byte, and an "
+                                "empty value has none");
+        }
         if (value.size() > 1) {
           return Report(label, "stored (only its first byte, as this field keeps)");
         }
@@ -188,6 +205,11 @@ int Run(const ParsedArgs& args) {
   const bool hold = args.Has("hold");
   if (!any_value && !hold) throw UsageError("nothing to publish");
 
+  // Opening the segment by offset first tells whether another process holds
+  // it, and so whether the values outlive this one.
+  SegmentReader probe;
+  std::string probe_error;
+  const bool sole_holder = probe.Open(probe_error) && !probe.existed();
   LibrarySession session;
   if (!session.Open()) return kExitNoSegment;
 
@@ -207,6 +229,11 @@ int Run(const ParsedArgs& args) {
   if (!publisher.all_stored()) {
     if (hold) PrintErr("vvctl: not holding, since not every value was published");
     return kExitNotDone;
+  }
+  if (!hold && sole_holder) {
+    PrintErr("vvctl: no other process holds the segment, so these values end with vvctl, "
+             "now; to keep them, publish with --hold (it holds them until stopped) or from "
+             "a process that stays");
   }
   if (hold) {
     BlockStopSignals();
@@ -231,7 +258,7 @@ const Command kPublishCommand = {
 prints one line per value saying what became of it. Values live in the
 segment while some process holds it: without --hold they are gone when vvctl
 ends, unless another process (an application, vvctl publish --hold, vvctl
-watch) holds the segment.
+watch) holds the segment; when none does, vvctl says so on standard error.
 
 Options:
   --version TEXT         SetVer; a text over 127 bytes is stored cut to its
@@ -244,7 +271,8 @@ Options:
                          Fields: DNS2CONF webproxyip, Netsong SearchServerDNS1,
                          Netsong SearchServerDNS2, Netsong SearchServerDNS3,
                          QUAX IsOpenImage (first byte); section and key ignore
-                         the letter case of A-Z. Other pairs store nothing.
+                         the letter case of A-Z. Any other pair stores
+                         nothing and is reported as not stored (status 1).
                          May be repeated.
   --raw                  publish the bytes as typed; by default texts are
                          converted from the locale's encoding to GB18030, the
@@ -259,7 +287,9 @@ Options:
 
 Exit status:
   0  every value was stored (a cut version included)
-  1  a value was refused, could not be converted, or met a busy lock
+  1  a value was not stored: refused over its limit, not convertible, a
+     configuration pair that addresses no field, an empty IsOpenImage, a
+     busy lock
   2  usage error
   3  InitShareMem failed)",
     kOptions,

@@ -27,8 +27,22 @@ std::string ArgumentText(std::string_view typed) {
 
 namespace {
 
+// Once per run, before the first line that shows '?' for a character.
+void WarnOfReplacement() {
+  static bool warned = false;
+  if (warned) return;
+  warned = true;
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "vvctl: warning: the locale's encoding, %s, cannot show some characters; "
+               "they are printed as '?' (a UTF-8 locale, e.g. LC_ALL=C.UTF-8, shows them)\n",
+               LocaleCodeset().c_str());
+}
+
 void Print(std::FILE* stream, std::string_view utf8) {
-  const std::string line = Utf8ToLocale(utf8);
+  bool replaced = false;
+  const std::string line = Utf8ToLocale(utf8, replaced);
+  if (replaced) WarnOfReplacement();
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
 }

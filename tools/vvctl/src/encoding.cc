@@ -109,9 +109,18 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t pos) {
   return length;
 }
 
+// The C and POSIX locales are what a machine without LANG runs in; their
+// ASCII would refuse every other text. As Python does, vvctl takes them as
+// UTF-8.
+bool IsPlainCLocale() {
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+}
+
 const std::string& LocaleCodeset() {
   static const std::string codeset = [] {
     std::setlocale(LC_ALL, "");
+    if (IsPlainCLocale()) return std::string("UTF-8");
     const char* name = nl_langinfo(CODESET);
     return std::string(name != nullptr && *name != '\0' ? name : "ANSI_X3.4-1968");
   }();
@@ -174,16 +183,22 @@ ConversionFailure LocaleToUtf8(std::string_view in, std::string& out) {
   return {};
 }
 
-std::string Utf8ToLocale(std::string_view utf8) {
+std::string Utf8ToLocale(std::string_view utf8, bool& replaced) {
+  replaced = false;
   if (LocaleIsUtf8()) return std::string(utf8);
   std::string out;
   Converter converter("UTF-8", LocaleCodeset().c_str());
   if (!converter.ok()) {
-    for (char c : utf8) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    for (char c : utf8) {
+      const bool ascii = static_cast<unsigned char>(c) < 0x80;
+      out += ascii ? c : '?';
+      replaced |= !ascii;
+    }
     return out;
   }
   converter.Run(utf8, out, [&](std::size_t offset, int) {
     out += '?';
+    replaced = true;
     const std::size_t n = Utf8SequenceLength(utf8, offset);
     return n == 0 ? std::size_t{1} : n;
   });

@@ -11,7 +11,9 @@
 
 namespace vvctl {
 
-// Calls setlocale(LC_ALL, "") once and returns nl_langinfo(CODESET).
+// Calls setlocale(LC_ALL, "") once and returns nl_langinfo(CODESET), or
+// "UTF-8" where that leaves the C or POSIX locale (no LANG, LC_ALL or
+// LC_CTYPE, or one that names no installed locale).
 const std::string& LocaleCodeset();
 bool LocaleIsUtf8();
 
@@ -33,8 +35,8 @@ ConversionFailure Convert(const char* from, const char* to,
 ConversionFailure LocaleToUtf8(std::string_view in, std::string& out);
 
 // UTF-8 for display in the user's locale; what the locale cannot show
-// becomes '?'.
-std::string Utf8ToLocale(std::string_view utf8);
+// becomes '?', and `replaced` says whether anything did.
+std::string Utf8ToLocale(std::string_view utf8, bool& replaced);
 
 // Segment bytes to UTF-8; invalid or incomplete sequences become U+FFFD.
 std::string SegmentToUtf8(std::string_view bytes);

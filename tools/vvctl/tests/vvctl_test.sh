@@ -2,8 +2,8 @@
 # Drives the built vvctl as a user would: real processes over the real named
 # objects, checking output and exit statuses. One case per call:
 #   vvctl_test.sh VVCTL CASE
-# CASE: roundtrip limits switches get_config json hex watch usage init_failure
-#       lock_busy
+# CASE: roundtrip limits sole_holder locale switches get_config json hex watch
+#       usage init_failure lock_busy
 # lock_busy needs VV_PEER (the library tests' peer) in the environment.
 # Exit 0 passed, 77 skipped, anything else failed.
 set -uo pipefail
@@ -37,6 +37,14 @@ run() {
   local name=$1
   shift
   "$VVCTL" "$@" >"$T/$name.out" 2>"$T/$name.err"
+  RC=$?
+}
+
+# run_in SETTING NAME ARGS...: run, with one more variable (e.g. LANG=C).
+run_in() {
+  local setting=$1
+  shift
+  (export "${setting?}" && run "$@"; exit "$RC")
   RC=$?
 }
 
@@ -151,9 +159,23 @@ case_limits() {
   run c1 publish --config Netsong SearchServerDNS2 "$y128"
   expect_rc 1 c1
   expect_in "$T/c1.out" "refused: 128 bytes in GB18030, the limit is 127 bytes (less than 128)"
-  run c2 publish --config Netsong SearchServerDNS2 "${y128:1}" --config NoSuch Key v
+  run c2 publish --config Netsong SearchServerDNS2 "${y128:1}"
   expect_rc 0 c2
-  expect_in "$T/c2.out" "config NoSuch/Key: accepted, but no field has this section and key"
+  # SetConfig accepts what stores nothing; publish reports it and fails,
+  # and the values beside it are stored.
+  local args want
+  while IFS='|' read -r args want; do
+    eval "run c3 publish --config Netsong SearchServerDNS3 kept-3 $args"
+    expect_rc 1 c3
+    expect_in "$T/c3.out" "config Netsong/SearchServerDNS3: stored"
+    expect_in "$T/c3.out" "$want"
+  done <<'TABLE'
+--config myapp port 8080|config myapp/port: not stored: no field has this section and key; the fields are DNS2CONF webproxyip, QUAX IsOpenImage, Netsong SearchServerDNS1, Netsong SearchServerDNS2, Netsong SearchServerDNS3
+--config Netsong SearchServerDNS4 x|config Netsong/SearchServerDNS4: not stored: no field
+--config QUAX IsOpenImage ''|config QUAX/IsOpenImage: not stored: this field keeps the value's first byte, and an empty value has none
+TABLE
+  run c4 query 'GetConfig?section=Netsong&key=SearchServerDNS3'
+  expect_in "$T/c4.out" ': 1 "kept-3"'
 
   run v1 publish --version "$v200"
   expect_rc 0 v1
@@ -175,6 +197,54 @@ case_limits() {
   expect_rc 1 mix
   expect_in "$T/mix.out" "version: stored"
   expect_in "$T/mix.out" "charge song: stored (off"
+  stop_holder
+}
+
+# A publish without --hold says when its values end with it, and only then.
+case_sole_holder() {
+  require_new_segment
+  run alone publish --version 5.0
+  expect_rc 0 alone
+  expect_in "$T/alone.err" "no other process holds the segment, so these values end with vvctl"
+  expect_in "$T/alone.err" "publish with --hold"
+  start_holder
+  run beside publish --version 5.1
+  expect_rc 0 beside
+  [[ -s $T/beside.err ]] && fail "publish beside a holder wrote on stderr: $(cat "$T/beside.err")"
+  run q query GetVer
+  expect_in "$T/q.out" 'GetVer: 1 "5.1"'
+  stop_holder
+}
+
+# The C and POSIX locales count as UTF-8, for typed texts and for output;
+# a locale that cannot show a character gets '?' and one warning.
+case_locale() {
+  require_new_segment
+  unset LC_ALL
+  export LANG=
+  start_holder --user-state "你好"
+  local setting
+  for setting in LANG= LANG=C LC_ALL=POSIX LC_CTYPE=C LANG=xx_NO.SUCH; do
+    run_in "$setting" q query UserState
+    expect_rc 0 q
+    expect_in "$T/q.out" 'UserState: 1 "你好"'
+    [[ -s $T/q.err ]] && fail "$setting: query wrote on stderr: $(cat "$T/q.err")"
+  done
+  run h --help
+  expect_in "$T/h.out" "taken as UTF-8"
+
+  # A locale that cannot show Chinese, made for this test where the
+  # locale sources are installed.
+  if mkdir -p "$T/locales" &&
+     localedef -i en_US -f ISO-8859-1 "$T/locales/en_US.ISO-8859-1" 2>/dev/null; then
+    LOCPATH=$T/locales run_in LC_ALL=en_US.ISO-8859-1 l query UserState UserState
+    expect_rc 0 l
+    expect_in "$T/l.out" 'UserState: 1 "??"'
+    [[ $(grep -c "cannot show some characters" "$T/l.err") == 1 ]] ||
+      fail "not one warning of replaced characters: $(cat "$T/l.err")"
+  else
+    echo "no locale sources (localedef): the replacement warning is not checked"
+  fi
   stop_holder
 }
 
