@@ -38,6 +38,7 @@ enum class Plant {
   kTooSmallWhileHeld,
   kMutexWithoutHeaderWhileHeld,
   kMutexOfAnotherWordSizeWhileHeld,
+  kMutexWithoutJournalWhileHeld,
 };
 
 struct RefusedCase {
@@ -76,11 +77,15 @@ std::vector<RefusedCase> RefusedCases() {
     }
   }
   // A mutex that this process cannot share: none a process of the library
-  // made, or one of a 32-bit process.
+  // made, one of a 32-bit process, or one of a release without the journal
+  // (header version 1, the mutex alone).
   cases.push_back({"mutex_HeldWithoutHeader", &MutexObject(), Plant::kMutexWithoutHeaderWhileHeld,
                    MutexObject().size, kMutexRefused});
   cases.push_back({"mutex_HeldOfAnotherWordSize", &MutexObject(),
                    Plant::kMutexOfAnotherWordSizeWhileHeld, MutexObject().size, kMutexRefused});
+  cases.push_back({"mutex_HeldOfHeaderVersion1", &MutexObject(),
+                   Plant::kMutexWithoutJournalWhileHeld,
+                   platform::kMutexOffset + sizeof(pthread_mutex_t), kMutexRefused});
   return cases;
 }
 
@@ -119,11 +124,17 @@ TEST_P(RefusedObjectTest, InitShareMemRefusesItWithOneTraceLineAndTouchesNothing
     case Plant::kTooSmallWhileHeld:
     case Plant::kMutexWithoutHeaderWhileHeld:
     case Plant::kMutexOfAnotherWordSizeWhileHeld:
+    case Plant::kMutexWithoutJournalWhileHeld:
       ASSERT_TRUE(PlantFile(path, c.size, 0600, 0, c.plant == Plant::kTooSmallWhileHeld ? 'h' : '\0'));
       if (c.plant == Plant::kMutexOfAnotherWordSizeWhileHeld) {
         platform::MutexHeader header = platform::MutexHeaderOfThisProcess();
         header.pointer_bits = 32;
         header.mutex_size = 24;
+        ASSERT_TRUE(PlantMutexHeader(path, header));
+      }
+      if (c.plant == Plant::kMutexWithoutJournalWhileHeld) {
+        platform::MutexHeader header = platform::MutexHeaderOfThisProcess();
+        header.version = 1;
         ASSERT_TRUE(PlantMutexHeader(path, header));
       }
       holder = std::make_unique<HolderLock>(path);
