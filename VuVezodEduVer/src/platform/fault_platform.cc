@@ -254,7 +254,7 @@ void FaultPlatform::UnmapView(void* address) {
   views_.erase(it);
 }
 
-OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name) {
+OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name, Handle /*beside*/) {
   Fault fault;
   if (Fires(Op::kCreateMutex, fault)) return {nullptr, false, Injected(fault.error)};
   return Open(Op::kCreateMutex, [&](HandleRecord& record, bool& existed) {

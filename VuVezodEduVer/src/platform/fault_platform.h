@@ -65,7 +65,7 @@ class FaultPlatform final : public Platform {
   OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override;
   ViewResult MapView(Handle mapping, std::uint32_t min_size) override;
   void UnmapView(void* address) override;
-  OpenResult CreateNamedMutex(const WideChar* name) override;
+  OpenResult CreateNamedMutex(const WideChar* name, Handle beside) override;
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override;
   void Release(Handle mutex) override;
   RollbackJournal* Journal(Handle mutex) override;

@@ -78,8 +78,11 @@ class Platform {
   virtual ViewResult MapView(Handle mapping, std::uint32_t min_size) = 0;
   virtual void UnmapView(void* address) = 0;
 
-  // Creates the named mutex, not owned, or opens it if it exists.
-  virtual OpenResult CreateNamedMutex(const WideChar* name) = 0;
+  // Creates the named mutex, not owned, or opens it if it exists; with a
+  // mapping `beside`, in the namespace that mapping was opened in (on
+  // POSIX: the same object directory, through the mapping's descriptor of
+  // it, so that the two are never looked up apart).
+  virtual OpenResult CreateNamedMutex(const WideChar* name, Handle beside) = 0;
 
   // Waits at most `timeout_ms` on a monotonic clock for ownership of the
   // mutex. Ownership belongs to the calling thread, which must Release it.

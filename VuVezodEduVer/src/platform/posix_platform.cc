@@ -17,6 +17,7 @@
 #include "platform/iconv_decoder.h"
 #include "platform/platform.h"
 #include "platform/posix_mutex_object.h"
+#include "platform/posix_object_directory.h"
 #include "platform/posix_shared_object.h"
 
 namespace VuVezodEduVer::platform {
@@ -41,12 +42,13 @@ PosixSharedObject* Object(Handle handle) {
 // Attaches to the named object `name` of `kind`; the one place where this
 // file turns the errno of a named object into a Failure.
 OpenResult OpenObject(const char* kind, const WideChar* name, std::size_t size,
-                      const PosixSharedObject::Content* content) {
+                      const PosixSharedObject::Content* content, Handle beside) {
   char file_name[64];
   if (!FileName(name, file_name)) {
     return {nullptr, false, ObjectFailure(EINVAL, kind, name, "not a portable name")};
   }
-  const PosixSharedObject::Opened opened = PosixSharedObject::Open(file_name, size, content);
+  const PosixSharedObject::Opened opened =
+      PosixSharedObject::Open(file_name, size, content, Object(beside));
   if (opened.object == nullptr) {
     return {nullptr, false,
             ObjectFailure(static_cast<ErrorCode>(opened.error), kind, name,
@@ -91,7 +93,7 @@ int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
 class PosixPlatform final : public Platform {
  public:
   OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
-    return OpenObject("mapping", name, size, nullptr);
+    return OpenObject("mapping", name, size, nullptr, nullptr);
   }
 
   PosixPlatform() { pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild); }
@@ -129,8 +131,8 @@ class PosixPlatform final : public Platform {
     munmap(address, length);
   }
 
-  OpenResult CreateNamedMutex(const WideChar* name) override {
-    return OpenObject("mutex", name, kMutexObjectSize, &kMutexContent);
+  OpenResult CreateNamedMutex(const WideChar* name, Handle beside) override {
+    return OpenObject("mutex", name, kMutexObjectSize, &kMutexContent, beside);
   }
 
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
@@ -235,6 +237,11 @@ class PosixPlatform final : public Platform {
 };
 
 }  // namespace
+
+ObjectDirectoryName ObjectDirectoryOf(Handle handle) {
+  if (handle == nullptr) return {};
+  return {Object(handle)->directory_path(), Object(handle)->directory_reason()};
+}
 
 Platform& NativePlatform() {
   // Never destroyed: views and converters stay valid until the process ends.

@@ -82,6 +82,19 @@ int Rebuild(const char* name, int fd, std::size_t size) {
   return 0;
 }
 
+// Gives the first `size` bytes of the object pages of their own now, so
+// that touching them later never finds the file system full (a SIGBUS).
+// fallocate never changes a byte (glibc's posix_fallocate writes zeros
+// where the file system cannot reserve, which would race with writers); a
+// file system that cannot reserve is left to allocate at first touch.
+int Reserve(int fd, std::size_t size) {
+  while (fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0) {
+    if (errno == EOPNOTSUPP) return 0;
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 void* MapShared(int fd, std::size_t size) {
   void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   return address == MAP_FAILED ? nullptr : address;
@@ -115,7 +128,8 @@ void PosixSharedObject::AfterForkInChild() {
 }
 
 PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t size,
-                                                  const Content* content) {
+                                                  const Content* content,
+                                                  const PosixSharedObject* beside) {
   Opened opened;
   auto* object = new (std::nothrow) PosixSharedObject();
   if (object == nullptr) {
@@ -135,11 +149,26 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     object->next_ = g_live;
     if (g_live != nullptr) g_live->previous_ = object;
     g_live = object;
-    directory = OpenObjectDirectory();
+    if (beside != nullptr) {
+      // The same directory, never looked up again: where the path leads
+      // now may be another one.
+      directory.fd = beside->valid() ? fcntl(beside->directory_fd_, F_DUPFD_CLOEXEC, 0) : -1;
+      const int error = beside->valid() ? errno : EBADF;
+      std::snprintf(directory.path, sizeof directory.path, "%s", beside->directory_path_);
+      directory.reason = beside->directory_reason_;
+      if (directory.fd < 0) {
+        directory.failure = MakeFailure(static_cast<ErrorCode>(error),
+                                        "object directory %s: no descriptor", directory.path);
+      }
+    } else {
+      directory = OpenObjectDirectory();
+    }
     object->directory_fd_ = directory.fd;
   }
+  std::snprintf(object->directory_path_, sizeof object->directory_path_, "%s", directory.path);
+  object->directory_reason_ = directory.reason;
   if (directory.fd < 0) {
-    return fail(static_cast<int>(directory.failure.code), "%.150s", directory.failure.detail);
+    return fail(static_cast<int>(directory.failure.code), "%s", directory.failure.detail);
   }
 
   auto refuse = [&](const char* why, const struct stat& st) {
@@ -189,7 +218,8 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
   if (alone) {
     if (const int error = Rebuild(name, object->fd_, size)) return fail(error);
     actual = size;
-  } else if (content != nullptr) {
+  }
+  if (!alone && content != nullptr) {
     unsigned char header[64];
     if (actual < content->header_size || content->header_size > sizeof header ||
         pread(object->fd_, header, content->header_size, 0) !=
@@ -202,6 +232,15 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
       return fail(error);
     }
     if (actual < size) return fail(EINVAL, "%s is smaller than its content", name);
+  }
+  // Made here, or found whole: a holder that made it without reserving (a
+  // peer by offset) may have left pages unallocated. One too small is left
+  // as it is, for the view to refuse.
+  if (actual >= size) {
+    if (const int error = Reserve(object->fd_, size)) {
+      return fail(error,
+                  error == ENOSPC ? "%s: no room on its file system (full)" : "%s: reserving", name);
+    }
   }
 
   if (content != nullptr) {

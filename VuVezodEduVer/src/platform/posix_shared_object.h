@@ -25,6 +25,8 @@
 
 #include <cstddef>
 
+#include "platform/failure.h"
+
 namespace VuVezodEduVer::platform {
 
 // The longest wait for an object's guard, over all attempts of one Open or
@@ -48,17 +50,22 @@ class PosixSharedObject {
     PosixSharedObject* object = nullptr;
     bool existed = false;
     int error = 0;
-    char why[160] = {};  // where it helps: what was refused, and why
+    char why[kFailureDetailSize] = {};  // where it helps: what was refused, and why
   };
 
-  // `name` is the file name in the object directory. Attaching requires an
+  // `name` is the file name in the object directory: the one `beside` was
+  // opened in, through its descriptor of it, or else the one the rule
+  // finds now (posix_object_directory.h). Attaching requires an
   // object of this user, a regular file with one link, not writable by
   // group or others, and, with `content`, of at least `size` bytes (the
   // mapping's size is checked when its view is made); a rebuilt object is
-  // exactly `size` bytes, mode 0600. With `content` the object stays mapped
+  // exactly `size` bytes, mode 0600, and its pages are reserved (fallocate)
+  // whether made or found, so that no touch of it meets a full file system:
+  // that is ENOSPC here. With `content` the object stays mapped
   // for its holder. Allocates nothing but the object itself, and on failure
   // keeps nothing.
-  static Opened Open(const char* name, std::size_t size, const Content* content);
+  static Opened Open(const char* name, std::size_t size, const Content* content,
+                     const PosixSharedObject* beside);
 
   // Leaves, unlinking the name when this was the last holder. When the
   // guard stays taken for kGuardWaitMs it leaves without that test: the
@@ -70,6 +77,8 @@ class PosixSharedObject {
   int fd() const { return fd_; }
   void* address() const { return address_; }
   std::size_t size() const { return size_; }
+  const char* directory_path() const { return directory_path_; }
+  const char* directory_reason() const { return directory_reason_; }
 
   // The fork handlers. Before fork no descriptor of an object is being
   // opened or closed; after it, in the child, every live object is void
@@ -84,6 +93,8 @@ class PosixSharedObject {
 
   char name_[64] = {};
   int directory_fd_ = -1;
+  char directory_path_[256] = {};
+  const char* directory_reason_ = "";
   int fd_ = -1;
   std::size_t size_ = 0;
   void* address_ = nullptr;

@@ -93,7 +93,8 @@ class Win32Platform final : public Platform {
 
   void UnmapView(void* address) override { UnmapViewOfFile(address); }
 
-  OpenResult CreateNamedMutex(const WideChar* name) override {
+  // One namespace holds every named object: `beside` changes nothing.
+  OpenResult CreateNamedMutex(const WideChar* name, Handle /*beside*/) override {
     return Opened(CreateMutexW(nullptr, FALSE, name), "mutex", name);
   }
 

@@ -123,10 +123,10 @@ void OnOtherThread(Body body) {
 TYPED_TEST(PlatformContract, MutexIsOwnedByOneThreadAtATime) {
   Platform& p = this->p_;
   const WideText name = this->UniqueName();
-  const OpenResult mutex = p.CreateNamedMutex(name.c_str());
+  const OpenResult mutex = p.CreateNamedMutex(name.c_str(), nullptr);
   ASSERT_NE(mutex.handle, nullptr) << mutex.failure.code;
   EXPECT_FALSE(mutex.existed);
-  const OpenResult other = p.CreateNamedMutex(name.c_str());
+  const OpenResult other = p.CreateNamedMutex(name.c_str(), nullptr);
   ASSERT_NE(other.handle, nullptr);
   EXPECT_TRUE(other.existed);
 
@@ -151,7 +151,7 @@ TYPED_TEST(PlatformContract, MutexIsOwnedByOneThreadAtATime) {
 TYPED_TEST(PlatformContract, MutexLeftByADeadOwnerIsAbandonedThenUsable) {
   Platform& p = this->p_;
   const WideText name = this->UniqueName();
-  const OpenResult mutex = p.CreateNamedMutex(name.c_str());
+  const OpenResult mutex = p.CreateNamedMutex(name.c_str(), nullptr);
   ASSERT_NE(mutex.handle, nullptr);
   OnOtherThread([&] { ASSERT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired); });
   EXPECT_EQ(p.Wait(mutex.handle, 500), WaitOutcome::kAbandoned);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "VuVezodEduVer_c.h"
 #include "platform/posix_object_directory.h"
 #include "segment/shared_segment.h"
 #include "segment_reader.h"
@@ -86,8 +87,10 @@ VuVezodEduVer::platform::ObjectDirectory FindObjectDirectory() {
   return directory;
 }
 
+std::string MappingFileName() { return Narrow(VuVezodEduVer::kMappingName); }
+
 std::string MappingPath() {
-  return std::string(FindObjectDirectory().path) + "/" + Narrow(VuVezodEduVer::kMappingName);
+  return std::string(FindObjectDirectory().path) + "/" + MappingFileName();
 }
 
 std::string MutexPath() {
@@ -117,6 +120,8 @@ void ReportInitFailure() {
   std::fputs("vvctl: InitShareMem failed: the shared segment or mutex could not be "
              "opened (see the system log at debug level)\n",
              stderr);
+  char text[512];
+  if (vve_last_failure(text, sizeof text) > 0) std::fprintf(stderr, "vvctl: %s\n", text);
   std::string error;
   SegmentReader probe;
   if (!probe.Open(error)) {
