@@ -1,10 +1,13 @@
 #include "library/c_interface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <shared_mutex>
 #include <string_view>
 
+#include "command/fetch.h"
+#include "command/text_conversion.h"
 #include "common/utf8.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
@@ -25,84 +28,47 @@ std::optional<std::string_view> Text(const char* bytes, std::size_t length) {
   return std::string_view(bytes, length);
 }
 
-// The answer's decoding, in a string of the calling thread's that keeps its
-// storage, so that no call after a thread's first allocates.
-const WideText& Decoded(platform::Platform& platform, int code_page,
-                        std::string_view narrow) {
-  thread_local WideText decoded;
-  decoded.reserve(kAnswerCapacity);
-  NarrowToWide(platform, narrow, code_page, decoded);
-  return decoded;
+// Writes the answer and its terminating zero into out[0..capacity) if they
+// fit, nothing otherwise, and returns the call's result. The decoding goes
+// straight into the caller's buffer when it has room for any decoding of
+// the fetched bytes, else into one on the stack to learn whether it fits.
+std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched,
+                      std::uint16_t* out, std::size_t capacity, std::size_t* length) {
+  WideChar* const direct = reinterpret_cast<WideChar*>(out);
+  if (capacity > fetched.size) {
+    *length = DecodeText(platform, fetched.text(), fetched.code_page, direct);
+    direct[*length] = 0;
+    return fetched.code;
+  }
+  WideChar decoded[kLongestAnswer];
+  *length = DecodeText(platform, fetched.text(), fetched.code_page, decoded);
+  if (*length + 1 > capacity) return kAnswerTooSmall;
+  std::copy(decoded, decoded + *length, direct);
+  direct[*length] = 0;
+  return fetched.code;
 }
 
-// Decodes the answer, then copies it to the caller's buffer if it fits:
-// nothing is written otherwise.
-class BufferAnswer final : public AnswerTarget {
- public:
-  BufferAnswer(std::uint16_t* out, std::size_t capacity, std::size_t* length)
-      : out_(out), capacity_(capacity), length_(length) {}
+static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
 
-  std::uint32_t Deliver(platform::Platform& platform, int code_page,
-                        std::string_view narrow, std::uint32_t result) override {
-    if (result == kNotAnswered) return kNotAnswered;
-    const WideText& decoded = Decoded(platform, code_page, narrow);
-    *length_ = decoded.size();
-    if (decoded.size() + 1 > capacity_) return kAnswerTooSmall;
-    std::memcpy(out_, decoded.c_str(), (decoded.size() + 1) * sizeof(WideChar));
-    return result;
+// The same as UTF-8, with the room counted in bytes.
+std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fetched,
+                          char* out, std::size_t capacity, std::size_t* length) {
+  if (capacity > Utf8Room(fetched.size)) {
+    *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, out);
+    out[*length] = '\0';
+    return fetched.code;
   }
-
- private:
-  std::uint16_t* out_;
-  std::size_t capacity_;
-  std::size_t* length_;
-};
-
-// Counts the bytes of a UTF-8 text, or writes them, for AppendUtf16AsUtf8.
-struct Utf8Count {
-  std::size_t bytes = 0;
-  Utf8Count& operator+=(char) {
-    ++bytes;
-    return *this;
-  }
-};
-struct Utf8Write {
-  char* at;
-  Utf8Write& operator+=(char c) {
-    *at++ = c;
-    return *this;
-  }
-};
-
-// The same as UTF-8: measured first, written only if it fits.
-class Utf8BufferAnswer final : public AnswerTarget {
- public:
-  Utf8BufferAnswer(char* out, std::size_t capacity, std::size_t* length)
-      : out_(out), capacity_(capacity), length_(length) {}
-
-  std::uint32_t Deliver(platform::Platform& platform, int code_page,
-                        std::string_view narrow, std::uint32_t result) override {
-    if (result == kNotAnswered) return kNotAnswered;
-    const WideView decoded = Decoded(platform, code_page, narrow);
-    Utf8Count count;
-    AppendUtf16AsUtf8(count, decoded);
-    *length_ = count.bytes;
-    if (count.bytes + 1 > capacity_) return kAnswerTooSmall;
-    Utf8Write write{out_};
-    AppendUtf16AsUtf8(write, decoded);
-    *write.at = '\0';
-    return result;
-  }
-
- private:
-  char* out_;
-  std::size_t capacity_;
-  std::size_t* length_;
-};
+  char decoded[Utf8Room(kLongestAnswer)];
+  *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, decoded);
+  if (*length + 1 > capacity) return kAnswerTooSmall;
+  std::memcpy(out, decoded, *length);
+  out[*length] = '\0';
+  return fetched.code;
+}
 
 // A UTF-8 command as UTF-16 code units: on the stack for the commands that
-// callers write, in a string of its own for longer ones. Empty, with
-// valid() false, when the command is not UTF-8.
+// callers write, in a string of its own for longer ones. valid() is false
+// when the command is not UTF-8.
 class Utf16Command {
  public:
   explicit Utf16Command(std::string_view utf8) {
@@ -140,7 +106,13 @@ class Utf16Command {
   bool valid_ = false;
 };
 
-static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
+// The buffer rules of both query calls: a null pointer where a length or a
+// capacity says there is text is refused at once.
+bool Usable(const void* command, std::size_t command_length, const void* answer,
+            std::size_t answer_capacity, const std::size_t* answer_length) {
+  return answer_length != nullptr && (command != nullptr || command_length == 0) &&
+         (answer != nullptr || answer_capacity == 0);
+}
 
 // The call's result, or `failure` when anything inside throws.
 template <typename Result, typename Call>
@@ -196,28 +168,6 @@ int SetConfig(Instance& instance, const char* section, std::size_t section_lengt
   });
 }
 
-namespace {
-
-// The buffer rules that both query calls share: a null pointer where a
-// length or capacity says there is text is refused at once.
-bool Usable(const void* command, std::size_t command_length, const void* answer,
-            std::size_t answer_capacity, const std::size_t* answer_length) {
-  return answer_length != nullptr && (command != nullptr || command_length == 0) &&
-         (answer != nullptr || answer_capacity == 0);
-}
-
-// Runs the query into `target`; a command not answered leaves the length 0.
-std::uint32_t Query(Instance& instance, WideView command, AnswerTarget& target,
-                    std::size_t* answer_length) {
-  const std::uint32_t result = Contained(kNotAnswered, [&] {
-    return VuVezodEduVer::GetDataByCmd(instance, command, target);
-  });
-  if (result == kNotAnswered) *answer_length = 0;
-  return result;
-}
-
-}  // namespace
-
 std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
                            std::size_t command_length, std::uint16_t* answer,
                            std::size_t answer_capacity,
@@ -229,8 +179,13 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
   // The caller's code units are read as the library's own UTF-16 type of
   // the same size; they are never written through it.
   const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
-  BufferAnswer target(answer, answer_capacity, answer_length);
-  return Query(instance, text, target, answer_length);
+  const std::uint32_t result = Contained(kNotAnswered, [&] {
+    const FetchedAnswer fetched = FetchAnswer(instance, text);
+    if (fetched.code == kNotAnswered) return kNotAnswered;
+    return Deliver(instance.platform, fetched, answer, answer_capacity, answer_length);
+  });
+  if (result == kNotAnswered) *answer_length = 0;
+  return result;
 }
 
 std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t command_length,
@@ -240,12 +195,15 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
     return kNotAnswered;
   }
   *answer_length = 0;
-  return Contained(kNotAnswered, [&] {
+  const std::uint32_t result = Contained(kNotAnswered, [&] {
     const Utf16Command text(std::string_view(command, command_length));
     if (!text.valid()) return kNotAnswered;
-    Utf8BufferAnswer target(answer, answer_capacity, answer_length);
-    return Query(instance, text.text(), target, answer_length);
+    const FetchedAnswer fetched = FetchAnswer(instance, text.text());
+    if (fetched.code == kNotAnswered) return kNotAnswered;
+    return DeliverUtf8(instance.platform, fetched, answer, answer_capacity, answer_length);
   });
+  if (result == kNotAnswered) *answer_length = 0;
+  return result;
 }
 
 std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {

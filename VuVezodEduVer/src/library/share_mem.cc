@@ -5,6 +5,7 @@
 #include <new>
 #include <shared_mutex>
 
+#include "command/text_conversion.h"
 #include "segment/attach.h"
 #include "segment/segment_objects.h"
 
@@ -30,6 +31,11 @@ bool TakeChanging(std::unique_lock<platform::LocalMutex>& changing) {
 
 // Attaches, with `changing` held, an instance that holds nothing.
 int Attach(Instance& instance) {
+  // The code page is chosen here, before any lock: the first probe readies
+  // the platform's converter (on POSIX, iconv loads its modules from disk),
+  // and no call should do that while other processes wait for the segment.
+  SharedCodePage(instance.platform, instance.code_page);
+
   LibraryState attached;
   AttachFailure failure;
   bool ready = false;
@@ -43,7 +49,6 @@ int Attach(Instance& instance) {
     throw;
   }
   std::unique_lock guard(instance.guard);
-  if (ready) RegisterCommands(instance.commands);
   instance.state = attached;
   instance.last_failure = failure;
   return ready ? 1 : 0;

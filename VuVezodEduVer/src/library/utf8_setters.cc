@@ -1,5 +1,6 @@
 #include "library/utf8_setters.h"
 
+#include <atomic>
 #include <cstddef>
 
 #include "common/utf8.h"
@@ -26,7 +27,9 @@ struct Converted {
 
 bool Convert(Instance& instance, std::string_view utf8, Converted& out) {
   if (!IsUtf8(utf8)) return false;
-  const int code_page = SharedCodePage(instance.platform, instance.code_page);
+  // Chosen by the first InitShareMem; before it nothing can be stored.
+  const int code_page = instance.code_page.load(std::memory_order_acquire);
+  if (code_page < 0) return false;
   const platform::EncodeResult encoded =
       instance.platform.Encode(code_page, utf8, out.bytes, sizeof out.bytes);
   if (encoded.outcome == platform::EncodeResult::kRefused) return false;

@@ -24,8 +24,11 @@ class IconvDecoder {
   // has no name here; another errno value when opening failed otherwise.
   CodePageProbe Probe(int code_page);
 
-  // The Platform::Decode contract.
-  void Decode(int code_page, std::string_view text, WideText& out);
+  // The Platform::Decode contract. A sequence that cannot be completed into
+  // a valid character yields one U+FFFD for its first byte, and decoding
+  // goes on at the next byte; a true beginning of a character cut off by
+  // the end of the text yields one U+FFFD.
+  std::size_t Decode(int code_page, std::string_view text, WideChar* out, std::size_t capacity);
 
   // The Platform::Encode contract.
   EncodeResult Encode(int code_page, std::string_view utf8, char* out,
@@ -39,20 +42,21 @@ class IconvDecoder {
  private:
   struct Converter {
     int code_page;
-    const char* to;
-    const char* from;
+    const char* name;
+    bool four_byte_forms;  // lead, digit, lead, digit: GB18030's four-byte characters
     iconv_t descriptor;
   };
 
-  // The converter of `converters` for `code_page`, opened if need be;
-  // nullptr with `error` set when it cannot be had. Called with mutex_ held.
-  static Converter* Open(Converter (&converters)[2], int code_page, int& error);
+  // The converter of `converters` for `code_page` (from UTF-8 when
+  // `encoding`, else to UTF-16), opened if need be; nullptr with `error` set
+  // when it cannot be had. Called with mutex_ held.
+  static Converter* Open(Converter (&converters)[2], int code_page, bool encoding, int& error);
 
   std::mutex mutex_;
-  Converter decoders_[2] = {{54936, "UTF-16LE", "GB18030", reinterpret_cast<iconv_t>(-1)},
-                            {936, "UTF-16LE", "GBK", reinterpret_cast<iconv_t>(-1)}};
-  Converter encoders_[2] = {{54936, "GB18030", "UTF-8", reinterpret_cast<iconv_t>(-1)},
-                            {936, "GBK", "UTF-8", reinterpret_cast<iconv_t>(-1)}};
+  Converter decoders_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
+                            {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
+  Converter encoders_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
+                            {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
 };
 
 }  // namespace VuVezodEduVer::platform

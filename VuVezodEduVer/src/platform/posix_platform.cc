@@ -77,7 +77,12 @@ int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
   }
 }
 #else
+// A free lock is taken without reading the clock: the deadline is worked
+// out only when the mutex is busy. Trylock reports an owner's death and
+// counts recursion as the timed lock does.
 int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
+  const int tried = pthread_mutex_trylock(mutex);
+  if (tried != EBUSY) return tried;
   struct timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += timeout_ms / 1000;
@@ -191,8 +196,9 @@ class PosixPlatform final : public Platform {
     return decoder_.Probe(code_page);
   }
 
-  void Decode(int code_page, std::string_view text, WideText& out) override {
-    decoder_.Decode(code_page, text, out);
+  std::size_t Decode(int code_page, std::string_view text, WideChar* out,
+                     std::size_t capacity) override {
+    return decoder_.Decode(code_page, text, out, capacity);
   }
 
   EncodeResult Encode(int code_page, std::string_view utf8, char* out,

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <random>
 #include <thread>
 
 #include "platform/posix_object_directory.h"
@@ -27,6 +29,9 @@ using Clock = std::chrono::steady_clock;
 void Step(const char* name, ObjectStep step) {
   if (g_object_step_observer != nullptr) g_object_step_observer(name, step);
 }
+
+constexpr std::chrono::microseconds kFirstGuardPause(20);
+constexpr std::chrono::microseconds kGuardPauseCap(1000);
 
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
@@ -49,14 +54,24 @@ int SetLock(int fd, short type, off_t byte) {
 }
 
 // Takes the guard, polling until `deadline`; ETIMEDOUT when it stays taken.
+// Linux has no timed wait for a lock of a file, so waiters poll: from
+// kFirstGuardPause, doubling up to kGuardPauseCap and no further, so that a
+// waiter that has waited long polls as often as one that has just come and
+// no waiter falls behind the rest; each pause a random part of that (from
+// half to all of it), so that waiters that came together do not poll in
+// step. A storm of attaching processes is then served in about the time
+// the guard is held for all of them.
 int TakeGuard(int fd, Clock::time_point deadline) {
-  auto pause = std::chrono::microseconds(50);
+  std::minstd_rand random(static_cast<std::uint_fast32_t>(
+      Clock::now().time_since_epoch().count() ^ (static_cast<long long>(getpid()) << 16)));
+  auto pause = kFirstGuardPause;
   for (;;) {
     const int error = SetLock(fd, F_WRLCK, kGuardByte);
     if (error != EAGAIN && error != EACCES) return error;
     if (Clock::now() >= deadline) return ETIMEDOUT;
-    std::this_thread::sleep_for(pause);
-    if (pause < std::chrono::milliseconds(5)) pause *= 2;
+    std::uniform_int_distribution<long> part(pause.count() / 2, pause.count());
+    std::this_thread::sleep_for(std::chrono::microseconds(part(random)));
+    pause = std::min(pause * 2, kGuardPauseCap);
   }
 }
 

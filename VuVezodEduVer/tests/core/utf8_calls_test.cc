@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command/text_conversion.h"
 #include "common/utf8.h"
 #include "core_fixture.h"
 #include "library/c_interface.h"
@@ -100,7 +101,7 @@ class Utf8SetterTest : public CoreTest, public ::testing::WithParamInterface<Utf
 TEST_P(Utf8SetterTest, StoresTheCodePagesBytes) {
   const Utf8SetterRow& row = GetParam();
   Init();
-  const bool gbk = SharedCodePage(fake_, instance_.code_page) == 936;
+  const bool gbk = instance_.code_page.load() == kCodePageGbk;
   const std::string before = BytesAt(0, kSegmentSize);
   const int expected = gbk && row.beyond_gbk ? 0 : row.result;
   EXPECT_EQ(Set(row.field, row.utf8), expected);
