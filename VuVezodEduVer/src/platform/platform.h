@@ -74,7 +74,9 @@ class Platform {
   virtual OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) = 0;
 
   // Maps the whole mapping read/write. Fails, mapping nothing, when the
-  // object is smaller than `min_size` bytes.
+  // object is smaller than `min_size` bytes. The library maps one view per
+  // mapping handle, which is all that the POSIX platform offers: there the
+  // handle owns its view, and a child made by fork inherits none.
   virtual ViewResult MapView(Handle mapping, std::uint32_t min_size) = 0;
   virtual void UnmapView(void* address) = 0;
 
