@@ -110,9 +110,21 @@ int Reserve(int fd, std::size_t size) {
   return 0;
 }
 
-void* MapShared(int fd, std::size_t size) {
-  void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  return address == MAP_FAILED ? nullptr : address;
+// Maps `size` bytes of `fd` for this process only: a child made by fork
+// gets no copy (MADV_DONTFORK), since a mapping keeps the open file
+// description, and with it the object's locks, alive. Called under the
+// registry lock, so that fork comes before the mapping or after the advice.
+// 0 or an errno value.
+int MapForThisProcess(int fd, std::size_t size, void** address) {
+  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (mapped == MAP_FAILED) return errno;
+  if (madvise(mapped, size, MADV_DONTFORK) != 0) {
+    const int error = errno;
+    munmap(mapped, size);
+    return error;
+  }
+  *address = mapped;
+  return 0;
 }
 
 // Closes `*fd` under the registry lock, so that fork sees it open or closed.
@@ -130,9 +142,11 @@ void PosixSharedObject::AfterForkInParent() { g_registry_mutex.unlock(); }
 
 void PosixSharedObject::AfterForkInChild() {
   // Closing the child's copies drops no lock: the parent's descriptors keep
-  // the open file descriptions, and their locks, alive.
+  // the open file descriptions, and their locks, alive; and the child never
+  // unlocks, which would drop the parent's hold. It has no copy of a view
+  // (MADV_DONTFORK); the address is only forgotten, never unmapped, since
+  // another fork handler may have mapped something there in the child.
   for (PosixSharedObject* object = g_live; object != nullptr; object = object->next_) {
-    if (object->address_ != nullptr) munmap(object->address_, object->size_);
     object->address_ = nullptr;
     if (object->fd_ >= 0) close(object->fd_);
     object->fd_ = -1;
@@ -259,9 +273,13 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
   }
 
   if (content != nullptr) {
-    object->address_ = MapShared(object->fd_, size);
-    if (object->address_ == nullptr) return fail(errno, "%s cannot be mapped", name);
-    object->size_ = size;
+    int error = 0;
+    {
+      std::lock_guard lock(g_registry_mutex);
+      error = MapForThisProcess(object->fd_, size, &object->address_);
+      if (error == 0) object->size_ = size;
+    }
+    if (error != 0) return fail(error, "%s cannot be mapped", name);
     Step(name, ObjectStep::kMapped);
     if (alone) {
       if (const int error = content->initialize(object->address_)) return fail(error);
@@ -297,13 +315,43 @@ void PosixSharedObject::Close() {
   Discard();
 }
 
+int PosixSharedObject::MapView(std::size_t min_size) {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return errno;  // EBADF when void
+  if (st.st_size < static_cast<off_t>(min_size) || st.st_size == 0) return EINVAL;
+  std::lock_guard lock(g_registry_mutex);
+  if (address_ != nullptr) return EBUSY;
+  const std::size_t length = static_cast<std::size_t>(st.st_size);
+  if (const int error = MapForThisProcess(fd_, length, &address_)) return error;
+  size_ = length;
+  return 0;
+}
+
+void PosixSharedObject::UnmapView(void* address) {
+  std::lock_guard lock(g_registry_mutex);
+  for (PosixSharedObject* object = g_live; object != nullptr; object = object->next_) {
+    if (object->address_ == address && address != nullptr) {
+      munmap(object->address_, object->size_);
+      object->address_ = nullptr;
+      return;
+    }
+  }
+}
+
 void PosixSharedObject::Discard() {
   {
     // Under the registry's lock, so that a fork in between never leaves the
     // child unmapping an address that this process has already given back.
     std::lock_guard lock(g_registry_mutex);
     if (address_ != nullptr) munmap(address_, size_);
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) {
+      // This process's locks go now, whatever else still refers to the open
+      // file description; a fork child, whose descriptors are closed
+      // already, never comes here with one.
+      SetLock(fd_, F_UNLCK, kHolderByte);
+      SetLock(fd_, F_UNLCK, kGuardByte);
+      close(fd_);
+    }
     if (directory_fd_ >= 0) close(directory_fd_);
     if (previous_ != nullptr) previous_->next_ = next_;
     if (next_ != nullptr) next_->previous_ = previous_;

@@ -17,9 +17,12 @@
 // mode and link count) comes before the wait for the guard, and that wait
 // is bounded (kGuardWaitMs).
 //
-// After fork, the child's copies of every object are void: the child
-// handler closes its descriptors and unmaps its views without touching a
-// lock, so the parent's hold is unchanged and the child holds nothing.
+// Every descriptor and view of an object is opened (or mapped), recorded
+// and excluded from fork children as one step under the lock that the fork
+// handlers take. After fork, the child's copies of every object are void:
+// it has no view (MADV_DONTFORK), and the child handler closes its
+// descriptors without touching a lock, so the parent's hold is unchanged
+// and the child holds nothing.
 #ifndef VUVEZODEDUVER_PLATFORM_POSIX_SHARED_OBJECT_H_
 #define VUVEZODEDUVER_PLATFORM_POSIX_SHARED_OBJECT_H_
 
@@ -67,10 +70,19 @@ class PosixSharedObject {
   static Opened Open(const char* name, std::size_t size, const Content* content,
                      const PosixSharedObject* beside);
 
-  // Leaves, unlinking the name when this was the last holder. When the
-  // guard stays taken for kGuardWaitMs it leaves without that test: the
-  // next opener finds no holder and rebuilds the object.
+  // Leaves, unlinking the name when this was the last holder, and unlocks
+  // its guard and holder bytes before it closes. When the guard stays taken
+  // for kGuardWaitMs it leaves without that test: the next opener finds no
+  // holder and rebuilds the object.
   void Close();
+
+  // The object's one view, which it owns (a mapping's; a mutex object is
+  // mapped by Open): the whole object, mapped read/write. 0, or EINVAL when
+  // it is smaller than `min_size`, EBUSY when mapped already, another errno
+  // value when mapping fails.
+  int MapView(std::size_t min_size);
+  // Unmaps the view at `address`, whichever live object owns it.
+  static void UnmapView(void* address);
 
   // Void after fork in the child: no descriptor, no view.
   bool valid() const { return fd_ >= 0; }
@@ -80,9 +92,9 @@ class PosixSharedObject {
   const char* directory_path() const { return directory_path_; }
   const char* directory_reason() const { return directory_reason_; }
 
-  // The fork handlers. Before fork no descriptor of an object is being
-  // opened or closed; after it, in the child, every live object is void
-  // (its descriptors closed and its view unmapped, no lock touched).
+  // The fork handlers. Before fork no descriptor or view of an object is
+  // being opened, mapped or closed; after it, in the child, every live
+  // object is void (its descriptors closed, no view, no lock touched).
   static void BeforeFork();
   static void AfterForkInParent();
   static void AfterForkInChild();

@@ -5,7 +5,7 @@
 #include <shared_mutex>
 #include <string_view>
 
-#include "common/text_length.h"
+#include "common/text_helpers.h"
 #include "segment/config_match.h"
 #include "segment/field_journal.h"
 #include "segment/segment_lock.h"
@@ -107,17 +107,17 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
   // own texts: they are measured only when they match nothing as they are.
   const ConfigField* field = MatchConfigField(section, key);
   if (field == nullptr) field = MatchConfigField(Text(section), Text(key));
-  const std::string_view kept = field != nullptr ? Kept(value, field->size) : value;
+  const std::string_view kept = field != nullptr ? Kept(value, field->field->size) : value;
   return UnderLock(access, [&](const Target& target) {
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
     switch (field->rule) {
       case ConfigRule::kTextCopy:
-        StoreText(target, field->offset, field->size, kept);
+        StoreText(target, field->field->offset, field->field->size, kept);
         break;
       case ConfigRule::kImageSwitch:
         if (!value.empty()) {
           SharedSegment& segment = target.segment;
-          char* bytes = FieldBytes(segment, field->offset);
+          char* bytes = FieldBytes(segment, field->field->offset);
           const JournaledChange change(target.journal, segment,
                                        offsetof(SharedSegment, openImageSet), kFlagAndSwitch);
           segment.openImageSet = 1;

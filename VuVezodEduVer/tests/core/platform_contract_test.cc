@@ -182,10 +182,14 @@ TYPED_TEST(PlatformContract, FormatsEightLowercaseHexDigitsWithinTheBuffer) {
   EXPECT_EQ(small[8], WideChar('#'));  // nothing written beyond the buffer
 }
 
-TYPED_TEST(PlatformContract, DecodeReplacesTheWholeString) {
-  WideText out = VVE_WIDE("a longer previous content");
-  this->p_.Decode(936, "a\xC4\xE3", out);  // "a" and one GBK character
-  EXPECT_EQ(out, VVE_WIDE("a\u4F60"));
+TYPED_TEST(PlatformContract, DecodeWritesWithinTheCapacity) {
+  WideChar out[4];
+  std::fill(std::begin(out), std::end(out), WideChar('#'));
+  // "a" and one GBK character: two code units, within a capacity of three.
+  EXPECT_EQ(this->p_.Decode(936, "a\xC4\xE3", out, 3), 2u);
+  EXPECT_EQ(WideView(out, 2), VVE_WIDE("a\u4F60"));
+  EXPECT_EQ(out[3], WideChar('#'));  // nothing written beyond the capacity
+  EXPECT_EQ(this->p_.Decode(936, "abc", out, 2), 0u);  // does not fit
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void PrintHex(const SegmentBytes& bytes, const SegmentReader& reader) {
   PrintHeading(reader);
   for (const Field& field : SegmentFields()) {
     PrintOut(Format("0x%04x (%u)  %s: %s, %u bytes; %s", field.offset, field.offset,
-                    field.name, KindName(field.kind), field.size, field.meaning));
+                    field.name, KindName(field.kind), field.size, FieldMeaning(field)));
     for (std::uint32_t row = 0; row < field.size; row += 16) {
       std::string hex;
       std::string ascii;

@@ -58,16 +58,16 @@ void Inspect(const std::string& path, std::uint32_t min_size,
 
 // Why the object directory failed and what to do where it was printed: a
 // directory whose parent is missing (a chroot or a container without
-// /dev/shm or /run/user), or one the library does not trust.
+// /dev/shm), or one the library does not trust.
 std::string DirectoryHint(const VuVezodEduVer::platform::ObjectDirectory& directory) {
   namespace platform = VuVezodEduVer::platform;
   const bool from_variable = std::strstr(directory.reason, platform::kObjectDirVariable) != nullptr;
-  std::string hint = std::string(directory.failure.detail) + ": " +
+  std::string hint = "object directory " + std::string(directory.path) + ": " +
                      ErrorText(directory.failure.code) + ". ";
   if (directory.failure.code == ENOENT) {
     hint += from_variable ? "Its parent directory must exist; the library makes only the last part. "
                           : "Its parent directory does not exist here (as in a chroot or a "
-                            "container without /dev/shm and /run/user). ";
+                            "container without /dev/shm). ";
   } else {
     hint += "The library keeps your objects there and trusts it only when it is your own "
             "directory, closed to group and others. ";

@@ -23,12 +23,14 @@ bool SegmentReader::Open(std::string& error) {
   }
   std::string reason = ErrorText(outcome.failure.code);
   if (outcome.failure.detail[0] != '\0') reason += " (" + std::string(outcome.failure.detail) + ")";
+  // Not opened: the paths by the library's rule (the members know only an
+  // opened segment's).
   switch (outcome.failed_step) {
     case AttachStep::kMapping:
-      error = "cannot open the shared segment " + MappingPath() + ": " + reason;
+      error = "cannot open the shared segment " + vvctl::MappingPath() + ": " + reason;
       break;
     case AttachStep::kView:
-      error = "cannot map the shared segment " + MappingPath() + ": " + reason;
+      error = "cannot map the shared segment " + vvctl::MappingPath() + ": " + reason;
       break;
     case AttachStep::kMutex:
       error = "cannot open the named mutex " + MutexPath() + ": " + reason;
