@@ -21,7 +21,11 @@ demo_packages=(cmake g++ make pkg-config)
 native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev python3
                       util-linux strace valgrind
                       # the Python package: pip into a venv, offline, and pytest
-                      python3-venv python3-pip python3-setuptools python3-wheel python3-pytest)
+                      python3-venv python3-pip python3-setuptools python3-wheel python3-pytest
+                      # the C# binding, compiled and run with Mono
+                      mono-mcs mono-runtime
+                      # vve.hpp built against clang's libc++ as well
+                      libc++-14-dev libc++abi-14-dev)
 # The sanitizer runs: g++'s ASan/UBSan, clang's ThreadSanitizer.
 sanitizer_packages=(clang libclang-rt-14-dev)
 # The libFuzzer targets.
