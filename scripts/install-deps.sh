@@ -18,6 +18,8 @@ demo_packages=(cmake g++ make pkg-config)
 # private /dev/shm), the Python package's installation and tests.
 native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev python3
                       util-linux mount
+                      # the ABI check (abidiff) and the Debian packages' tools
+                      abigail-tools dpkg-dev
                       # the Python package: pip into a venv, offline, and pytest
                       python3-venv python3-pip python3-setuptools python3-wheel python3-pytest)
 # The sanitizer runs: g++'s ASan/UBSan, clang's ThreadSanitizer.

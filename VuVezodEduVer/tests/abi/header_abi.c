@@ -1,0 +1,33 @@
+/* The C header's interface as callers compiled against it: each function's
+   exact type (its calling convention included), the constants and the types
+   it uses. Compiled, not run: any change that would break a caller built
+   against an earlier header fails the compilation. */
+#include <stddef.h>
+#include <stdint.h>
+
+#include "VuVezodEduVer_c.h"
+
+_Static_assert(VVE_ANSWER_MAX == 1024, "VVE_ANSWER_MAX");
+_Static_assert(VVE_ANSWER_TOO_SMALL == 5u, "VVE_ANSWER_TOO_SMALL");
+_Static_assert(sizeof(VVE_ANSWER_TOO_SMALL) == sizeof(unsigned int), "VVE_ANSWER_TOO_SMALL's type");
+
+/* A function whose declaration changes no longer converts to its frozen type. */
+#define FROZEN(name, result, ...) \
+  typedef result(VVE_CALL* name##_type)(__VA_ARGS__); \
+  static name##_type const name##_frozen = &name;
+
+FROZEN(vve_init_share_mem, int, void)
+FROZEN(vve_exit_share_mem, void, void)
+FROZEN(vve_set_ver, int, const char*, size_t)
+FROZEN(vve_set_user_state, int, const char*, size_t)
+FROZEN(vve_set_open_charge_song, int, int)
+FROZEN(vve_set_config, int, const char*, size_t, const char*, size_t, const char*, size_t)
+FROZEN(vve_get_data_by_cmd, uint32_t, const uint16_t*, size_t, uint16_t*, size_t, size_t*)
+FROZEN(vve_last_failure, size_t, char*, size_t)
+
+/* Referenced, so that no frozen pointer is an unused variable. */
+const void* const vve_frozen_functions[] = {
+  &vve_init_share_mem_frozen, &vve_exit_share_mem_frozen, &vve_set_ver_frozen,
+  &vve_set_user_state_frozen, &vve_set_open_charge_song_frozen, &vve_set_config_frozen,
+  &vve_get_data_by_cmd_frozen, &vve_last_failure_frozen,
+};
