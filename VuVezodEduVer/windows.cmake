@@ -46,8 +46,11 @@ add_custom_command(TARGET VuVezodEduVer POST_BUILD
     -l $<TARGET_LINKER_FILE:VuVezodEduVer>
   COMMAND ${VVE_LLVM_DLLTOOL} -k -m ${VVE_LLVM_MACHINE} -d ${VVE_DEF}
     -D VuVezodEduVer.dll -l ${VVE_MSVC_IMPORT_LIBRARY}
-  COMMAND ${CMAKE_OBJCOPY} --only-keep-debug VuVezodEduVer.dll VuVezodEduVer.dll.debug
-  COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=VuVezodEduVer.dll.debug
+  # objcopy stamps the PE header with SOURCE_DATE_EPOCH, else the time now.
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${VVE_SOURCE_DATE_EPOCH}
+    ${CMAKE_OBJCOPY} --only-keep-debug VuVezodEduVer.dll VuVezodEduVer.dll.debug
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${VVE_SOURCE_DATE_EPOCH}
+    ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=VuVezodEduVer.dll.debug
     VuVezodEduVer.dll
   WORKING_DIRECTORY $<TARGET_FILE_DIR:VuVezodEduVer>
   COMMENT "VuVezodEduVer.dll: import libraries, stripped, debug file beside it"

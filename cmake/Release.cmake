@@ -14,6 +14,9 @@ if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
     RESULT_VARIABLE vve_git_status ERROR_QUIET)
   if(vve_git_status EQUAL 0)
     set(VVE_BUILD_NUMBER ${vve_count})
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE vve_commit_time OUTPUT_STRIP_TRAILING_WHITESPACE)
     # A new commit configures again (HEAD's log grows with each one).
     execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --absolute-git-dir
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
@@ -24,6 +27,15 @@ if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   endif()
 elseif(EXISTS ${PROJECT_SOURCE_DIR}/BUILD_NUMBER)
   file(STRINGS ${PROJECT_SOURCE_DIR}/BUILD_NUMBER VVE_BUILD_NUMBER LIMIT_COUNT 1)
+endif()
+# The time that tools which stamp one use (objcopy's PE header, the
+# packages' files): the caller's SOURCE_DATE_EPOCH, else the commit's time.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(VVE_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+elseif(DEFINED vve_commit_time)
+  set(VVE_SOURCE_DATE_EPOCH ${vve_commit_time})
+else()
+  set(VVE_SOURCE_DATE_EPOCH 0)
 endif()
 set(VVE_COMPANY "RoRovoviza")
 set(VVE_COPYRIGHT "Copyright (C) 2026 RoRovoviza. All rights reserved.")
