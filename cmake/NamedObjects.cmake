@@ -1,12 +1,23 @@
-# Tests that use the machine-wide named objects (the real segment and mutex)
-# take the ctest resource lock "named_objects", so that one ctest never runs
-# two of them at once, and carry the label "named_objects", so that a run
-# that cannot give them a private /dev/shm and /run/user leaves them out
-# (scripts/isolated-ctest.sh). GoogleTest binaries registered with
-# vve_add_gtest(... SERIAL) get both through VVE_NAMED_OBJECTS_PROPERTIES.
-set(VVE_NAMED_OBJECTS_PROPERTIES LABELS named_objects RESOURCE_LOCK named_objects)
+# Tests that use the real named objects, registered outside GoogleTest
+# (which gives each case a directory of its own from its main):
+#   natively, each gets an object directory of its own through
+#   VUVEZODEDUVER_OBJECT_DIR, below build/object-dirs, so they run in
+#   parallel and never meet another application's objects;
+#   under Wine, where every process of one prefix shares the wineserver's
+#   named objects, they take the ctest resource lock "named_objects", so
+#   that no two run at once.
+set(VVE_OBJECT_DIRS ${CMAKE_BINARY_DIR}/object-dirs)
+if(NOT CMAKE_CROSSCOMPILING)
+  file(MAKE_DIRECTORY ${VVE_OBJECT_DIRS})
+endif()
 
 function(vve_uses_named_objects)
-  set_property(TEST ${ARGN} APPEND PROPERTY LABELS named_objects)
-  set_property(TEST ${ARGN} APPEND PROPERTY RESOURCE_LOCK named_objects)
+  foreach(test IN LISTS ARGN)
+    if(CMAKE_CROSSCOMPILING)
+      set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK named_objects)
+    else()
+      set_property(TEST ${test} APPEND PROPERTY
+        ENVIRONMENT VUVEZODEDUVER_OBJECT_DIR=${VVE_OBJECT_DIRS}/${test})
+    endif()
+  endforeach()
 endfunction()

@@ -4,9 +4,8 @@
 #   scripts/bench.sh            the full run (under about two minutes)
 #   scripts/bench.sh --short    a CI-sized run of a few seconds
 # Further arguments go to the program (e.g. --benchmark_filter=GetConfig).
-# It runs with private /dev/shm and /run/user (scripts/isolated.sh) where it
-# can; otherwise on the machine's named objects, where it stops without
-# touching them if another process holds the segment.
+# It runs with an object directory of its own (scripts/private-objects.sh),
+# so it never sees nor changes the segment of an application on this machine.
 # Needs what the test command's native phase needs (the benchmark is built
 # beside the tests: scripts/install-deps.sh --list test --no-wine
 # --no-sanitizers --no-fuzz); libboost-dev for the Boost peer.
@@ -28,8 +27,4 @@ if ! { cd "$root" && cmake --preset bench && cmake --build --preset bench -j "$(
   exit 1
 fi
 
-if reason=$("$root/scripts/isolated.sh" --check 2>&1); then
-  exec "$root/scripts/isolated.sh" "$build/bench/vve_bench" "$@"
-fi
-echo "bench.sh: on the machine's named objects: ${reason#isolated.sh: }" >&2
-exec "$build/bench/vve_bench" "$@"
+exec "$root/scripts/private-objects.sh" "$build/bench/vve_bench" "$@"

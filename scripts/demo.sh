@@ -4,23 +4,18 @@
 # alive; separate processes query it through the library and dump its bytes
 # by offset; the holder stops, and a last dump shows what is left.
 #
-# It runs with private /dev/shm and /run/user (scripts/isolated.sh) where it
-# can, so it never sees nor changes the segment of an application on this
-# machine. Where it cannot and another process holds the segment, it stops
-# rather than overwrite that process's values, unless given --overwrite.
+# Its processes keep their objects in a directory of the demo's own
+# (VUVEZODEDUVER_OBJECT_DIR), so it never sees nor changes the segment of an
+# application on this machine, and needs no privilege for that.
 #
-# Usage: scripts/demo.sh [--overwrite]
+# Usage: scripts/demo.sh
 set -euo pipefail
-self=$(realpath "$0")  # run again in private, from wherever it was started
-cd "$(dirname "$self")/.."
+cd "$(dirname "$(realpath "$0")")/.."
 
-overwrite=0
-for arg in "$@"; do
-  case $arg in
-    --overwrite) overwrite=1 ;;
-    *) echo "usage: $0 [--overwrite]" >&2; exit 2 ;;
-  esac
-done
+if [[ $# -ne 0 ]]; then
+  echo "usage: $0" >&2
+  exit 2
+fi
 
 build=build/release
 bin_dir=$PWD/$build/bin
@@ -58,34 +53,7 @@ prepare() {
   echo "built $vvctl"
 }
 
-# Where isolation cannot be had: stop if another process holds the segment.
-check_shared_segment() {
-  echo "(cannot run in private: ${1#isolated.sh: })"
-  if "$vvctl" dump --json 2>/dev/null | grep -q '"existed": true'; then
-    if (( overwrite )); then
-      echo "(another process holds the segment: going ahead as asked; its values are" \
-           "overwritten and stay so after the demo)"
-    else
-      echo "demo: another process on this machine holds the shared segment; the demo" \
-           "would overwrite its values. Run the demo as root or where unprivileged user" \
-           "namespaces are allowed, so that it runs in private, or run" \
-           "'scripts/demo.sh --overwrite' to go ahead anyway." >&2
-      exit 1
-    fi
-  fi
-}
-
-if [[ -z ${VVE_DEMO_BUILT:-} ]]; then
-  prepare
-  if reason=$(scripts/isolated.sh --check 2>&1); then
-    VVE_DEMO_BUILT=1 exec scripts/isolated.sh "$self" "$@"
-  fi
-  check_shared_segment "$reason"
-fi
-if [[ -n ${VVE_ISOLATED:-} ]]; then
-  echo "(running with private /dev/shm and /run/user: no application on this machine" \
-       "sees or is seen by the demo's segment)"
-fi
+prepare
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vvdemo.XXXXXX")
 holder=
@@ -98,6 +66,11 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+
+mkdir -m 0700 "$tmp/objects"
+export VUVEZODEDUVER_OBJECT_DIR=$tmp/objects
+echo "(objects in $VUVEZODEDUVER_OBJECT_DIR: no application on this machine sees or is" \
+     "seen by the demo's segment)"
 
 # The commands are shown as typed with vvctl on PATH; the last lines say
 # how to have it so.

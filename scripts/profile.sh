@@ -22,8 +22,8 @@ mkdir -p "$out"
   { cat "$out/build.log" >&2; exit 1; }
 program="$build/bench/vve_instructions"
 
-run=()
-if "$root/scripts/isolated.sh" --check >/dev/null 2>&1; then run=("$root/scripts/isolated.sh"); fi
+# With an object directory of its own: no application's segment is touched.
+run=("$root/scripts/private-objects.sh")
 
 # Instructions of `case` run `count` times, the whole process.
 count() {

@@ -35,9 +35,7 @@ build_and_test() {
   (cd "$root" && cmake --build --preset "$name" -j"$jobs") >"$dir/build.log" 2>&1 ||
     { tail -n 60 "$dir/build.log"; return 1; }
   echo "== $name: testing"
-  # The tests that use the named objects get a private /dev/shm and
-  # /run/user, or are skipped where that cannot be had.
-  "$root/scripts/isolated-ctest.sh" "$dir" -j"$jobs" --output-on-failure --timeout 300 \
+  "$root/scripts/native-ctest.sh" "$dir" -j"$jobs" --output-on-failure --timeout 300 \
     -E "$excluded"
 }
 

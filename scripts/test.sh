@@ -2,10 +2,9 @@
 # Builds and runs every test: the native suite, the suite under
 # AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer, short
 # fuzzing runs, and the suites of the 32-bit and 64-bit Windows DLLs under
-# Wine. Tests that use
-# the machine-wide named objects run in private /dev/shm and /run/user
-# (scripts/isolated.sh), or are skipped where that cannot be had; Wine runs
-# in a prefix of its own under build/.
+# Wine. Natively each test that uses the named objects has an object
+# directory of its own (VUVEZODEDUVER_OBJECT_DIR), so every test runs, in
+# parallel; Wine runs in a prefix of its own under build/.
 #
 # Usage: scripts/test.sh [--no-wine] [--no-sanitizers] [--no-fuzz]
 # VVE_JOBS sets the number of parallel jobs (default: the number of cores).
@@ -27,17 +26,18 @@ export VVE_JOBS=${VVE_JOBS:-$(nproc)}
 jobs=$VVE_JOBS
 failed_phases=()
 skipped_phases=()
-passed=0 failed=0 skipped=0
+passed=0 failed=0 skipped=0 need_root=0
 
 # Runs a phase's command, showing its output, and adds the tests it reports
 # to the totals (scripts/tally.sh).
 run_counted() {
-  local log status p f s
+  local log status p f s r
   log=$(mktemp)
   "$@" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
-  read -r p f s < <(scripts/tally.sh "$log")
+  read -r p f s r < <(scripts/tally.sh "$log")
   passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+  need_root=$((need_root + r))
   rm -f "$log"
   return "$status"
 }
@@ -69,7 +69,7 @@ left_out() {
 
 phase "native build and tests"
 if build native build/native; then
-  run_counted scripts/isolated-ctest.sh build/native --output-on-failure -j"$jobs" ||
+  run_counted scripts/native-ctest.sh build/native --output-on-failure -j"$jobs" ||
     failed_phases+=("native")
 else
   failed_phases+=("native build")
@@ -131,5 +131,5 @@ if [[ ${#failed_phases[@]} -ne 0 && $failed -eq 0 ]]; then failed=1; fi
 [[ ${#failed_phases[@]} -eq 0 ]] || echo "failed: ${failed_phases[*]}"
 [[ ${#skipped_phases[@]} -eq 0 ]] || echo "not run (each counted as one skipped): ${skipped_phases[*]}"
 printf 'in %dm%02ds\n' $((SECONDS / 60)) $((SECONDS % 60))
-echo "$passed passed, $failed failed, $skipped skipped"
+echo "$passed passed, $failed failed, $skipped skipped, $need_root not run for want of root"
 [[ ${#failed_phases[@]} -eq 0 ]]

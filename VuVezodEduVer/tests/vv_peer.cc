@@ -3,6 +3,7 @@
 // only the segment's byte layout would. It reads one command per line on
 // standard input and answers each with one line:
 //   init | exit                      InitShareMem's result | "ok"
+//   failure                          the last failure's text as HEX
 //   ver HEX | user HEX | charge N    the setter's result
 //   config HEX HEX HEX               SetConfig's result
 //   cmd HEX16                        "<code> <answer as HEX16>"
@@ -13,6 +14,8 @@
 //   sleep MS                         "ok" after MS milliseconds
 //   die                              ends at once, releasing nothing
 //   quit                             ends normally
+// Built as vv_rooted_peer, with the library's code linked in, it takes the
+// roots of the default object directory from VVE_TEST_OBJECT_ROOT.
 // Texts travel as hex (HEX16: UTF-16 code units, little-endian).
 #include <chrono>
 #include <cstdlib>
@@ -22,7 +25,11 @@
 #include <thread>
 
 #include "VuVezodEduVer.h"
+#include "VuVezodEduVer_c.h"
 #include "platform/platform.h"
+#if defined(VVE_PEER_OBJECT_ROOT)
+#include "platform/posix_object_directory.h"
+#endif
 #include "segment/library_state.h"
 #include "segment/shared_segment.h"
 #include "support/hex.h"
@@ -66,6 +73,12 @@ std::string RawSegment(vv::platform::Platform& platform) {
 }  // namespace
 
 int main() {
+#if defined(VVE_PEER_OBJECT_ROOT)
+  // The roots of the default object directory, for tests of its rule.
+  if (const char* root = std::getenv("VVE_TEST_OBJECT_ROOT")) {
+    vv::platform::g_object_directory_root = root;
+  }
+#endif
   vv::platform::Platform& platform = vv::platform::NativePlatform();
   vv::platform::Handle lock = nullptr;
   vv::platform::Handle held = nullptr;
@@ -77,6 +90,10 @@ int main() {
     std::string reply;
     if (op == "init") {
       reply = std::to_string(vv::InitShareMem());
+    } else if (op == "failure") {
+      char text[512];
+      vve_last_failure(text, sizeof text);
+      reply = HexBytes(text);
     } else if (op == "exit") {
       vv::ExitShareMem();
       reply = "ok";

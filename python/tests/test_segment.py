@@ -1,6 +1,6 @@
 """The package over the real library and the real named objects, with other
-processes on the other side. Run isolated (private /dev/shm and /run/user)
-by the test command."""
+processes on the other side. Each test has an object directory of its own
+(VUVEZODEDUVER_OBJECT_DIR), which the processes it starts inherit."""
 
 import json
 import os
@@ -10,6 +10,8 @@ import sys
 from pathlib import Path
 
 import pytest
+
+OBJECT_DIR_VARIABLE = "VUVEZODEDUVER_OBJECT_DIR"
 
 import vuvezodeduver
 from vuvezodeduver import Answer, InitError, Segment
@@ -43,6 +45,14 @@ READS = {
     "Resize?w=1": [4, ""],
     "NoSuchCommand": [3, ""],
 }
+
+
+@pytest.fixture(autouse=True)
+def object_directory(tmp_path, monkeypatch):
+    directory = tmp_path / "objects"
+    directory.mkdir(mode=0o700)
+    monkeypatch.setenv(OBJECT_DIR_VARIABLE, str(directory))
+    return directory
 
 
 def run_peer(*args, env=None):
@@ -124,25 +134,12 @@ def test_second_segment_in_one_process_raises():
     assert vuvezodeduver.last_failure() == ""
 
 
-@pytest.mark.skipif(
-    os.geteuid() != 0 or os.environ.get("VVE_ISOLATED") != "1",
-    reason="plants an untrusted object: root, in private /dev/shm and /run/user only",
-)
-def test_failed_initialisation_raises_with_the_reason(tmp_path):
-    # An object of the mapping's name writable by others is refused; it is
-    # planted wherever the library may keep its objects.
-    planted = []
-    for directory in (Path("/dev/shm"), Path(f"/run/user/{os.geteuid()}")):
-        directory.mkdir(mode=0o700, parents=True, exist_ok=True)
-        path = directory / "DeDavudAdadud--201703031800"
-        path.write_bytes(bytes(1704))
-        path.chmod(0o666)
-        planted.append(path)
-    try:
-        reason = run_peer("open").strip()
-    finally:
-        for path in planted:
-            path.unlink()
+def test_failed_initialisation_raises_with_the_reason(object_directory):
+    # An object of the mapping's name writable by others is refused.
+    path = object_directory / "DeDavudAdadud--201703031800"
+    path.write_bytes(bytes(1704))
+    path.chmod(0o666)
+    reason = run_peer("open").strip()
     assert reason.startswith("CreateFileMapping fail: 0x"), reason
 
 

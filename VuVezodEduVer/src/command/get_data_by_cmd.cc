@@ -77,7 +77,7 @@ void Fetch(SegmentAccess& access, const CommandTable& commands, CodePageCache& c
       entry->handler(split.params.empty() ? CommandParams() : ParseCommandParams(split.params),
                      field) != 0;
 
-  SegmentLock lock(access.platform, mutex);
+  SegmentLock lock(access.platform, access.state);
   if (!lock.acquired()) return;
   fetched.known = true;
   if (answered) {

@@ -22,6 +22,7 @@ struct FaultPlatform::MutexObject {
   std::thread::id owner;  // default: nobody
   int depth = 0;
   bool abandoned = false;
+  std::unique_ptr<RollbackJournal> journal;  // zero: empty; none when not kept
 };
 
 struct FaultPlatform::HandleRecord {
@@ -257,8 +258,11 @@ OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name) {
   Fault fault;
   if (Fires(Op::kCreateMutex, fault)) return {nullptr, false, Injected(fault.error)};
   return Open(Op::kCreateMutex, [&](HandleRecord& record, bool& existed) {
-    record.mutex = FindOrMake<MutexObject>(mutexes_, name, existed,
-                                           [] { return std::make_shared<MutexObject>(); });
+    record.mutex = FindOrMake<MutexObject>(mutexes_, name, existed, [this] {
+      auto made = std::make_shared<MutexObject>();
+      if (keep_journals_) made->journal = std::make_unique<RollbackJournal>();
+      return made;
+    });
   });
 }
 
@@ -299,6 +303,16 @@ void FaultPlatform::Release(Handle mutex) {
     m->owner = std::thread::id();
     m->freed.notify_one();
   }
+}
+
+RollbackJournal* FaultPlatform::Journal(Handle mutex) {
+  const std::shared_ptr<MutexObject> m = MutexOf(mutex);
+  return m ? m->journal.get() : nullptr;
+}
+
+void FaultPlatform::KeepJournals(bool keep) {
+  std::lock_guard lock(mutex_);
+  keep_journals_ = keep;
 }
 
 void FaultPlatform::Close(Handle handle) {

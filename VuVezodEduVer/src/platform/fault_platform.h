@@ -49,6 +49,9 @@ class FaultPlatform final : public Platform {
 
   int calls(Op op) const;
   std::vector<WideText> debug_output() const;
+  // Whether mutexes keep a rollback journal, as on POSIX (the default), or
+  // none, as on Windows. Applies to mutexes made after the call.
+  void KeepJournals(bool keep);
   // Handles and views not yet closed or unmapped.
   int open_handles() const;
   int mapped_views() const;
@@ -64,6 +67,7 @@ class FaultPlatform final : public Platform {
   OpenResult CreateNamedMutex(const WideChar* name) override;
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override;
   void Release(Handle mutex) override;
+  RollbackJournal* Journal(Handle mutex) override;
   void Close(Handle handle) override;
   void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
                    ErrorCode code) override;
@@ -107,6 +111,7 @@ class FaultPlatform final : public Platform {
   std::multimap<void*, std::shared_ptr<MappingObject>> views_;
   std::vector<WideText> debug_output_;
   int misuses_ = 0;
+  bool keep_journals_ = true;
 };
 
 }  // namespace VuVezodEduVer::platform

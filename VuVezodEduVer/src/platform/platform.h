@@ -12,6 +12,7 @@
 
 #include "common/wide_text.h"
 #include "platform/failure.h"
+#include "platform/rollback_journal.h"
 
 namespace VuVezodEduVer::platform {
 
@@ -72,6 +73,14 @@ class Platform {
   // mutex. Ownership belongs to the calling thread, which must Release it.
   virtual WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) = 0;
   virtual void Release(Handle mutex) = 0;
+
+  // The rollback journal kept with the mutex (rollback_journal.h), valid as
+  // long as the handle; nullptr where the platform keeps none (Windows,
+  // whose mutex is the system's).
+  virtual RollbackJournal* Journal(Handle mutex) {
+    static_cast<void>(mutex);
+    return nullptr;
+  }
 
   // Closes a mapping or mutex handle. A named object ceases to exist when no
   // process holds a handle of it any more (views are unmapped first).

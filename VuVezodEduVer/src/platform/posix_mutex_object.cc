@@ -11,7 +11,6 @@ namespace VuVezodEduVer::platform {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x4d455656;  // "VVEM" little-endian
-constexpr std::uint32_t kVersion = 1;
 static_assert(sizeof(MutexHeader) <= kMutexOffset);
 
 }  // namespace
@@ -22,7 +21,7 @@ static_assert(sizeof(MutexHeader) <= kMutexOffset);
 MutexHeader MutexHeaderOfThisProcess() {
   MutexHeader header = {};
   header.magic = kMagic;
-  header.version = kVersion;
+  header.version = kMutexHeaderVersion;
   header.pointer_bits = static_cast<std::uint32_t>(8 * sizeof(void*));
   header.mutex_size = static_cast<std::uint32_t>(sizeof(pthread_mutex_t));
   struct stat st;
@@ -55,8 +54,15 @@ int Check(const void* object, char* why, std::size_t why_size) {
   MutexHeader found;
   std::memcpy(&found, object, sizeof found);
   const MutexHeader mine = MutexHeaderOfThisProcess();
-  if (found.magic != mine.magic || found.version != mine.version) {
-    std::snprintf(why, why_size, "no mutex header of version %u", kVersion);
+  if (found.magic != mine.magic) {
+    std::snprintf(why, why_size, "no mutex header of version %u", kMutexHeaderVersion);
+    return EPROTO;
+  }
+  if (found.version != mine.version) {
+    std::snprintf(why, why_size,
+                  "mutex header version %u (another release of the library); "
+                  "this one needs version %u",
+                  found.version, kMutexHeaderVersion);
     return EPROTO;
   }
   if (found.pointer_bits != mine.pointer_bits || found.mutex_size != mine.mutex_size) {

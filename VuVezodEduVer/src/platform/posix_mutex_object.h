@@ -1,18 +1,23 @@
 // The named mutex's object on POSIX: a header that says who can share the
-// mutex, then a process-shared, robust, recursive pthread mutex.
+// mutex, a process-shared, robust, recursive pthread mutex, and the rollback
+// journal of the writes made under it (rollback_journal.h).
 //
 // A robust mutex records its owner as a thread ID of one PID namespace, and
 // its layout depends on the word size, so only processes that agree on both
 // can share it. The header, written once by the process that makes the
 // object, records them; a process that does not match is refused.
 //   offset  0  u32  magic "VVEM" (0x4d455656)
-//   offset  4  u32  header version, 1
+//   offset  4  u32  header version, 2 (version 1 had no journal)
 //   offset  8  u32  bits of a pointer (32 or 64)
 //   offset 12  u32  sizeof(pthread_mutex_t)
 //   offset 16  u64  st_dev of /proc/self/ns/pid (0 when it cannot be read)
 //   offset 24  u64  st_ino of /proc/self/ns/pid (0 when it cannot be read)
 //   offset 32  zero up to offset 64
-//   offset 64  the pthread_mutex_t
+//   offset 64  the pthread_mutex_t, zero after it up to offset 128
+//   offset 128 the rollback journal, 1040 bytes, to the end (offset 1168)
+// A process that finds another header version refuses the object: a
+// library without the journal would leave entries that this one would
+// later put back over newer values.
 #ifndef VUVEZODEDUVER_PLATFORM_POSIX_MUTEX_OBJECT_H_
 #define VUVEZODEDUVER_PLATFORM_POSIX_MUTEX_OBJECT_H_
 
@@ -22,6 +27,7 @@
 #include <cstdint>
 
 #include "platform/posix_shared_object.h"
+#include "platform/rollback_journal.h"
 
 namespace VuVezodEduVer::platform {
 
@@ -37,14 +43,21 @@ struct MutexHeader {
 // The header this process writes, and must find to share the mutex.
 MutexHeader MutexHeaderOfThisProcess();
 
+inline constexpr std::uint32_t kMutexHeaderVersion = 2;
 inline constexpr std::size_t kMutexOffset = 64;
-inline constexpr std::size_t kMutexObjectSize = kMutexOffset + sizeof(pthread_mutex_t);
+inline constexpr std::size_t kJournalOffset = 128;
+inline constexpr std::size_t kMutexObjectSize = kJournalOffset + sizeof(RollbackJournal);
+static_assert(kMutexOffset + sizeof(pthread_mutex_t) <= kJournalOffset);
 
 // Writes the header for this process and initialises the mutex.
 extern const PosixSharedObject::Content kMutexContent;
 
 inline pthread_mutex_t* MutexIn(void* object) {
   return reinterpret_cast<pthread_mutex_t*>(static_cast<unsigned char*>(object) + kMutexOffset);
+}
+
+inline RollbackJournal* JournalIn(void* object) {
+  return reinterpret_cast<RollbackJournal*>(static_cast<unsigned char*>(object) + kJournalOffset);
 }
 
 }  // namespace VuVezodEduVer::platform

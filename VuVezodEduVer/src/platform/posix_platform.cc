@@ -154,6 +154,11 @@ class PosixPlatform final : public Platform {
     if (Object(mutex)->valid()) pthread_mutex_unlock(MutexIn(Object(mutex)->address()));
   }
 
+  RollbackJournal* Journal(Handle mutex) override {
+    if (!Object(mutex)->valid()) return nullptr;  // inherited by fork
+    return JournalIn(Object(mutex)->address());
+  }
+
   void Close(Handle handle) override { Object(handle)->Close(); }
 
   void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,

@@ -1,16 +1,26 @@
 #include "publish/setters.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <shared_mutex>
 #include <string_view>
 
 #include "common/text_length.h"
 #include "segment/config_match.h"
+#include "segment/field_journal.h"
 #include "segment/segment_lock.h"
 
 namespace VuVezodEduVer {
 
 namespace {
+
+// What a write under the lock works on: the record and the mutex's journal
+// (nullptr where the platform keeps none).
+struct Target {
+  SharedSegment& segment;
+  platform::RollbackJournal* journal;
+};
 
 // Runs `write` on the segment under the segment lock; 0 when the library is
 // not ready or the lock stays busy for 500 ms, else what `write` returns.
@@ -18,11 +28,10 @@ template <typename Write>
 int UnderLock(SegmentAccess& access, Write write) {
   std::shared_lock guard(access.guard, std::try_to_lock);
   if (!guard.owns_lock()) return 0;
-  const platform::Handle mutex = access.state.mutex;
-  if (mutex == nullptr) return 0;
-  SegmentLock lock(access.platform, mutex);
+  if (access.state.mutex == nullptr) return 0;
+  SegmentLock lock(access.platform, access.state);
   if (!lock.acquired()) return 0;
-  return write(*access.state.view);
+  return write(Target{*access.state.view, access.state.journal});
 }
 
 // The text up to the first zero byte, as the copies and the section/key
@@ -37,40 +46,56 @@ std::string_view Kept(std::string_view text, std::size_t width) {
   return Text(text.substr(0, width - 1));
 }
 
-// Under the lock: the kept text, then zeros to the end of the field.
-void StoreText(char* field, std::size_t width, std::string_view kept) {
+// Under the lock: the kept text, then zeros to the end of the field at
+// `offset`. The journal keeps the old bytes up to the terminator of the
+// longer of the old and the kept text: what a reader can see change. Past
+// it the old field holds zeros (every writer of this library clears the
+// rest), and what a peer may have left there is never read.
+void StoreText(const Target& target, std::uint32_t offset, std::size_t width,
+               std::string_view kept) {
+  char* field = FieldBytes(target.segment, offset);
+  const std::size_t seen =
+      target.journal != nullptr ? std::max(TextLength(field, width), kept.size()) + 1 : 0;
+  const JournaledChange change(target.journal, target.segment, offset,
+                               static_cast<std::uint32_t>(std::min(seen, width)));
   // An empty text may have no storage at all (a null pointer from C).
   if (!kept.empty()) std::memcpy(field, kept.data(), kept.size());
   std::memset(field + kept.size(), 0, width - kept.size());
 }
 
-template <std::size_t Width>
-void StoreText(char (&field)[Width], std::string_view kept) {
-  StoreText(field, Width, kept);
-}
+// A flag word and the short text field after it, changed together.
+constexpr std::uint32_t kFlagAndSwitch = 8;
+static_assert(offsetof(SharedSegment, chargeSong) ==
+              offsetof(SharedSegment, chargeSongSet) + 4);
+static_assert(offsetof(SharedSegment, openImage) == offsetof(SharedSegment, openImageSet) + 4);
+static_assert(sizeof(SharedSegment::chargeSong) == 4 && sizeof(SharedSegment::openImage) == 4);
 
 }  // namespace
 
 int SetVer(SegmentAccess& access, std::string_view text) {
   // Longer texts are cut at 127 bytes.
   const std::string_view kept = Kept(text, sizeof(SharedSegment::version));
-  return UnderLock(access, [&](SharedSegment& segment) {
-    StoreText(segment.version, kept);
+  return UnderLock(access, [&](const Target& target) {
+    StoreText(target, offsetof(SharedSegment, version), sizeof(SharedSegment::version), kept);
     return 1;
   });
 }
 
 int SetUserState(SegmentAccess& access, std::string_view text) {
   const std::string_view kept = Kept(text, sizeof(SharedSegment::userState));
-  return UnderLock(access, [&](SharedSegment& segment) {
+  return UnderLock(access, [&](const Target& target) {
     if (text.size() >= kUserStateLimit) return 0;
-    StoreText(segment.userState, kept);
+    StoreText(target, offsetof(SharedSegment, userState), sizeof(SharedSegment::userState),
+              kept);
     return 1;
   });
 }
 
 int SetOpenChargeSong(SegmentAccess& access, int on) {
-  return UnderLock(access, [&](SharedSegment& segment) {
+  return UnderLock(access, [&](const Target& target) {
+    SharedSegment& segment = target.segment;
+    const JournaledChange change(target.journal, segment, offsetof(SharedSegment, chargeSongSet),
+                                 kFlagAndSwitch);
     segment.chargeSongSet = 1;
     segment.chargeSong[1] = '\0';
     segment.chargeSong[0] = on != 0 ? '1' : '0';
@@ -90,15 +115,18 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
   const ConfigField* field = MatchConfigField(section, key);
   if (field == nullptr) field = MatchConfigField(Text(section), Text(key));
   const std::string_view kept = field != nullptr ? Kept(value, field->size) : value;
-  return UnderLock(access, [&](SharedSegment& segment) {
+  return UnderLock(access, [&](const Target& target) {
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
-    char* bytes = FieldBytes(segment, field->offset);
     switch (field->rule) {
       case ConfigRule::kTextCopy:
-        StoreText(bytes, field->size, kept);
+        StoreText(target, field->offset, field->size, kept);
         break;
       case ConfigRule::kImageSwitch:
         if (!value.empty()) {
+          SharedSegment& segment = target.segment;
+          char* bytes = FieldBytes(segment, field->offset);
+          const JournaledChange change(target.journal, segment,
+                                       offsetof(SharedSegment, openImageSet), kFlagAndSwitch);
           segment.openImageSet = 1;
           bytes[0] = value[0];
           bytes[1] = '\0';

@@ -11,6 +11,7 @@ namespace VuVezodEduVer {
 // Set in the order mapping, view, mutex and cleared in the reverse order, so
 // a held mutex implies a mapped view: the mutex is the readiness test.
 struct LibraryState {
+  platform::RollbackJournal* journal = nullptr;  // the mutex's, where kept
   platform::Handle mutex = nullptr;
   SharedSegment* view = nullptr;
   platform::Handle mapping = nullptr;

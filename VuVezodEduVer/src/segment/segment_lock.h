@@ -6,37 +6,44 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "segment/field_journal.h"
+#include "segment/library_state.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
 
 class SegmentLock {
  public:
-  // Waits at most 500 ms. An abandoned mutex counts as acquired: the caller
-  // owns it and proceeds; fields are rewritten whole by every writer, so the
+  // Waits at most 500 ms on the mutex of `state`, which holds a view. An
+  // abandoned mutex counts as acquired: the caller owns it and proceeds,
+  // once the journal (where the platform keeps one) has put back what a
+  // writer that died under the lock had half changed. Without a journal the
   // worst a dead owner leaves is one field with its old or partly new text,
-  // still ending in a zero byte.
+  // still ending in a zero byte, as every writer rewrites fields whole.
   // Inline: every call of the library runs it, and the platform's calls are
   // most of its cost.
-  SegmentLock(platform::Platform& platform, platform::Handle handle)
-      : platform_(platform), handle_(handle), acquired_(Owns(platform.Wait(handle, kLockWaitMs))) {}
+  SegmentLock(platform::Platform& platform, const LibraryState& state)
+      : platform_(platform), handle_(state.mutex), outcome_(platform.Wait(handle_, kLockWaitMs)) {
+    if (outcome_ == platform::WaitOutcome::kAbandoned && state.journal != nullptr) {
+      ReplayJournal(*state.journal, *state.view);
+    }
+  }
   ~SegmentLock() {
-    if (acquired_) platform_.Release(handle_);
+    if (acquired()) platform_.Release(handle_);
   }
   SegmentLock(const SegmentLock&) = delete;
   SegmentLock& operator=(const SegmentLock&) = delete;
 
-  bool acquired() const { return acquired_; }
+  bool acquired() const {
+    return outcome_ == platform::WaitOutcome::kAcquired ||
+           outcome_ == platform::WaitOutcome::kAbandoned;
+  }
+  bool timed_out() const { return outcome_ == platform::WaitOutcome::kTimeout; }
 
  private:
-  static bool Owns(platform::WaitOutcome outcome) {
-    return outcome == platform::WaitOutcome::kAcquired ||
-           outcome == platform::WaitOutcome::kAbandoned;
-  }
-
   platform::Platform& platform_;
   platform::Handle handle_;
-  bool acquired_;
+  platform::WaitOutcome outcome_;
 };
 
 }  // namespace VuVezodEduVer

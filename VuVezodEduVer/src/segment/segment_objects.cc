@@ -44,11 +44,13 @@ OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
     return outcome;
   }
   state.mutex = mutex.handle;
+  state.journal = platform.Journal(mutex.handle);
   outcome.opened = true;
   return outcome;
 }
 
 void CloseObjects(platform::Platform& platform, LibraryState& state) {
+  state.journal = nullptr;
   if (state.mutex != nullptr) {
     platform.Close(state.mutex);
     state.mutex = nullptr;

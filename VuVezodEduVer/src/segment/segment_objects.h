@@ -47,6 +47,7 @@ class SegmentObjects {
   platform::Platform& platform() const { return platform_; }
   SharedSegment* segment() const { return state_.view; }
   platform::Handle mutex() const { return state_.mutex; }
+  const LibraryState& state() const { return state_; }
 
  private:
   platform::Platform& platform_;

@@ -1,7 +1,7 @@
 // Processes that must not share this user's objects, or that must not be
 // able to stop them: a process in another PID namespace, another user who
-// plants names and holds their locks where the objects once lived, and
-// object directories that are not the user's own. Run as root.
+// plants names and holds their locks where the objects once lived. Run as
+// root.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "hostile_fixture.h"
-#include "path_state.h"
 #include "support/elapsed.h"
 
 namespace VuVezodEduVer::testing {
@@ -113,14 +112,22 @@ class Squatter {
 
 class SquattedNamesTest : public HostileTest<int> {
  protected:
+  void SetUp() override {
+    HostileTest<int>::SetUp();
+    if (IsSkipped()) return;
+    shared_ = MakeScratchDirectory("shared");
+    ASSERT_EQ(chmod(shared_.c_str(), 01777), 0);
+  }
   void TearDown() override {
-    for (const std::string& path : SharedPaths()) RemovePath(path);
+    RemoveTree(shared_);
     HostileTest<int>::TearDown();
   }
-  // The names in /dev/shm that any user can create.
-  static std::vector<std::string> SharedPaths() {
-    return {"/dev/shm/" + MappingObject().file_name, "/dev/shm/" + MutexObject().file_name};
+  // The names in a directory that any user can write to, as /dev/shm.
+  std::vector<std::string> SharedPaths() const {
+    return {shared_ + "/" + MappingObject().file_name, shared_ + "/" + MutexObject().file_name};
   }
+
+  std::string shared_;
 };
 
 TEST_F(SquattedNamesTest, NamesAndGuardsOfAnotherUserDelayNothing) {
@@ -141,78 +148,6 @@ TEST_F(SquattedNamesTest, NamesAndGuardsOfAnotherUserDelayNothing) {
   EXPECT_FALSE(waited) << "InitShareMem waited for another user's locks";
   EXPECT_EQ(victim.Quit(), 0);
 }
-
-// ---- the object directory: /run/user/UID, or the one in /dev/shm ----------
-
-constexpr uid_t kUser = 65533;  // a user of no process on the machine
-
-std::string RuntimeDirectory() { return "/run/user/" + std::to_string(kUser); }
-std::string SharedDirectory() { return "/dev/shm/VuVezodEduVer-" + std::to_string(kUser); }
-
-// A directory that root makes before the user's InitShareMem.
-struct DirectoryCase {
-  const char* name;
-  bool runtime;  // /run/user/UID; else the /dev/shm directory
-  mode_t mode;
-  uid_t owner;
-  bool as_link;  // the /dev/shm name is a link to the directory made
-  int result;    // InitShareMem's result in the user's process
-};
-
-void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
-
-bool MakeDirectory(const std::string& path, mode_t mode, uid_t owner) {
-  return mkdir(path.c_str(), mode) == 0 && chown(path.c_str(), owner, owner) == 0 &&
-         chmod(path.c_str(), mode) == 0;
-}
-
-class ObjectDirectoryTest : public HostileTest<DirectoryCase> {
- protected:
-  void TearDown() override {
-    for (const std::string& path : {SharedDirectory(), RuntimeDirectory(), dir_ + "/target"}) {
-      if (rmdir(path.c_str()) != 0) RemovePath(path);
-    }
-    HostileTest<DirectoryCase>::TearDown();
-  }
-};
-
-TEST_P(ObjectDirectoryTest, IsUsedOnlyWhenItIsTheUsersOwnAndRefusedAtOnceOtherwise) {
-  const DirectoryCase& c = GetParam();
-  mkdir("/run/user", 0755);
-  if (c.as_link) {
-    ASSERT_TRUE(MakeDirectory(dir_ + "/target", c.mode, c.owner));
-    ASSERT_TRUE(PlantLink(SharedDirectory(), dir_ + "/target"));
-  } else {
-    ASSERT_TRUE(MakeDirectory(c.runtime ? RuntimeDirectory() : SharedDirectory(), c.mode, c.owner));
-  }
-  const PathState shared_before = StateOf(SharedDirectory());
-  const Clock::time_point started = Clock::now();
-  const int result = InitShareMemAs(kUser);
-  const long init_ms = MillisecondsSince(started);
-  std::printf("%s: InitShareMem %d after %ld ms\n", c.name, result, init_ms);
-  EXPECT_EQ(result, c.result);
-  EXPECT_LT(init_ms, 1000) << "a refusal waits for nothing";
-  if (!c.runtime) {
-    EXPECT_EQ(StateOf(SharedDirectory()), shared_before);
-  } else if (c.mode == 0700) {
-    EXPECT_FALSE(StateOf(SharedDirectory()).exists) << "the runtime directory is used";
-  } else {
-    const PathState made = StateOf(SharedDirectory());
-    EXPECT_TRUE(made.exists && S_ISDIR(made.mode) && made.owner == kUser &&
-                (made.mode & 0777) == 0700)
-        << "the /dev/shm directory is made, the user's own, 0700";
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Made, ObjectDirectoryTest,
-    ::testing::Values(DirectoryCase{"SharedByAnotherUser", false, 0777, kNobody, false, 0},
-                      DirectoryCase{"SharedOpenToOthers", false, 0755, kUser, false, 0},
-                      DirectoryCase{"SharedAsLink", false, 0700, kUser, true, 0},
-                      DirectoryCase{"RuntimeTrusted", true, 0700, kUser, false, 1},
-                      // Not used: the /dev/shm directory is made instead.
-                      DirectoryCase{"RuntimeOpenToOthers", true, 0755, kUser, false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace VuVezodEduVer::testing

@@ -21,6 +21,7 @@
 #include "planted_objects.h"
 #include "support/peer.h"
 #include "support/named_objects.h"
+#include "support/own_object_directory.h"
 
 namespace VuVezodEduVer::testing {
 
@@ -38,8 +39,8 @@ inline constexpr int kUserDebug = 8 | 7;  // LOG_USER | LOG_DEBUG
 inline std::string SecondName() { return ObjectDirectory() + "/vve-hostile-second-name"; }
 
 inline void RemoveNamedObjects() {
-  RemovePath(MappingObject().path);
-  RemovePath(MutexObject().path);
+  RemovePath(MappingObject().path());
+  RemovePath(MutexObject().path());
   RemovePath(SecondName());
 }
 
@@ -98,12 +99,18 @@ inline std::unique_ptr<Peer> PeerCapturingSyslog(const std::string& capture,
   return std::make_unique<Peer>(std::move(launcher));
 }
 
-// InitShareMem's result in a child process that runs as `uid`; 100 when it
-// cannot become that user, 2 when the segment it attached to was not new
-// or did not keep what it published.
-inline int InitShareMemAs(uid_t uid) {
+// InitShareMem's result in a child process that runs as `uid` with the
+// objects in `object_dir`, or where the default rule puts them when it is
+// empty; 100 when it cannot become that user, 2 when the segment it
+// attached to was not new or did not keep what it published.
+inline int InitShareMemAs(uid_t uid, const std::string& object_dir) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (object_dir.empty()) {
+      unsetenv("VUVEZODEDUVER_OBJECT_DIR");
+    } else {
+      setenv("VUVEZODEDUVER_OBJECT_DIR", object_dir.c_str(), 1);
+    }
     if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(100);
     int result = InitShareMem();
     if (result == 1) {
@@ -132,21 +139,25 @@ class HostileTest : public ::testing::TestWithParam<Case> {
                       "as nobody (uid 65534)";
     }
     RemoveNamedObjects();
-    char dir[] = "/tmp/vve-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    dir_ = MakeScratchDirectory("hostile");
+    ASSERT_FALSE(dir_.empty());
+  }
+
+  // An object directory of nobody's own, for its processes.
+  std::string NobodysObjectDirectory() {
+    nobodys_objects_ = MakeScratchDirectory("nobody");
+    EXPECT_EQ(chown(nobodys_objects_.c_str(), kNobody, kNobody), 0);
+    return nobodys_objects_;
   }
 
   void TearDown() override {
     RemoveNamedObjects();
-    // The object directory a process of nobody made, empty once it left.
-    rmdir(("/dev/shm/VuVezodEduVer-" + std::to_string(kNobody)).c_str());
-    if (dir_.empty()) return;
-    for (const char* name : {"victim", "absent", "syslog"}) RemovePath(dir_ + "/" + name);
-    rmdir(dir_.c_str());
+    RemoveTree(nobodys_objects_);
+    RemoveTree(dir_);
   }
 
   std::string dir_;
+  std::string nobodys_objects_;
 };
 
 }  // namespace VuVezodEduVer::testing

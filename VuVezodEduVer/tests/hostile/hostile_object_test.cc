@@ -38,6 +38,7 @@ enum class Plant {
   kTooSmallWhileHeld,
   kMutexWithoutHeaderWhileHeld,
   kMutexOfAnotherWordSizeWhileHeld,
+  kMutexWithoutJournalWhileHeld,
 };
 
 struct RefusedCase {
@@ -76,11 +77,15 @@ std::vector<RefusedCase> RefusedCases() {
     }
   }
   // A mutex that this process cannot share: none a process of the library
-  // made, or one of a 32-bit process.
+  // made, one of a 32-bit process, or one of a release without the journal
+  // (header version 1, the mutex alone).
   cases.push_back({"mutex_HeldWithoutHeader", &MutexObject(), Plant::kMutexWithoutHeaderWhileHeld,
                    MutexObject().size, kMutexRefused});
   cases.push_back({"mutex_HeldOfAnotherWordSize", &MutexObject(),
                    Plant::kMutexOfAnotherWordSizeWhileHeld, MutexObject().size, kMutexRefused});
+  cases.push_back({"mutex_HeldOfHeaderVersion1", &MutexObject(),
+                   Plant::kMutexWithoutJournalWhileHeld,
+                   platform::kMutexOffset + sizeof(pthread_mutex_t), kMutexRefused});
   return cases;
 }
 
@@ -88,7 +93,7 @@ using RefusedObjectTest = HostileTest<RefusedCase>;
 
 TEST_P(RefusedObjectTest, InitShareMemRefusesItWithOneTraceLineAndTouchesNothing) {
   const RefusedCase& c = GetParam();
-  const std::string& path = c.object->path;
+  const std::string& path = c.object->path();
   const std::string victim = dir_ + "/victim";
   const std::string absent = dir_ + "/absent";
   ASSERT_TRUE(PlantFile(victim, 3000, 0644, 0, 'v'));
@@ -119,11 +124,17 @@ TEST_P(RefusedObjectTest, InitShareMemRefusesItWithOneTraceLineAndTouchesNothing
     case Plant::kTooSmallWhileHeld:
     case Plant::kMutexWithoutHeaderWhileHeld:
     case Plant::kMutexOfAnotherWordSizeWhileHeld:
+    case Plant::kMutexWithoutJournalWhileHeld:
       ASSERT_TRUE(PlantFile(path, c.size, 0600, 0, c.plant == Plant::kTooSmallWhileHeld ? 'h' : '\0'));
       if (c.plant == Plant::kMutexOfAnotherWordSizeWhileHeld) {
         platform::MutexHeader header = platform::MutexHeaderOfThisProcess();
         header.pointer_bits = 32;
         header.mutex_size = 24;
+        ASSERT_TRUE(PlantMutexHeader(path, header));
+      }
+      if (c.plant == Plant::kMutexWithoutJournalWhileHeld) {
+        platform::MutexHeader header = platform::MutexHeaderOfThisProcess();
+        header.version = 1;
         ASSERT_TRUE(PlantMutexHeader(path, header));
       }
       holder = std::make_unique<HolderLock>(path);
@@ -161,13 +172,13 @@ using LargerObjectTest = HostileTest<LargerCase>;
 TEST_P(LargerObjectTest, LibraryWritesNoByteBeyondItsOwn) {
   const NamedObject& object = *GetParam().object;
   constexpr std::size_t kPlantedSize = 4096;
-  ASSERT_TRUE(PlantFile(object.path, kPlantedSize, 0600, 0, '\xA5', object.size));
+  ASSERT_TRUE(PlantFile(object.path(), kPlantedSize, 0600, 0, '\xA5', object.size));
   if (&object == &MutexObject()) {
-    ASSERT_TRUE(PlantMutexHeader(object.path, platform::MutexHeaderOfThisProcess()));
+    ASSERT_TRUE(PlantMutexHeader(object.path(), platform::MutexHeaderOfThisProcess()));
   }
-  HolderLock holder(object.path);
+  HolderLock holder(object.path());
   ASSERT_TRUE(holder.held());
-  const PathState before = StateOf(object.path);
+  const PathState before = StateOf(object.path());
   {
     Peer peer;
     ASSERT_EQ(peer.Init(), "1");
@@ -181,7 +192,7 @@ TEST_P(LargerObjectTest, LibraryWritesNoByteBeyondItsOwn) {
     EXPECT_EQ(peer.SetConfig("QUAX", "IsOpenImage", "1"), "1");
     EXPECT_EQ(peer.Quit(), 0);
   }
-  const PathState after = StateOf(object.path);
+  const PathState after = StateOf(object.path());
   EXPECT_EQ(after.size, before.size);
   EXPECT_EQ(after.mode, before.mode);
   EXPECT_EQ(after.owner, before.owner);
@@ -216,14 +227,14 @@ TEST_P(ForeignUserTest, ProcessOfNobodyUsesItsOwnObjectsAndLeavesRootsAlone) {
     ASSERT_EQ(root_holder->Init(), "1");
     ASSERT_EQ(root_holder->SetVer("root's"), "1");
   } else {
-    ASSERT_TRUE(PlantFile(c.planted->path, c.planted->size, 0666, 0, '\0'));
+    ASSERT_TRUE(PlantFile(c.planted->path(), c.planted->size, 0666, 0, '\0'));
   }
-  const PathState mapping_before = StateOf(MappingObject().path);
-  const PathState mutex_before = StateOf(MutexObject().path);
+  const PathState mapping_before = StateOf(MappingObject().path());
+  const PathState mutex_before = StateOf(MutexObject().path());
 
-  EXPECT_EQ(InitShareMemAs(kNobody), 1);
-  EXPECT_EQ(StateOf(MappingObject().path), mapping_before);
-  EXPECT_EQ(StateOf(MutexObject().path), mutex_before);
+  EXPECT_EQ(InitShareMemAs(kNobody, NobodysObjectDirectory()), 1);
+  EXPECT_EQ(StateOf(MappingObject().path()), mapping_before);
+  EXPECT_EQ(StateOf(MutexObject().path()), mutex_before);
   if (root_holder != nullptr) {
     EXPECT_EQ(root_holder->Command(VVE_WIDE("GetVer")),
               std::make_pair(1u, WideText(VVE_WIDE("root's"))));

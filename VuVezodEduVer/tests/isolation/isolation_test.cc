@@ -186,7 +186,7 @@ TEST_P(StuckGuardTest, CallsOnOtherThreadsReturnWithinTheLockWait) {
   // InitShareMem attaches).
   Peer holder;
   ASSERT_EQ(holder.Init(), "1");
-  GuardLock guard(MutexObject().path);
+  GuardLock guard(MutexObject().path());
   ASSERT_TRUE(guard.held());
   // Ends, after 4 s, a wait that never would. What returns before it did
   // not wait for the guard.
@@ -284,7 +284,7 @@ TEST_F(IsolationTest, CallsRacingTheProcessExitTouchNothingFreed) {
   }
   // A leak checker's helper task may share an ended worker's descriptors a
   // moment longer; the next test must find nobody holding the segment.
-  for (int wait = 0; wait < 500 && Held(MappingObject().path); ++wait) {
+  for (int wait = 0; wait < 500 && Held(MappingObject().path()); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

@@ -11,7 +11,7 @@ namespace VuVezodEduVer::testing {
 void ExpectWholeObjects() {
   for (const NamedObject* object : {&MappingObject(), &MutexObject()}) {
     struct stat st;
-    ASSERT_EQ(lstat(object->path.c_str(), &st), 0) << object->path;
+    ASSERT_EQ(lstat(object->path().c_str(), &st), 0) << object->path();
     EXPECT_TRUE(S_ISREG(st.st_mode)) << object->label;
     EXPECT_EQ(st.st_mode & 07777, 0600u) << object->label;
     EXPECT_EQ(st.st_uid, geteuid()) << object->label;

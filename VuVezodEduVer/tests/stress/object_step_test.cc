@@ -132,10 +132,10 @@ TEST_P(ObjectStepTest, ProcessKilledThereLeavesObjectsTheNextProcessAttachesWhol
   ASSERT_NE(next, nullptr);
   const bool waited = HoldsGuard(c.step);
   if (waited) {
-    const int mapping_holders = ReadLocksOn(MappingObject().path);
+    const int mapping_holders = ReadLocksOn(MappingObject().path());
     ASSERT_TRUE(next->Send("init"));
     if (c.object == &MutexObject()) {
-      ASSERT_TRUE(WaitForAnotherHolder(MappingObject().path, mapping_holders))
+      ASSERT_TRUE(WaitForAnotherHolder(MappingObject().path(), mapping_holders))
           << "the next process does not attach the mapping";
     }
   }

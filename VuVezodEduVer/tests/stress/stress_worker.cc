@@ -12,7 +12,11 @@
 //                  the call began and ended (CLOCK_MONOTONIC, ns, shared by
 //                  all processes) and the value as hex; a text's value
 //                  carries the worker and the write's sequence number
-// usage: vve_stress_worker WORKER_ID SECONDS
+// With "writes", it calls only the setters, as busy as it can: with values
+// made beforehand, half of them as long as the field takes, so that much of
+// its time is spent copying under the lock; it says "ready" once it has them
+// and starts.
+// usage: vve_stress_worker WORKER_ID SECONDS [writes]
 #include <time.h>
 
 #include <cstdint>
@@ -21,6 +25,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "VuVezodEduVer.h"
 #include "fields.h"
@@ -63,9 +68,20 @@ constexpr FixedAnswer kFixedAnswers[] = {
 
 class Worker {
  public:
-  explicit Worker(int id) : id_(id), random_(static_cast<std::uint64_t>(id) * 7919 + Now()) {}
+  Worker(int id, bool writes_only)
+      : id_(id),
+        writes_only_(writes_only),
+        random_(static_cast<std::uint64_t>(id) * 7919 + Now()) {
+    if (!writes_only_) return;
+    for (std::size_t f = 0; f < kFieldCount; ++f) {
+      for (std::uint64_t sequence = 1; sequence <= kMadeBeforehand; ++sequence) {
+        made_[f].push_back(NewValue(kFields[f], sequence, sequence % 2 == 0));
+      }
+    }
+  }
 
   void Run(std::int64_t deadline) {
+    if (writes_only_) return WriteBusily(deadline);
     while (Now() < deadline) {
       const std::size_t choice = random_() % (2 * kFieldCount + 2);
       if (choice < kFieldCount) {
@@ -93,7 +109,9 @@ class Worker {
   }
 
  private:
-  std::string NewValue(const Field& field, std::uint64_t sequence) {
+  // A value for the field: a sealed text of random length, or of the
+  // field's whole capacity when `longest`.
+  std::string NewValue(const Field& field, std::uint64_t sequence, bool longest = false) {
     switch (field.kind) {
       case FieldKind::kSwitch:
         return sequence % 2 != 0 ? "1" : "0";
@@ -102,8 +120,17 @@ class Worker {
       case FieldKind::kText:
         break;
     }
-    const std::size_t length = random_() % (field.capacity + 1);
+    const std::size_t length = longest ? field.capacity : random_() % (field.capacity + 1);
     return vv::testing::SealedValue({id_, sequence, field.tag}, length);
+  }
+
+  // Every setter in turn with the values made beforehand, nothing else
+  // between two calls.
+  void WriteBusily(std::int64_t deadline) {
+    for (std::uint64_t n = 0; Now() < deadline; ++n) {
+      const std::size_t f = n % kFieldCount;
+      calls_ += vv::testing::Write(kFields[f], made_[f][n / kFieldCount % kMadeBeforehand], 0);
+    }
   }
 
   // A call that should have succeeded returned failure after `waited` ns.
@@ -178,7 +205,11 @@ class Worker {
   }
 
   const int id_;
+  static constexpr std::uint64_t kMadeBeforehand = 16;
+
+  const bool writes_only_;
   std::mt19937_64 random_;
+  std::vector<std::string> made_[kFieldCount];  // with "writes"
   std::uint64_t sequence_ = 0;
   std::uint64_t calls_ = 0, torn_ = 0, failed_ = 0, timeouts_ = 0, unexpected_ = 0;
   LastWrite last_[kFieldCount];
@@ -187,8 +218,9 @@ class Worker {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: vve_stress_worker WORKER_ID SECONDS\n";
+  const bool writes_only = argc == 4 && std::string(argv[3]) == "writes";
+  if (argc != 3 && !writes_only) {
+    std::cerr << "usage: vve_stress_worker WORKER_ID SECONDS [writes]\n";
     return 2;
   }
   const int id = std::atoi(argv[1]);
@@ -197,7 +229,8 @@ int main(int argc, char** argv) {
     std::cerr << "worker " << id << ": InitShareMem failed\n";
     return 3;
   }
-  Worker worker(id);
+  Worker worker(id, writes_only);
+  if (writes_only) std::cout << "ready" << std::endl;
   worker.Run(deadline);
   vv::ExitShareMem();
   worker.Report();

@@ -14,8 +14,8 @@
 
 namespace VuVezodEduVer::testing {
 
-// Where the POSIX platform keeps this user's named objects (it makes the
-// directory when it is missing).
+// Where the POSIX platform keeps this user's named objects now (it makes
+// the directory when it is missing): each test has its own.
 inline std::string ObjectDirectory() {
   const platform::ObjectDirectory directory = platform::OpenObjectDirectory();
   if (directory.fd >= 0) close(directory.fd);
@@ -25,15 +25,17 @@ inline std::string ObjectDirectory() {
 struct NamedObject {
   std::string label;       // "mapping" or "mutex"
   std::string file_name;   // the name, a file in ObjectDirectory()
-  std::string path;        // where Linux shows it
   std::size_t size;        // what the library makes it
+
+  // Where Linux shows it for the test that runs now.
+  std::string path() const { return ObjectDirectory() + "/" + file_name; }
 };
 
 inline NamedObject DescribeObject(const char* label, const platform::WideChar* name,
                                   std::size_t size) {
   std::string file_name;
   for (; *name != 0; ++name) file_name += static_cast<char>(*name);
-  return {label, file_name, ObjectDirectory() + "/" + file_name, size};
+  return {label, file_name, size};
 }
 
 inline const NamedObject& MappingObject() {

@@ -19,9 +19,10 @@ class Peer {
  public:
   Peer() : Peer(std::vector<std::string>()) {}
   // A peer started by `launcher` (a program and its arguments, to which the
-  // peer's path is added), or directly when it is empty.
-  explicit Peer(std::vector<std::string> launcher) {
-    launcher.push_back(HelperProgram("vv_peer"));
+  // peer's path is added), or directly when it is empty; `helper` names the
+  // peer program built next to the tests.
+  explicit Peer(std::vector<std::string> launcher, const std::string& helper = "vv_peer") {
+    launcher.push_back(HelperProgram(helper));
     const std::string program = launcher.front();
     launcher.erase(launcher.begin());
     child_ = ChildProcess::Start(program, launcher);
@@ -38,6 +39,8 @@ class Peer {
   std::string Ask(const std::string& line) { return child_ ? child_->Ask(line) : ""; }
 
   std::string Init() { return Ask("init"); }
+  // Why the peer's last InitShareMem failed (vve_last_failure).
+  std::string Failure() { return FromHex(Ask("failure")); }
   std::string SetVer(const std::string& text) { return Ask("ver " + HexBytes(text)); }
   std::string SetUserState(const std::string& text) { return Ask("user " + HexBytes(text)); }
   std::string SetConfig(const std::string& s, const std::string& k, const std::string& v) {

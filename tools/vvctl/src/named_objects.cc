@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -54,6 +55,27 @@ void Inspect(const std::string& path, std::uint32_t min_size,
   }
 }
 
+// Why the object directory failed and what to do where it was printed: a
+// directory whose parent is missing (a chroot or a container without
+// /dev/shm or /run/user), or one the library does not trust.
+std::string DirectoryHint(const VuVezodEduVer::platform::ObjectDirectory& directory) {
+  namespace platform = VuVezodEduVer::platform;
+  const bool from_variable = std::strstr(directory.reason, platform::kObjectDirVariable) != nullptr;
+  std::string hint = std::string(directory.failure.detail) + ": " +
+                     ErrorText(directory.failure.code) + ". ";
+  if (directory.failure.code == ENOENT) {
+    hint += from_variable ? "Its parent directory must exist; the library makes only the last part. "
+                          : "Its parent directory does not exist here (as in a chroot or a "
+                            "container without /dev/shm and /run/user). ";
+  } else {
+    hint += "The library keeps your objects there and trusts it only when it is your own "
+            "directory, closed to group and others. ";
+  }
+  return hint + "Every process that shares the values may name another directory, the same for "
+                "all of them, made 0700 when missing: export " +
+         platform::kObjectDirVariable + "=/tmp/vve-objects-" + std::to_string(geteuid());
+}
+
 }  // namespace
 
 // The library's own rule for where this user's objects are.
@@ -82,11 +104,7 @@ std::vector<std::string> NamedObjectHints() {
   Inspect(MappingPath(), kSegmentSize, hints);
   Inspect(MutexPath(), 0, hints);
   const VuVezodEduVer::platform::ObjectDirectory directory = FindObjectDirectory();
-  if (directory.fd < 0) {
-    hints.push_back(std::string(directory.failure.detail) +
-                    "; the library keeps your objects there and trusts it only when it is "
-                    "your own directory, closed to group and others.");
-  }
+  if (directory.fd < 0) hints.push_back(DirectoryHint(directory));
   if (hints.empty()) {
     hints.push_back("check the objects with: ls -l " + MappingPath() + " " + MutexPath());
   }

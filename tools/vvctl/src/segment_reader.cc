@@ -4,17 +4,18 @@
 
 #include "display.h"
 #include "named_objects.h"
+#include "segment/segment_lock.h"
 
 namespace vvctl {
 
-namespace platform = VuVezodEduVer::platform;
 using VuVezodEduVer::AttachStep;
 
 bool SegmentReader::Open(std::string& error) {
   const VuVezodEduVer::OpenOutcome outcome = objects_.Open();
   existed_ = outcome.existed;
   if (outcome.opened) return true;
-  const std::string reason = ErrorText(outcome.failure.code);
+  std::string reason = ErrorText(outcome.failure.code);
+  if (outcome.failure.detail[0] != '\0') reason += " (" + std::string(outcome.failure.detail) + ")";
   switch (outcome.failed_step) {
     case AttachStep::kMapping:
       error = "cannot open the shared segment " + MappingPath() + ": " + reason;
@@ -38,18 +39,10 @@ bool SegmentReader::OpenOrExplain() {
 }
 
 ReadStatus SegmentReader::Read(SegmentBytes& out) {
-  platform::Platform& platform = objects_.platform();
-  switch (platform.Wait(objects_.mutex(), VuVezodEduVer::kLockWaitMs)) {
-    case platform::WaitOutcome::kAcquired:
-    case platform::WaitOutcome::kAbandoned:
-      break;
-    case platform::WaitOutcome::kTimeout:
-      return ReadStatus::kLockBusy;
-    case platform::WaitOutcome::kFailed:
-      return ReadStatus::kLockFailed;
-  }
+  // The library's own lock: a writer that died under it is undone first.
+  const VuVezodEduVer::SegmentLock lock(objects_.platform(), objects_.state());
+  if (!lock.acquired()) return lock.timed_out() ? ReadStatus::kLockBusy : ReadStatus::kLockFailed;
   std::memcpy(out.data(), objects_.segment(), kSegmentSize);
-  platform.Release(objects_.mutex());
   return ReadStatus::kOk;
 }
 

@@ -429,6 +429,7 @@ LIST
 }
 
 case_init_failure() {
+  mkdir -m 0777 "$T/open" && chmod 0777 "$T/open"
   # Where the library keeps this user's objects, as vvctl's dump names it.
   run where dump
   local object
@@ -447,6 +448,21 @@ case_init_failure() {
   expect_in "$T/q.err" "hint: $object is writable by group or others (mode 0666)"
   RC=$drc expect_rc 3 d
   expect_in "$T/d.err" "cannot open the shared segment"
+
+  # An object directory that cannot be had: the hint says why and names
+  # the variable that picks another. (Without /dev/shm, as in a plain
+  # chroot, the default one fails the same way.)
+  local dir want
+  while IFS='|' read -r dir want; do
+    VUVEZODEDUVER_OBJECT_DIR=${dir//@/$T} run q query GetVer
+    expect_rc 3 q
+    expect_in "$T/q.err" "$want"
+    expect_in "$T/q.err" "made 0700 when missing: export VUVEZODEDUVER_OBJECT_DIR=/tmp/vve-objects-$(id -u)"
+  done <<'TABLE'
+@/no/such/parent|No such file or directory (code 2). Its parent directory must exist
+relative/dir|is not an absolute path
+@/open|is open to group or others
+TABLE
 }
 
 case_lock_busy() {

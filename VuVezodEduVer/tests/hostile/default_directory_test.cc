@@ -1,0 +1,119 @@
+// The default object directory, under roots of the test's own in place of
+// /dev/shm and /run/user (vv_rooted_peer): which directory a user's
+// processes choose, and which they refuse at once. Run as root, for a user
+// of no process on the machine.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hostile_fixture.h"
+#include "path_state.h"
+#include "support/elapsed.h"
+
+namespace VuVezodEduVer::testing {
+namespace {
+
+constexpr uid_t kUser = 65533;  // a user of no process on the machine
+
+bool MakeDirectory(const std::string& path, mode_t mode, uid_t owner) {
+  return mkdir(path.c_str(), mode) == 0 && chown(path.c_str(), owner, owner) == 0 &&
+         chmod(path.c_str(), mode) == 0;
+}
+
+// Roots of the test's own: ROOT/dev/shm (1777) and ROOT/run/user (0755).
+template <typename Case>
+class DefaultDirectoryTest : public HostileTest<Case> {
+ protected:
+  void SetUp() override {
+    HostileTest<Case>::SetUp();
+    if (this->IsSkipped() || this->HasFatalFailure()) return;
+    root_ = this->dir_ + "/root";
+    ASSERT_EQ(chmod(this->dir_.c_str(), 0755), 0);
+    for (const auto& [path, mode] : std::vector<std::pair<std::string, mode_t>>{
+             {root_, 0755}, {root_ + "/dev", 0755}, {root_ + "/dev/shm", 01777},
+             {root_ + "/run", 0755}, {root_ + "/run/user", 0755}}) {
+      ASSERT_TRUE(MakeDirectory(path, mode, 0)) << path;
+    }
+  }
+
+  std::string RuntimeDirectory() const { return root_ + "/run/user/" + std::to_string(kUser); }
+  std::string SharedDirectory() const {
+    return root_ + "/dev/shm/VuVezodEduVer-" + std::to_string(kUser);
+  }
+
+  // A peer of kUser over these roots, without VUVEZODEDUVER_OBJECT_DIR.
+  std::unique_ptr<Peer> UsersPeer() const {
+    const std::string id = std::to_string(kUser);
+    return std::make_unique<Peer>(
+        std::vector<std::string>{"/usr/bin/env", "-u", "VUVEZODEDUVER_OBJECT_DIR",
+                                 "VVE_TEST_OBJECT_ROOT=" + root_, "/usr/bin/setpriv",
+                                 "--reuid=" + id, "--regid=" + id, "--clear-groups"},
+        "vv_rooted_peer");
+  }
+
+  std::string root_;
+};
+
+// A directory that root makes before the user's InitShareMem.
+struct DirectoryCase {
+  const char* name;
+  bool runtime;  // ROOT/run/user/UID; else the /dev/shm directory
+  mode_t mode;
+  uid_t owner;
+  bool as_link;  // the /dev/shm name is a link to the directory made
+  int result;    // InitShareMem's result in the user's process
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
+
+using ObjectDirectoryTest = DefaultDirectoryTest<DirectoryCase>;
+
+TEST_P(ObjectDirectoryTest, IsUsedOnlyWhenItIsTheUsersOwnAndRefusedAtOnceOtherwise) {
+  const DirectoryCase& c = GetParam();
+  if (c.as_link) {
+    ASSERT_TRUE(MakeDirectory(dir_ + "/target", c.mode, c.owner));
+    ASSERT_TRUE(PlantLink(SharedDirectory(), dir_ + "/target"));
+  } else {
+    ASSERT_TRUE(MakeDirectory(c.runtime ? RuntimeDirectory() : SharedDirectory(), c.mode, c.owner));
+  }
+  const PathState shared_before = StateOf(SharedDirectory());
+  std::unique_ptr<Peer> peer = UsersPeer();
+  const Clock::time_point started = Clock::now();
+  const std::string result = peer->Init();
+  const long init_ms = MillisecondsSince(started);
+  std::printf("%s: InitShareMem %s after %ld ms\n", c.name, result.c_str(), init_ms);
+  EXPECT_EQ(result, std::to_string(c.result));
+  EXPECT_LT(init_ms, 1000) << "a refusal waits for nothing";
+  if (c.result == 1) {
+    EXPECT_EQ(peer->Command(VVE_WIDE("GetVer")), std::make_pair(1u, WideText()));
+    EXPECT_EQ(peer->SetVer("its own"), "1");
+    EXPECT_EQ(peer->Command(VVE_WIDE("GetVer")),
+              std::make_pair(1u, WideText(VVE_WIDE("its own"))));
+  }
+  EXPECT_EQ(peer->Quit(), 0);
+  if (!c.runtime) {
+    EXPECT_EQ(StateOf(SharedDirectory()), shared_before);
+  } else if (c.mode == 0700) {
+    EXPECT_FALSE(StateOf(SharedDirectory()).exists) << "the runtime directory is used";
+  } else {
+    const PathState made = StateOf(SharedDirectory());
+    EXPECT_TRUE(made.exists && S_ISDIR(made.mode) && made.owner == kUser &&
+                (made.mode & 0777) == 0700)
+        << "the /dev/shm directory is made, the user's own, 0700";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Made, ObjectDirectoryTest,
+    ::testing::Values(DirectoryCase{"SharedByAnotherUser", false, 0777, kNobody, false, 0},
+                      DirectoryCase{"SharedOpenToOthers", false, 0755, kUser, false, 0},
+                      DirectoryCase{"SharedAsLink", false, 0700, kUser, true, 0},
+                      DirectoryCase{"RuntimeTrusted", true, 0700, kUser, false, 1},
+                      // Not used: the /dev/shm directory is made instead.
+                      DirectoryCase{"RuntimeOpenToOthers", true, 0755, kUser, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace VuVezodEduVer::testing
