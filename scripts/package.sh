@@ -69,7 +69,7 @@ for preset in mingw mingw64; do
   [[ -z ${!preset} ]] || continue
   echo "== $preset build"
   step cmake --preset "$preset" -B "$work/$preset" -DVVE_BUILD_TESTS=OFF
-  step cmake --build "$work/$preset" -j"$jobs" --target VuVezodEduVer vvctl
+  step cmake --build "$work/$preset" -j"$jobs" --target VuVezodEduVer
   printf -v "$preset" '%s' "$work/$preset"
 done
 
