@@ -1,8 +1,9 @@
 // The benchmark program. With no arguments of its own it measures the
 // library's calls, the floor and the Boost peer under Google Benchmark,
 // then memory growth and several-process contention, and closes with a
-// table of figures, ratios and goals. "--short" makes it a run of a few
-// seconds. "--worker=ROLE --seconds=S" is the contention worker that the
+// table of figures, ratios and goals, and the attaching storms. "--short"
+// makes it a run of a few seconds; "--storm" runs the storms alone.
+// "--worker=ROLE --seconds=S" is the contention or storm worker that the
 // program starts itself. Other arguments go to Google Benchmark.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "live_segment.h"
 #include "memory_growth.h"
 #include "report_table.h"
+#include "storm.h"
 
 namespace vb = VuVezodEduVer::bench;
 
@@ -26,6 +28,7 @@ namespace {
 
 struct Arguments {
   bool short_run = false;
+  bool storm_only = false;
   std::string worker_role;  // empty: the benchmark itself
   double worker_seconds = 0;
   std::vector<char*> rest;  // for Google Benchmark, program name first
@@ -48,6 +51,8 @@ Arguments Parse(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--short") {
       args.short_run = true;
+    } else if (a == "--storm") {
+      args.storm_only = true;
     } else if (StartsWith(a, "--worker=")) {
       args.worker_role = a.substr(9);
     } else if (StartsWith(a, "--seconds=")) {
@@ -89,6 +94,7 @@ vb::RunFigures RunAll(const vb::BenchOptions& options) {
 
 int main(int argc, char** argv) {
   Arguments args = Parse(argc, argv);
+  if (args.worker_role == "storm") return vb::RunStormWorker();
   if (!args.worker_role.empty()) {
     return vb::RunContentionWorker(args.worker_role, args.worker_seconds);
   }
@@ -107,8 +113,12 @@ int main(int argc, char** argv) {
     VuVezodEduVer::ExitShareMem();
     return 1;
   }
-  const vb::RunFigures figures = RunAll(options);
-  vb::PrintReport(options, figures, std::cout);
+  if (!args.storm_only) {
+    const vb::RunFigures figures = RunAll(options);
+    vb::PrintReport(options, figures, std::cout);
+  }
+  std::cout << "\nRunning the attaching storms...\n" << std::flush;
+  vb::PrintStorms(vb::RunStorms(options), std::cout);
   VuVezodEduVer::ExitShareMem();
   return 0;
 }

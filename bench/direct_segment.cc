@@ -68,7 +68,8 @@ void DirectSegment::Decode(const std::string& narrow, WideText& wide) {
     std::copy(narrow.begin(), narrow.end(), wide.begin());
     return;
   }
-  objects_.platform().Decode(kCodePageGb18030, narrow, wide);
+  wide.resize(narrow.size());
+  wide.resize(objects_.platform().Decode(kCodePageGb18030, narrow, wide.data(), wide.size()));
 }
 
 }  // namespace VuVezodEduVer::bench

@@ -2,7 +2,7 @@
 // a name=value item of it, with no separator or NUL inside; and the command
 // path's own reading of "section" and "key" agrees with the whole map.
 #include "command/command_params.h"
-#include "command/param_parser.h"
+#include "support/param_map.h"
 #include "fuzz_support.h"
 
 namespace VuVezodEduVer::fuzz {

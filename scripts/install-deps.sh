@@ -17,10 +17,11 @@ set -euo pipefail
 demo_packages=(cmake g++ make pkg-config)
 # The native test suite, the benchmarks (Boost for the peer), the tests'
 # helpers (zlib's crc32, python3 for JSON checks, unshare and setpriv for
-# processes in another PID namespace or of another user), the Python
+# processes in another PID namespace or of another user, strace and callgrind
+# for the first call's test and the instruction profile), the Python
 # package's installation and tests.
 native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev python3
-                      util-linux
+                      util-linux strace valgrind
                       # the ABI check (abidiff) and the Debian packages' tools
                       abigail-tools dpkg-dev
                       # the Python package: pip into a venv, offline, and pytest

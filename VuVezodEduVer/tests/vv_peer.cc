@@ -15,7 +15,10 @@
 //   die                              ends at once, releasing nothing
 //   quit                             ends normally
 // Built as vv_rooted_peer, with the library's code linked in, it takes the
-// roots of the default object directory from VVE_TEST_OBJECT_ROOT.
+// root of the default object directory from VVE_TEST_OBJECT_ROOT, and:
+//   pause-after-mapping              the next init stops once the mapping
+//                                    is attached, says "paused" and goes on
+//                                    at the next line: "ok"
 // Texts travel as hex (HEX16: UTF-16 code units, little-endian).
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include "platform/platform.h"
 #if defined(VVE_PEER_OBJECT_ROOT)
 #include "platform/posix_object_directory.h"
+#include "platform/posix_object_steps.h"
 #endif
 #include "segment/library_state.h"
 #include "segment/shared_segment.h"
@@ -41,6 +45,24 @@ using vv::testing::HexWide;
 using vv::testing::WideFromHex;
 
 namespace {
+
+#if defined(VVE_PEER_OBJECT_ROOT)
+bool IsTheMapping(const char* name) {
+  const vv::WideChar* wide = vv::kMappingName;
+  for (; *wide != 0 && *name != '\0'; ++wide, ++name) {
+    if (*wide != static_cast<unsigned char>(*name)) return false;
+  }
+  return *wide == 0 && *name == '\0';
+}
+
+void PauseAfterTheMapping(const char* name, vv::platform::ObjectStep step) {
+  if (step != vv::platform::ObjectStep::kAttached || !IsTheMapping(name)) return;
+  vv::platform::g_object_step_observer = nullptr;
+  std::cout << "paused" << std::endl;
+  std::string line;
+  std::getline(std::cin, line);
+}
+#endif
 
 const char* OutcomeName(vv::platform::WaitOutcome outcome) {
   switch (outcome) {
@@ -90,6 +112,11 @@ int main() {
     std::string reply;
     if (op == "init") {
       reply = std::to_string(vv::InitShareMem());
+#if defined(VVE_PEER_OBJECT_ROOT)
+    } else if (op == "pause-after-mapping") {
+      vv::platform::g_object_step_observer = &PauseAfterTheMapping;
+      reply = "ok";
+#endif
     } else if (op == "failure") {
       char text[512];
       vve_last_failure(text, sizeof text);
@@ -118,7 +145,7 @@ int main() {
     } else if (op == "raw") {
       reply = RawSegment(platform);
     } else if (op == "lock") {
-      if (lock == nullptr) lock = platform.CreateNamedMutex(vv::kMutexName).handle;
+      if (lock == nullptr) lock = platform.CreateNamedMutex(vv::kMutexName, nullptr).handle;
       reply = lock == nullptr ? "failed" : OutcomeName(platform.Wait(lock, 5000));
     } else if (op == "unlock") {
       platform.Release(lock);

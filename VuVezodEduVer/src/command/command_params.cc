@@ -1,18 +1,8 @@
 #include "command/command_params.h"
 
 #include "command/param_items.h"
-#include "common/unit_words.h"
 
 namespace VuVezodEduVer {
-
-namespace {
-
-bool IsName(WideView name, WideView expected) {
-  return name.size() == expected.size() &&
-         SameUnits(name.data(), expected.data(), name.size());
-}
-
-}  // namespace
 
 // Flattened: the scan and its callbacks compile into one loop.
 [[gnu::flatten]] CommandParams ParseCommandParams(WideView text) {
@@ -20,9 +10,9 @@ bool IsName(WideView name, WideView expected) {
   static constexpr WideView kKey = VVE_WIDE("key");
   CommandParams params;
   ForEachParam(text, [&params](WideView name, WideView value) {
-    if (IsName(name, kSection)) {
+    if (name == kSection) {
       params.section = value;
-    } else if (IsName(name, kKey)) {
+    } else if (name == kKey) {
       params.key = value;
     }
   });

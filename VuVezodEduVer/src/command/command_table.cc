@@ -2,42 +2,40 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
-
-#include "common/unit_words.h"
-#include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
 
 namespace {
 
-constexpr CommandEntry kRegistrations[] = {
-    {VVE_WIDE("UserState"), &ReadUserState, kAnswered},
-    {VVE_WIDE("GetVer"), &ReadVersion, kAnswered},
-    {VVE_WIDE("GetVersion"), &ReadVersion, kAnswered},
-    {VVE_WIDE("GetConfig"), &ReadConfig, kAnswered},
-    {VVE_WIDE("OpenChargeSong"), &ReadChargeSong, kAnswered},
-    {VVE_WIDE("SetCache"), nullptr, kCacheOrFileCommand},
-    {VVE_WIDE("GetCache"), nullptr, kCacheOrFileCommand},
-    {VVE_WIDE("Resize"), nullptr, kPageEventCommand},
-    {VVE_WIDE("showwindowex"), nullptr, kPageEventCommand},
-    {VVE_WIDE("domComplete"), nullptr, kPageEventCommand},
-    {VVE_WIDE("LogRealTime"), nullptr, kPageEventCommand},
-    {VVE_WIDE("ReadFile"), nullptr, kCacheOrFileCommand},
+constexpr CommandEntry kCommands[] = {
+    {VVE_WIDE("UserState"), kAnswered, AnsweredBy::kField, RecordFieldNamed("userState")},
+    {VVE_WIDE("GetVer"), kAnswered, AnsweredBy::kField, RecordFieldNamed("version")},
+    {VVE_WIDE("GetVersion"), kAnswered, AnsweredBy::kField, RecordFieldNamed("version")},
+    {VVE_WIDE("GetConfig"), kAnswered, AnsweredBy::kSectionAndKey, nullptr},
+    {VVE_WIDE("OpenChargeSong"), kAnswered, AnsweredBy::kField, RecordFieldNamed("chargeSong")},
+    {VVE_WIDE("SetCache"), kCacheOrFileCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("GetCache"), kCacheOrFileCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("Resize"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("showwindowex"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("domComplete"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("LogRealTime"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("ReadFile"), kCacheOrFileCommand, AnsweredBy::kCodeAlone, nullptr},
 };
-constexpr std::size_t kCount = std::size(kRegistrations);
+constexpr std::size_t kCount = std::size(kCommands);
 
 constexpr std::size_t LengthOf(const CommandEntry& entry) {
-  return std::basic_string_view<WideChar>(entry.name).size();
+  return WideView(entry.name).size();
 }
 
 constexpr std::size_t kLongest = [] {
   std::size_t longest = 0;
-  for (const CommandEntry& e : kRegistrations) longest = std::max(longest, LengthOf(e));
+  for (const CommandEntry& e : kCommands) longest = std::max(longest, LengthOf(e));
   return longest;
 }();
 
-// The entries grouped by the length of their names: those of length n are
+// The rows grouped by the length of their names: those of length n are
 // kByLength.entries[kByLength.first[n] .. kByLength.first[n + 1]).
 struct ByLength {
   std::array<std::size_t, kLongest + 2> first{};
@@ -49,7 +47,7 @@ constexpr ByLength kByLength = [] {
   std::size_t next = 0;
   for (std::size_t n = 0; n <= kLongest; ++n) {
     table.first[n] = next;
-    for (const CommandEntry& e : kRegistrations) {
+    for (const CommandEntry& e : kCommands) {
       if (LengthOf(e) == n) table.entries[next++] = &e;
     }
   }
@@ -59,24 +57,14 @@ constexpr ByLength kByLength = [] {
 
 }  // namespace
 
-const CommandEntry* CommandTable::Find(WideView name) const {
-  if (name.size() > kLongest || !registered_.load(std::memory_order_acquire)) return nullptr;
+const CommandEntry* FindCommand(WideView name) {
+  if (name.size() > kLongest) return nullptr;
   const std::size_t end = kByLength.first[name.size() + 1];
   for (std::size_t i = kByLength.first[name.size()]; i != end; ++i) {
     const CommandEntry* entry = kByLength.entries[i];
-    if (SameUnits(entry->name, name.data(), name.size())) {
-      return entry;
-    }
+    if (std::equal(name.begin(), name.end(), entry->name)) return entry;
   }
   return nullptr;
-}
-
-std::size_t CommandTable::size() const {
-  return registered_.load(std::memory_order_acquire) ? kCount : 0;
-}
-
-void RegisterCommands(CommandTable& table) {
-  table.registered_.store(true, std::memory_order_release);
 }
 
 }  // namespace VuVezodEduVer

@@ -1,40 +1,31 @@
-// The per-process table from exact command name to handler and result code.
-// Its twelve entries are constants; registering makes them visible. A name
-// is found by its length and one comparison of its code units, without
-// building or ordering any text.
+// The twelve commands as constant rows: the exact name (case included), the
+// result of a dispatch, and what answers it. A name is found by its length
+// and one comparison of its code units, without building any text.
 #ifndef VUVEZODEDUVER_COMMAND_COMMAND_TABLE_H_
 #define VUVEZODEDUVER_COMMAND_COMMAND_TABLE_H_
 
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
 
-#include "command/read_handlers.h"
+#include "common/wide_text.h"
+#include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
 
+enum class AnsweredBy {
+  kCodeAlone,        // no answer: the code, with the empty text
+  kField,            // the text of `field`
+  kSectionAndKey,    // the text of the configuration row that "section" and "key" name
+};
+
 struct CommandEntry {
-  const WideChar* name;    // static text
-  CommandHandler handler;  // nullptr for commands answered by code alone
-  std::uint32_t code;      // the result of a successful dispatch
+  const WideChar* name;  // static text
+  std::uint32_t code;    // the result when answered
+  AnsweredBy by;
+  const RecordField* field;  // for kField
 };
 
-class CommandTable {
- public:
-  // The entry of exactly `name` (case included), or nullptr; always nullptr
-  // before the commands are registered.
-  const CommandEntry* Find(WideView name) const;
-  std::size_t size() const;
-  bool empty() const { return size() == 0; }
-
- private:
-  friend void RegisterCommands(CommandTable& table);
-  std::atomic<bool> registered_{false};
-};
-
-// Enters the commands of the registration table; registering again leaves
-// the same entries.
-void RegisterCommands(CommandTable& table);
+// The row of exactly `name`, or nullptr.
+const CommandEntry* FindCommand(WideView name);
 
 }  // namespace VuVezodEduVer
 

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "common/code_unit_scan.h"
+#include "common/text_helpers.h"
 
 namespace VuVezodEduVer {
 

@@ -1,10 +1,12 @@
 #include "library/c_interface.h"
 
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <shared_mutex>
 #include <string_view>
 
+#include "command/fetch.h"
+#include "command/text_conversion.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
 #include "publish/setters.h"
@@ -23,32 +25,25 @@ std::optional<std::string_view> Text(const char* bytes, std::size_t length) {
   return std::string_view(bytes, length);
 }
 
-// Decodes the answer, then copies it to the caller's buffer if it fits:
-// nothing is written otherwise. The decoding goes into a string of the
-// calling thread's that keeps its storage, so that no call after a thread's
-// first allocates.
-class BufferAnswer final : public AnswerTarget {
- public:
-  BufferAnswer(std::uint16_t* out, std::size_t capacity, std::size_t* length)
-      : out_(out), capacity_(capacity), length_(length) {}
-
-  std::uint32_t Deliver(platform::Platform& platform, int code_page,
-                        std::string_view narrow, std::uint32_t result) override {
-    if (result == kNotAnswered) return kNotAnswered;
-    thread_local WideText decoded;
-    decoded.reserve(kAnswerCapacity);
-    NarrowToWide(platform, narrow, code_page, decoded);
-    *length_ = decoded.size();
-    if (decoded.size() + 1 > capacity_) return kAnswerTooSmall;
-    std::memcpy(out_, decoded.c_str(), (decoded.size() + 1) * sizeof(WideChar));
-    return result;
+// Writes the answer and its terminating zero into out[0..capacity) if they
+// fit, nothing otherwise, and returns the call's result. The decoding goes
+// straight into the caller's buffer when it has room for any decoding of
+// the fetched bytes, else into one on the stack to learn whether it fits.
+std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched,
+                      std::uint16_t* out, std::size_t capacity, std::size_t* length) {
+  WideChar* const direct = reinterpret_cast<WideChar*>(out);
+  if (capacity > fetched.size) {
+    *length = DecodeText(platform, fetched.text(), fetched.code_page, direct);
+    direct[*length] = 0;
+    return fetched.code;
   }
-
- private:
-  std::uint16_t* out_;
-  std::size_t capacity_;
-  std::size_t* length_;
-};
+  WideChar decoded[kLongestAnswer];
+  *length = DecodeText(platform, fetched.text(), fetched.code_page, decoded);
+  if (*length + 1 > capacity) return kAnswerTooSmall;
+  std::copy(decoded, decoded + *length, direct);
+  direct[*length] = 0;
+  return fetched.code;
+}
 
 static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
 
@@ -118,9 +113,10 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
   // The caller's code units are read as the library's own UTF-16 type of
   // the same size; they are never written through it.
   const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
-  BufferAnswer target(answer, answer_capacity, answer_length);
   const std::uint32_t result = Contained(kNotAnswered, [&] {
-    return VuVezodEduVer::GetDataByCmd(instance, text, target);
+    const FetchedAnswer fetched = FetchAnswer(instance, text);
+    if (fetched.code == kNotAnswered) return kNotAnswered;
+    return Deliver(instance.platform, fetched, answer, answer_capacity, answer_length);
   });
   if (result == kNotAnswered) *answer_length = 0;
   return result;

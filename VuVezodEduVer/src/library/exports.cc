@@ -2,6 +2,7 @@
 #include "VuVezodEduVer.h"
 
 #include "library/process_instance.h"
+#include "command/get_data_by_cmd.h"
 #include "library/share_mem.h"
 #include "publish/setters.h"
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "command/text_conversion.h"
 #include "segment/attach.h"
 #include "segment/segment_objects.h"
 
@@ -33,6 +34,10 @@ int InitShareMem(Instance& instance) {
   std::unique_lock changing(instance.changing, std::defer_lock);
   if (!TakeChanging(changing)) return 0;
   if (instance.state.mapping != nullptr) return 0;
+  // Chosen here, before any lock: the first probe readies the platform's
+  // converter (on POSIX, iconv loads its modules from disk), and no call
+  // should do that while other processes wait for the segment.
+  SharedCodePage(instance.platform, instance.code_page);
 
   LibraryState attached;
   AttachFailure failure;
@@ -47,7 +52,6 @@ int InitShareMem(Instance& instance) {
     throw;
   }
   std::unique_lock guard(instance.guard);
-  if (ready) RegisterCommands(instance.commands);
   instance.state = attached;
   instance.last_failure = failure;
   return ready ? 1 : 0;

@@ -7,7 +7,8 @@
 
 namespace VuVezodEduVer {
 
-// Empty state: mapping, view, mutex, then the command table; 1 when ready.
+// Empty state: the code page (chosen once), mapping, view, mutex; 1 when
+// ready.
 // A failed step leaves what it got held and returns 0 with one trace line,
 // kept with the platform's failure in instance.last_failure; any state but
 // Empty returns 0 at once, until ExitShareMem.

@@ -15,7 +15,7 @@ namespace VuVezodEduVer::platform {
 // Native error codes: GetLastError() values on Windows, errno values on POSIX.
 using ErrorCode = std::uint32_t;
 
-inline constexpr std::size_t kFailureDetailSize = 192;
+inline constexpr std::size_t kFailureDetailSize = 320;
 
 struct Failure {
   ErrorCode code = 0;

@@ -254,7 +254,7 @@ void FaultPlatform::UnmapView(void* address) {
   views_.erase(it);
 }
 
-OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name) {
+OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name, Handle /*beside*/) {
   Fault fault;
   if (Fires(Op::kCreateMutex, fault)) return {nullptr, false, Injected(fault.error)};
   return Open(Op::kCreateMutex, [&](HandleRecord& record, bool& existed) {
@@ -343,17 +343,13 @@ CodePageProbe FaultPlatform::ProbeCodePage(int code_page) {
   return NativePlatform().ProbeCodePage(code_page);
 }
 
-void FaultPlatform::Decode(int code_page, std::string_view text, WideText& out) {
+std::size_t FaultPlatform::Decode(int code_page, std::string_view text, WideChar* out,
+                                  std::size_t capacity) {
   Fault fault;
-  if (Fires(Op::kDecode, fault)) {
-    out.clear();
-    return;
-  }
-  // Decoded aside first, so that a hook that throws stands for sizing `out`.
-  WideText decoded;
-  NativePlatform().Decode(code_page, text, decoded);
+  if (Fires(Op::kDecode, fault)) return 0;
+  const std::size_t written = NativePlatform().Decode(code_page, text, out, capacity);
   After(Op::kDecode);
-  out.assign(decoded);
+  return written;
 }
 
 }  // namespace VuVezodEduVer::platform

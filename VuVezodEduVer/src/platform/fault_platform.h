@@ -42,8 +42,7 @@ class FaultPlatform final : public Platform {
   // the mutex (the caller must release it); kTimeout and kFailed take
   // nothing and return at once.
   void ForceWait(WaitOutcome outcome, int nth = 1, bool persistent = false);
-  // Runs `hook` once, right after the next call of `op` has done its work
-  // (for kDecode: before the result is stored in the caller's string).
+  // Runs `hook` once, right after the next call of `op` has done its work.
   void RunAfter(Op op, std::function<void()> hook);
   void ClearFaults();
 
@@ -64,7 +63,7 @@ class FaultPlatform final : public Platform {
   OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override;
   ViewResult MapView(Handle mapping, std::uint32_t min_size) override;
   void UnmapView(void* address) override;
-  OpenResult CreateNamedMutex(const WideChar* name) override;
+  OpenResult CreateNamedMutex(const WideChar* name, Handle beside) override;
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override;
   void Release(Handle mutex) override;
   RollbackJournal* Journal(Handle mutex) override;
@@ -73,7 +72,8 @@ class FaultPlatform final : public Platform {
                    ErrorCode code) override;
   void DebugOutput(const WideChar* text) override;
   CodePageProbe ProbeCodePage(int code_page) override;
-  void Decode(int code_page, std::string_view text, WideText& out) override;
+  std::size_t Decode(int code_page, std::string_view text, WideChar* out,
+                     std::size_t capacity) override;
 
   struct MappingObject;
   struct MutexObject;

@@ -1,13 +1,32 @@
 #include "platform/iconv_decoder.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace VuVezodEduVer::platform {
 
 namespace {
 
 const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
-constexpr WideChar kSubstitute = 0xFFFD;
+constexpr char16_t kSubstitute = 0xFFFD;
+
+// Whether the `n` bytes at the end of a text, fewer than a character's, are
+// the beginning of one: a lead byte (81-FE), and where four-byte forms exist
+// a lead byte, a digit and another lead byte.
+bool BeginsCharacter(bool four_byte_forms, const unsigned char* bytes, std::size_t n) {
+  const auto lead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+  const auto digit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+  switch (n) {
+    case 1:
+      return lead(bytes[0]);
+    case 2:
+      return four_byte_forms && lead(bytes[0]) && digit(bytes[1]);
+    case 3:
+      return four_byte_forms && lead(bytes[0]) && digit(bytes[1]) && lead(bytes[2]);
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -42,44 +61,42 @@ CodePageProbe IconvDecoder::Probe(int code_page) {
   return {true, {}};
 }
 
-void IconvDecoder::Decode(int code_page, std::string_view text, WideText& out) {
-  // Every byte gives at most one code unit (a four-byte sequence gives a
-  // surrogate pair), so this is the only allocation: once it is had, `out`
-  // is replaced and never grows.
-  out.reserve(text.size());
-  out.clear();
+std::size_t IconvDecoder::Decode(int code_page, std::string_view text, WideChar* out,
+                                std::size_t capacity) {
   std::lock_guard lock(mutex_);
   int error = 0;
   Converter* converter = Open(code_page, error);
-  if (converter == nullptr) return;
+  if (converter == nullptr) return 0;
   iconv(converter->descriptor, nullptr, nullptr, nullptr, nullptr);
 
+  // UTF-16LE straight into the caller's code units: the host is little-endian.
   char* in = const_cast<char*>(text.data());
   std::size_t in_left = text.size();
+  char* const first = reinterpret_cast<char*>(out);
+  char* dst = first;
+  std::size_t dst_left = capacity * sizeof(WideChar);
   while (in_left > 0) {
-    char chunk[512];
-    char* dst = chunk;
-    std::size_t dst_left = sizeof chunk;
-    const std::size_t rc =
-        iconv(converter->descriptor, &in, &in_left, &dst, &dst_left);
-    const int failure = rc == static_cast<std::size_t>(-1) ? errno : 0;
-    for (char* p = chunk; p < dst; p += 2) {
-      out += static_cast<WideChar>(static_cast<unsigned char>(p[0]) |
-                                   static_cast<unsigned char>(p[1]) << 8);
+    if (iconv(converter->descriptor, &in, &in_left, &dst, &dst_left) !=
+        static_cast<std::size_t>(-1)) {
+      break;
     }
-    if (failure == 0 || failure == E2BIG) continue;
-    if (failure != EILSEQ && failure != EINVAL) {
-      out.clear();
-      return;
+    const int failure = errno;
+    if ((failure != EILSEQ && failure != EINVAL) || dst_left < sizeof kSubstitute) return 0;
+    std::memcpy(dst, &kSubstitute, sizeof kSubstitute);
+    dst += sizeof kSubstitute;
+    dst_left -= sizeof kSubstitute;
+    // iconv calls "incomplete" any tail that is shorter than a character,
+    // whether or not more bytes could make it one.
+    if (failure == EINVAL &&
+        BeginsCharacter(converter->four_byte_forms,
+                        reinterpret_cast<const unsigned char*>(in), in_left)) {
+      break;
     }
-    // One substitute for the byte that begins no valid sequence, or for the
-    // incomplete sequence at the end; decoding goes on behind it.
-    out += kSubstitute;
-    if (failure == EINVAL) break;
     ++in;
     --in_left;
     iconv(converter->descriptor, nullptr, nullptr, nullptr, nullptr);
   }
+  return static_cast<std::size_t>(dst - first) / sizeof(WideChar);
 }
 
 }  // namespace VuVezodEduVer::platform

@@ -23,8 +23,11 @@ class IconvDecoder {
   // has no name here; another errno value when opening failed otherwise.
   CodePageProbe Probe(int code_page);
 
-  // The Platform::Decode contract.
-  void Decode(int code_page, std::string_view text, WideText& out);
+  // The Platform::Decode contract. A sequence that cannot be completed into
+  // a valid character yields one U+FFFD for its first byte, and decoding
+  // goes on at the next byte; a true beginning of a character cut off by
+  // the end of the text yields one U+FFFD.
+  std::size_t Decode(int code_page, std::string_view text, WideChar* out, std::size_t capacity);
 
   // Held across fork, so that a child never inherits the mutex taken by a
   // thread that does not exist there.
@@ -35,6 +38,7 @@ class IconvDecoder {
   struct Converter {
     int code_page;
     const char* name;
+    bool four_byte_forms;  // lead, digit, lead, digit: GB18030's four-byte characters
     iconv_t descriptor;
   };
 
@@ -43,8 +47,8 @@ class IconvDecoder {
   Converter* Open(int code_page, int& error);
 
   std::mutex mutex_;
-  Converter converters_[2] = {{54936, "GB18030", reinterpret_cast<iconv_t>(-1)},
-                              {936, "GBK", reinterpret_cast<iconv_t>(-1)}};
+  Converter converters_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
+                              {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
 };
 
 }  // namespace VuVezodEduVer::platform

@@ -62,12 +62,17 @@ class Platform {
   virtual OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) = 0;
 
   // Maps the whole mapping read/write. Fails, mapping nothing, when the
-  // object is smaller than `min_size` bytes.
+  // object is smaller than `min_size` bytes. The library maps one view per
+  // mapping handle, which is all that the POSIX platform offers: there the
+  // handle owns its view, and a child made by fork inherits none.
   virtual ViewResult MapView(Handle mapping, std::uint32_t min_size) = 0;
   virtual void UnmapView(void* address) = 0;
 
-  // Creates the named mutex, not owned, or opens it if it exists.
-  virtual OpenResult CreateNamedMutex(const WideChar* name) = 0;
+  // Creates the named mutex, not owned, or opens it if it exists; with a
+  // mapping `beside`, in the namespace that mapping was opened in (on
+  // POSIX: the same object directory, through the mapping's descriptor of
+  // it, so that the two are never looked up apart).
+  virtual OpenResult CreateNamedMutex(const WideChar* name, Handle beside) = 0;
 
   // Waits at most `timeout_ms` on a monotonic clock for ownership of the
   // mutex. Ownership belongs to the calling thread, which must Release it.
@@ -98,14 +103,16 @@ class Platform {
   // Tells whether the platform can decode `code_page`.
   virtual CodePageProbe ProbeCodePage(int code_page) = 0;
 
-  // Replaces `out` with the decoding of `text`, which holds no zero byte,
-  // from `code_page` into UTF-16, reusing out's storage. Invalid or
-  // incomplete sequences each yield one substitute (U+FFFD, or the
-  // platform's own) and never fail the decoding; a decoding that fails
-  // gives the empty text. Should sizing `out` fail, `out` is left as it was
-  // and the failure propagates. Calls on one Platform may come from any
-  // thread.
-  virtual void Decode(int code_page, std::string_view text, WideText& out) = 0;
+  // Decodes `text`, which holds no zero byte, from `code_page` into UTF-16
+  // at out[0..capacity) and returns the number of code units written. No
+  // byte yields more than one code unit (a four-byte sequence yields a
+  // surrogate pair), so a capacity of text.size() always suffices. Invalid
+  // or incomplete sequences each yield one substitute (U+FFFD, or the
+  // platform's own) and never fail the decoding; a decoding that fails, or
+  // does not fit, returns 0. Allocates nothing; calls on one Platform may
+  // come from any thread.
+  virtual std::size_t Decode(int code_page, std::string_view text, WideChar* out,
+                             std::size_t capacity) = 0;
 
   // Has `handler` (one; a later call replaces it) run in the child of every
   // fork made after this call, once the platform has made void every handle

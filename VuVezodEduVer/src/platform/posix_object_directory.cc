@@ -18,9 +18,15 @@ namespace {
 constexpr mode_t kGroupOrOther = S_IRWXG | S_IRWXO;
 
 constexpr char kFromVariable[] = "named by VUVEZODEDUVER_OBJECT_DIR";
-constexpr char kFromLogin[] = "the login's runtime directory";
-constexpr char kFromRootRuntime[] = "root's runtime directory";
-constexpr char kFromShm[] = "the user's directory in /dev/shm";
+constexpr char kFromDefault[] = "the user's directory in /dev/shm";
+
+// What the user can do about a refused directory; `exists` when it is
+// there but cannot be trusted.
+const char* Remedy(const ObjectDirectory& directory, bool exists) {
+  if (directory.reason == kFromVariable) return "name a directory of your own, mode 0700";
+  return exists ? "remove it as root, or name a directory of your own in VUVEZODEDUVER_OBJECT_DIR"
+                : "name a directory of your own in VUVEZODEDUVER_OBJECT_DIR";
+}
 
 // Opens `path` as a directory without following a link at its end.
 int OpenDirectory(const char* path) {
@@ -39,16 +45,15 @@ ObjectDirectory Refused(ObjectDirectory directory, int fd, int code, const char*
                         const struct stat* st) {
   if (fd >= 0) close(fd);
   directory.fd = -1;
+  char owner[48] = "";
   if (st != nullptr) {
-    directory.failure = MakeFailure(static_cast<ErrorCode>(code),
-                                    "object directory %s (%s) %s (owner uid %u, mode %04o)",
-                                    directory.path, directory.reason, why,
-                                    static_cast<unsigned>(st->st_uid),
-                                    static_cast<unsigned>(st->st_mode & 07777));
-  } else {
-    directory.failure = MakeFailure(static_cast<ErrorCode>(code), "object directory %s (%s) %s",
-                                    directory.path, directory.reason, why);
+    std::snprintf(owner, sizeof owner, " (owner uid %u, mode %04o)",
+                  static_cast<unsigned>(st->st_uid), static_cast<unsigned>(st->st_mode & 07777));
   }
+  directory.failure =
+      MakeFailure(static_cast<ErrorCode>(code), "object directory %s (%s) %s%s: %s",
+                  directory.path, directory.reason, why, owner,
+                  Remedy(directory, st != nullptr || code == ELOOP));
   return directory;
 }
 
@@ -96,28 +101,10 @@ ObjectDirectory OpenObjectDirectory() {
   if (const char* value = secure_getenv(kObjectDirVariable); value != nullptr && *value != '\0') {
     return FromVariable(value);
   }
-  const char* root = g_object_directory_root;
-  const unsigned uid = static_cast<unsigned>(geteuid());
   ObjectDirectory directory;
-  directory.reason = uid == 0 ? kFromRootRuntime : kFromLogin;
-  std::snprintf(directory.path, sizeof directory.path, "%s/run/user/%u", root, uid);
-  if (const int fd = OpenDirectory(directory.path); fd >= 0) {
-    struct stat st;
-    if (fstat(fd, &st) == 0 && Distrust(st) == nullptr) {
-      directory.fd = fd;
-      return directory;
-    }
-    close(fd);
-    if (uid == 0) return OpenOrMake(directory, false);  // refused with the reason
-  }
-  if (uid == 0) {
-    char run_user[sizeof directory.path];
-    std::snprintf(run_user, sizeof run_user, "%s/run/user", root);
-    mkdir(run_user, S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
-    return OpenOrMake(directory, true);
-  }
-  directory.reason = kFromShm;
-  std::snprintf(directory.path, sizeof directory.path, "%s/dev/shm/VuVezodEduVer-%u", root, uid);
+  directory.reason = kFromDefault;
+  std::snprintf(directory.path, sizeof directory.path, "%s/dev/shm/VuVezodEduVer-%u",
+                g_object_directory_root, static_cast<unsigned>(geteuid()));
   return OpenOrMake(directory, true);
 }
 

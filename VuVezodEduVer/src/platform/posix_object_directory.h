@@ -1,21 +1,24 @@
-// Where this user's named objects live on POSIX: a directory that only the
-// user (and root) can create, enter or change, so that no other user can
-// plant, squat, read or lock an object there. The first that applies:
-//   0. the directory named by VUVEZODEDUVER_OBJECT_DIR (kObjectDirVariable),
-//      an absolute path, made 0700 when missing (its parent must exist);
-//      ignored in set-user-ID and set-group-ID programs (secure_getenv);
-//   1. /run/user/UID, when it is a directory (not a link) of the user with
-//      no group or other permission bits (the login manager makes it);
-//   2. for root only, /run/user/0, made here (/run/user 0755 first if
-//      missing, then /run/user/0 0700);
-//   3. /dev/shm/VuVezodEduVer-UID, made here 0700.
-// Whichever is chosen must be a directory of the user, not a link, with no
-// group or other bits; anything else is refused at once, without waiting
-// for anyone and without falling back to another directory.
+// Where this user's named objects live on POSIX: one directory per user,
+// that only the user (and root) can create, enter or change, so that no
+// other user can plant, squat, read or lock an object there, and that
+// every process of the user finds in the same place whatever logins come
+// and go:
+//   - the directory named by VUVEZODEDUVER_OBJECT_DIR (kObjectDirVariable),
+//     an absolute path, made 0700 when missing (its parent must exist);
+//     ignored in set-user-ID and set-group-ID programs (secure_getenv);
+//   - otherwise /dev/shm/VuVezodEduVer-UID (UID the effective user ID, root
+//     included), made 0700 when missing.
+// It must be a directory of the user, not a link, with no group or other
+// bits; anything else is refused at once, without waiting for anyone and
+// without falling back to another directory (a fallback that each process
+// chose for itself would split the user's processes over two segments).
+// A login's runtime directory (/run/user/UID) is never used: it appears and
+// goes with the user's first and last login.
 #ifndef VUVEZODEDUVER_PLATFORM_POSIX_OBJECT_DIRECTORY_H_
 #define VUVEZODEDUVER_PLATFORM_POSIX_OBJECT_DIRECTORY_H_
 
 #include "platform/failure.h"
+#include "platform/platform.h"
 
 namespace VuVezodEduVer::platform {
 
@@ -33,8 +36,16 @@ struct ObjectDirectory {
 // nothing.
 ObjectDirectory OpenObjectDirectory();
 
-// Where the default rule finds /dev/shm and /run/user: below this prefix,
-// so that tests can give it roots of their own. Empty in the product.
+// The directory that an open object of the POSIX platform was opened in,
+// and why that one: texts that live as long as the handle.
+struct ObjectDirectoryName {
+  const char* path = "";
+  const char* reason = "";
+};
+ObjectDirectoryName ObjectDirectoryOf(Handle handle);
+
+// Where the default rule finds /dev/shm: below this prefix, so that tests
+// can give it a root of their own. Empty in the product.
 extern const char* g_object_directory_root;
 
 }  // namespace VuVezodEduVer::platform

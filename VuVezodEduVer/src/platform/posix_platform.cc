@@ -1,22 +1,19 @@
 // The platform over POSIX: shared-memory objects with Windows-like lifetime
 // (posix_shared_object.h), a process-shared robust mutex, iconv, syslog.
 #include <pthread.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <syslog.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
-#include <map>
-#include <mutex>
-#include <new>
 #include <thread>
 
 #include "common/utf8.h"
 #include "platform/iconv_decoder.h"
 #include "platform/platform.h"
 #include "platform/posix_mutex_object.h"
+#include "platform/posix_object_directory.h"
 #include "platform/posix_shared_object.h"
 
 namespace VuVezodEduVer::platform {
@@ -41,12 +38,13 @@ PosixSharedObject* Object(Handle handle) {
 // Attaches to the named object `name` of `kind`; the one place where this
 // file turns the errno of a named object into a Failure.
 OpenResult OpenObject(const char* kind, const WideChar* name, std::size_t size,
-                      const PosixSharedObject::Content* content) {
+                      const PosixSharedObject::Content* content, Handle beside) {
   char file_name[64];
   if (!FileName(name, file_name)) {
     return {nullptr, false, ObjectFailure(EINVAL, kind, name, "not a portable name")};
   }
-  const PosixSharedObject::Opened opened = PosixSharedObject::Open(file_name, size, content);
+  const PosixSharedObject::Opened opened =
+      PosixSharedObject::Open(file_name, size, content, Object(beside));
   if (opened.object == nullptr) {
     return {nullptr, false,
             ObjectFailure(static_cast<ErrorCode>(opened.error), kind, name,
@@ -75,7 +73,12 @@ int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
   }
 }
 #else
+// A free lock is taken without reading the clock: the deadline is worked
+// out only when the mutex is busy. Trylock reports an owner's death and
+// counts recursion as the timed lock does.
 int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
+  const int tried = pthread_mutex_trylock(mutex);
+  if (tried != EBUSY) return tried;
   struct timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += timeout_ms / 1000;
@@ -91,46 +94,27 @@ int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
 class PosixPlatform final : public Platform {
  public:
   OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
-    return OpenObject("mapping", name, size, nullptr);
+    return OpenObject("mapping", name, size, nullptr, nullptr);
   }
 
   PosixPlatform() { pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild); }
 
   ViewResult MapView(Handle mapping, std::uint32_t min_size) override {
-    const int fd = Object(mapping)->fd();  // -1, failing fstat, when void
-    struct stat st;
-    if (fstat(fd, &st) != 0) return {nullptr, ViewFailure("fstat", errno)};
-    if (st.st_size < static_cast<off_t>(min_size) || st.st_size == 0) {
-      return {nullptr, MakeFailure(EINVAL, "the mapping is smaller than %u bytes",
-                                   static_cast<unsigned>(min_size))};
+    switch (const int error = Object(mapping)->MapView(min_size)) {
+      case 0:
+        return {Object(mapping)->address(), {}};
+      case EINVAL:
+        return {nullptr, MakeFailure(EINVAL, "the mapping is smaller than %u bytes",
+                                     static_cast<unsigned>(min_size))};
+      default:
+        return {nullptr, ViewFailure("mmap", error)};
     }
-    const std::size_t length = static_cast<std::size_t>(st.st_size);
-    void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED) return {nullptr, ViewFailure("mmap", errno)};
-    try {
-      std::lock_guard lock(views_mutex_);
-      view_lengths_[address] = length;
-    } catch (const std::bad_alloc&) {
-      munmap(address, length);
-      return {nullptr, ViewFailure("recording the view", ENOMEM)};
-    }
-    return {address, {}};
   }
 
-  void UnmapView(void* address) override {
-    std::size_t length = 0;
-    {
-      std::lock_guard lock(views_mutex_);
-      const auto it = view_lengths_.find(address);
-      if (it == view_lengths_.end()) return;
-      length = it->second;
-      view_lengths_.erase(it);
-    }
-    munmap(address, length);
-  }
+  void UnmapView(void* address) override { PosixSharedObject::UnmapView(address); }
 
-  OpenResult CreateNamedMutex(const WideChar* name) override {
-    return OpenObject("mutex", name, kMutexObjectSize, &kMutexContent);
+  OpenResult CreateNamedMutex(const WideChar* name, Handle beside) override {
+    return OpenObject("mutex", name, kMutexObjectSize, &kMutexContent, beside);
   }
 
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
@@ -189,47 +173,43 @@ class PosixPlatform final : public Platform {
     return decoder_.Probe(code_page);
   }
 
-  void Decode(int code_page, std::string_view text, WideText& out) override {
-    decoder_.Decode(code_page, text, out);
+  std::size_t Decode(int code_page, std::string_view text, WideChar* out,
+                     std::size_t capacity) override {
+    return decoder_.Decode(code_page, text, out, capacity);
   }
 
-  void OnForkChild(void (*handler)()) override {
-    std::lock_guard lock(views_mutex_);
-    fork_child_handler_ = handler;
-  }
+  void OnForkChild(void (*handler)()) override { fork_child_handler_.store(handler); }
 
  private:
   // The child of fork holds nothing: every object and view it inherited is
   // void, and then the handlers forget their handles. No other thread is
   // inside the platform's bookkeeping while fork copies the process.
   static void BeforeFork() {
-    Self().views_mutex_.lock();
     PosixSharedObject::BeforeFork();
     Self().decoder_.BeforeFork();
   }
   static void AfterForkInParent() {
     Self().decoder_.AfterFork();
     PosixSharedObject::AfterForkInParent();
-    Self().views_mutex_.unlock();
   }
   static void AfterForkInChild() {
     PosixPlatform& self = Self();
     self.decoder_.AfterFork();
     PosixSharedObject::AfterForkInChild();
-    for (const auto& [address, length] : self.view_lengths_) munmap(address, length);
-    self.view_lengths_.clear();
-    self.views_mutex_.unlock();
-    if (self.fork_child_handler_ != nullptr) self.fork_child_handler_();
+    if (void (*handler)() = self.fork_child_handler_.load()) handler();
   }
   static PosixPlatform& Self() { return static_cast<PosixPlatform&>(NativePlatform()); }
 
-  void (*fork_child_handler_)() = nullptr;  // under views_mutex_
-  std::mutex views_mutex_;
-  std::map<void*, std::size_t> view_lengths_;
+  std::atomic<void (*)()> fork_child_handler_{nullptr};
   IconvDecoder decoder_;
 };
 
 }  // namespace
+
+ObjectDirectoryName ObjectDirectoryOf(Handle handle) {
+  if (handle == nullptr) return {};
+  return {Object(handle)->directory_path(), Object(handle)->directory_reason()};
+}
 
 Platform& NativePlatform() {
   // Never destroyed: views and converters stay valid until the process ends.

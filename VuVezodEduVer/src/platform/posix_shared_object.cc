@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <random>
 #include <thread>
 
 #include "platform/posix_object_directory.h"
@@ -27,6 +29,9 @@ using Clock = std::chrono::steady_clock;
 void Step(const char* name, ObjectStep step) {
   if (g_object_step_observer != nullptr) g_object_step_observer(name, step);
 }
+
+constexpr std::chrono::microseconds kFirstGuardPause(20);
+constexpr std::chrono::microseconds kGuardPauseCap(1000);
 
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
@@ -49,14 +54,24 @@ int SetLock(int fd, short type, off_t byte) {
 }
 
 // Takes the guard, polling until `deadline`; ETIMEDOUT when it stays taken.
+// Linux has no timed wait for a lock of a file, so waiters poll: from
+// kFirstGuardPause, doubling up to kGuardPauseCap and no further, so that a
+// waiter that has waited long polls as often as one that has just come and
+// no waiter falls behind the rest; each pause a random part of that (from
+// half to all of it), so that waiters that came together do not poll in
+// step. A storm of attaching processes is then served in about the time
+// the guard is held for all of them.
 int TakeGuard(int fd, Clock::time_point deadline) {
-  auto pause = std::chrono::microseconds(50);
+  std::minstd_rand random(static_cast<std::uint_fast32_t>(
+      Clock::now().time_since_epoch().count() ^ (static_cast<long long>(getpid()) << 16)));
+  auto pause = kFirstGuardPause;
   for (;;) {
     const int error = SetLock(fd, F_WRLCK, kGuardByte);
     if (error != EAGAIN && error != EACCES) return error;
     if (Clock::now() >= deadline) return ETIMEDOUT;
-    std::this_thread::sleep_for(pause);
-    if (pause < std::chrono::milliseconds(5)) pause *= 2;
+    std::uniform_int_distribution<long> part(pause.count() / 2, pause.count());
+    std::this_thread::sleep_for(std::chrono::microseconds(part(random)));
+    pause = std::min(pause * 2, kGuardPauseCap);
   }
 }
 
@@ -82,9 +97,34 @@ int Rebuild(const char* name, int fd, std::size_t size) {
   return 0;
 }
 
-void* MapShared(int fd, std::size_t size) {
-  void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  return address == MAP_FAILED ? nullptr : address;
+// Gives the first `size` bytes of the object pages of their own now, so
+// that touching them later never finds the file system full (a SIGBUS).
+// fallocate never changes a byte (glibc's posix_fallocate writes zeros
+// where the file system cannot reserve, which would race with writers); a
+// file system that cannot reserve is left to allocate at first touch.
+int Reserve(int fd, std::size_t size) {
+  while (fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0) {
+    if (errno == EOPNOTSUPP) return 0;
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// Maps `size` bytes of `fd` for this process only: a child made by fork
+// gets no copy (MADV_DONTFORK), since a mapping keeps the open file
+// description, and with it the object's locks, alive. Called under the
+// registry lock, so that fork comes before the mapping or after the advice.
+// 0 or an errno value.
+int MapForThisProcess(int fd, std::size_t size, void** address) {
+  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (mapped == MAP_FAILED) return errno;
+  if (madvise(mapped, size, MADV_DONTFORK) != 0) {
+    const int error = errno;
+    munmap(mapped, size);
+    return error;
+  }
+  *address = mapped;
+  return 0;
 }
 
 // Closes `*fd` under the registry lock, so that fork sees it open or closed.
@@ -102,9 +142,11 @@ void PosixSharedObject::AfterForkInParent() { g_registry_mutex.unlock(); }
 
 void PosixSharedObject::AfterForkInChild() {
   // Closing the child's copies drops no lock: the parent's descriptors keep
-  // the open file descriptions, and their locks, alive.
+  // the open file descriptions, and their locks, alive; and the child never
+  // unlocks, which would drop the parent's hold. It has no copy of a view
+  // (MADV_DONTFORK); the address is only forgotten, never unmapped, since
+  // another fork handler may have mapped something there in the child.
   for (PosixSharedObject* object = g_live; object != nullptr; object = object->next_) {
-    if (object->address_ != nullptr) munmap(object->address_, object->size_);
     object->address_ = nullptr;
     if (object->fd_ >= 0) close(object->fd_);
     object->fd_ = -1;
@@ -115,7 +157,8 @@ void PosixSharedObject::AfterForkInChild() {
 }
 
 PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t size,
-                                                  const Content* content) {
+                                                  const Content* content,
+                                                  const PosixSharedObject* beside) {
   Opened opened;
   auto* object = new (std::nothrow) PosixSharedObject();
   if (object == nullptr) {
@@ -135,11 +178,26 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     object->next_ = g_live;
     if (g_live != nullptr) g_live->previous_ = object;
     g_live = object;
-    directory = OpenObjectDirectory();
+    if (beside != nullptr) {
+      // The same directory, never looked up again: where the path leads
+      // now may be another one.
+      directory.fd = beside->valid() ? fcntl(beside->directory_fd_, F_DUPFD_CLOEXEC, 0) : -1;
+      const int error = beside->valid() ? errno : EBADF;
+      std::snprintf(directory.path, sizeof directory.path, "%s", beside->directory_path_);
+      directory.reason = beside->directory_reason_;
+      if (directory.fd < 0) {
+        directory.failure = MakeFailure(static_cast<ErrorCode>(error),
+                                        "object directory %s: no descriptor", directory.path);
+      }
+    } else {
+      directory = OpenObjectDirectory();
+    }
     object->directory_fd_ = directory.fd;
   }
+  std::snprintf(object->directory_path_, sizeof object->directory_path_, "%s", directory.path);
+  object->directory_reason_ = directory.reason;
   if (directory.fd < 0) {
-    return fail(static_cast<int>(directory.failure.code), "%.150s", directory.failure.detail);
+    return fail(static_cast<int>(directory.failure.code), "%s", directory.failure.detail);
   }
 
   auto refuse = [&](const char* why, const struct stat& st) {
@@ -189,7 +247,8 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
   if (alone) {
     if (const int error = Rebuild(name, object->fd_, size)) return fail(error);
     actual = size;
-  } else if (content != nullptr) {
+  }
+  if (!alone && content != nullptr) {
     unsigned char header[64];
     if (actual < content->header_size || content->header_size > sizeof header ||
         pread(object->fd_, header, content->header_size, 0) !=
@@ -203,11 +262,24 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     }
     if (actual < size) return fail(EINVAL, "%s is smaller than its content", name);
   }
+  // Made here, or found whole: a holder that made it without reserving (a
+  // peer by offset) may have left pages unallocated. One too small is left
+  // as it is, for the view to refuse.
+  if (actual >= size) {
+    if (const int error = Reserve(object->fd_, size)) {
+      return fail(error,
+                  error == ENOSPC ? "%s: no room on its file system (full)" : "%s: reserving", name);
+    }
+  }
 
   if (content != nullptr) {
-    object->address_ = MapShared(object->fd_, size);
-    if (object->address_ == nullptr) return fail(errno, "%s cannot be mapped", name);
-    object->size_ = size;
+    int error = 0;
+    {
+      std::lock_guard lock(g_registry_mutex);
+      error = MapForThisProcess(object->fd_, size, &object->address_);
+      if (error == 0) object->size_ = size;
+    }
+    if (error != 0) return fail(error, "%s cannot be mapped", name);
     Step(name, ObjectStep::kMapped);
     if (alone) {
       if (const int error = content->initialize(object->address_)) return fail(error);
@@ -243,13 +315,43 @@ void PosixSharedObject::Close() {
   Discard();
 }
 
+int PosixSharedObject::MapView(std::size_t min_size) {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return errno;  // EBADF when void
+  if (st.st_size < static_cast<off_t>(min_size) || st.st_size == 0) return EINVAL;
+  std::lock_guard lock(g_registry_mutex);
+  if (address_ != nullptr) return EBUSY;
+  const std::size_t length = static_cast<std::size_t>(st.st_size);
+  if (const int error = MapForThisProcess(fd_, length, &address_)) return error;
+  size_ = length;
+  return 0;
+}
+
+void PosixSharedObject::UnmapView(void* address) {
+  std::lock_guard lock(g_registry_mutex);
+  for (PosixSharedObject* object = g_live; object != nullptr; object = object->next_) {
+    if (object->address_ == address && address != nullptr) {
+      munmap(object->address_, object->size_);
+      object->address_ = nullptr;
+      return;
+    }
+  }
+}
+
 void PosixSharedObject::Discard() {
   {
     // Under the registry's lock, so that a fork in between never leaves the
     // child unmapping an address that this process has already given back.
     std::lock_guard lock(g_registry_mutex);
     if (address_ != nullptr) munmap(address_, size_);
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) {
+      // This process's locks go now, whatever else still refers to the open
+      // file description; a fork child, whose descriptors are closed
+      // already, never comes here with one.
+      SetLock(fd_, F_UNLCK, kHolderByte);
+      SetLock(fd_, F_UNLCK, kGuardByte);
+      close(fd_);
+    }
     if (directory_fd_ >= 0) close(directory_fd_);
     if (previous_ != nullptr) previous_->next_ = next_;
     if (next_ != nullptr) next_->previous_ = previous_;

@@ -17,13 +17,18 @@
 // mode and link count) comes before the wait for the guard, and that wait
 // is bounded (kGuardWaitMs).
 //
-// After fork, the child's copies of every object are void: the child
-// handler closes its descriptors and unmaps its views without touching a
-// lock, so the parent's hold is unchanged and the child holds nothing.
+// Every descriptor and view of an object is opened (or mapped), recorded
+// and excluded from fork children as one step under the lock that the fork
+// handlers take. After fork, the child's copies of every object are void:
+// it has no view (MADV_DONTFORK), and the child handler closes its
+// descriptors without touching a lock, so the parent's hold is unchanged
+// and the child holds nothing.
 #ifndef VUVEZODEDUVER_PLATFORM_POSIX_SHARED_OBJECT_H_
 #define VUVEZODEDUVER_PLATFORM_POSIX_SHARED_OBJECT_H_
 
 #include <cstddef>
+
+#include "platform/failure.h"
 
 namespace VuVezodEduVer::platform {
 
@@ -48,32 +53,48 @@ class PosixSharedObject {
     PosixSharedObject* object = nullptr;
     bool existed = false;
     int error = 0;
-    char why[160] = {};  // where it helps: what was refused, and why
+    char why[kFailureDetailSize] = {};  // where it helps: what was refused, and why
   };
 
-  // `name` is the file name in the object directory. Attaching requires an
+  // `name` is the file name in the object directory: the one `beside` was
+  // opened in, through its descriptor of it, or else the one the rule
+  // finds now (posix_object_directory.h). Attaching requires an
   // object of this user, a regular file with one link, not writable by
   // group or others, and, with `content`, of at least `size` bytes (the
   // mapping's size is checked when its view is made); a rebuilt object is
-  // exactly `size` bytes, mode 0600. With `content` the object stays mapped
+  // exactly `size` bytes, mode 0600, and its pages are reserved (fallocate)
+  // whether made or found, so that no touch of it meets a full file system:
+  // that is ENOSPC here. With `content` the object stays mapped
   // for its holder. Allocates nothing but the object itself, and on failure
   // keeps nothing.
-  static Opened Open(const char* name, std::size_t size, const Content* content);
+  static Opened Open(const char* name, std::size_t size, const Content* content,
+                     const PosixSharedObject* beside);
 
-  // Leaves, unlinking the name when this was the last holder. When the
-  // guard stays taken for kGuardWaitMs it leaves without that test: the
-  // next opener finds no holder and rebuilds the object.
+  // Leaves, unlinking the name when this was the last holder, and unlocks
+  // its guard and holder bytes before it closes. When the guard stays taken
+  // for kGuardWaitMs it leaves without that test: the next opener finds no
+  // holder and rebuilds the object.
   void Close();
+
+  // The object's one view, which it owns (a mapping's; a mutex object is
+  // mapped by Open): the whole object, mapped read/write. 0, or EINVAL when
+  // it is smaller than `min_size`, EBUSY when mapped already, another errno
+  // value when mapping fails.
+  int MapView(std::size_t min_size);
+  // Unmaps the view at `address`, whichever live object owns it.
+  static void UnmapView(void* address);
 
   // Void after fork in the child: no descriptor, no view.
   bool valid() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   void* address() const { return address_; }
   std::size_t size() const { return size_; }
+  const char* directory_path() const { return directory_path_; }
+  const char* directory_reason() const { return directory_reason_; }
 
-  // The fork handlers. Before fork no descriptor of an object is being
-  // opened or closed; after it, in the child, every live object is void
-  // (its descriptors closed and its view unmapped, no lock touched).
+  // The fork handlers. Before fork no descriptor or view of an object is
+  // being opened, mapped or closed; after it, in the child, every live
+  // object is void (its descriptors closed, no view, no lock touched).
   static void BeforeFork();
   static void AfterForkInParent();
   static void AfterForkInChild();
@@ -84,6 +105,8 @@ class PosixSharedObject {
 
   char name_[64] = {};
   int directory_fd_ = -1;
+  char directory_path_[256] = {};
+  const char* directory_reason_ = "";
   int fd_ = -1;
   std::size_t size_ = 0;
   void* address_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include <wchar.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <string>
 
@@ -52,25 +54,6 @@ void FormatWide(WideChar* buffer, std::size_t count, const WideChar* format, ...
   va_end(args);
 }
 
-// MultiByteToWideChar reads a text to its terminating zero byte (length -1);
-// the segment's fields, of up to 1024 bytes, fit the buffer on the stack.
-class Terminated {
- public:
-  explicit Terminated(std::string_view text) {
-    if (text.size() < sizeof small_) {
-      text.copy(small_, text.size());
-      small_[text.size()] = '\0';
-    } else {
-      large_.assign(text);
-    }
-  }
-  const char* c_str() const { return large_.empty() ? small_ : large_.c_str(); }
-
- private:
-  char small_[1025];
-  std::string large_;
-};
-
 class Win32Platform final : public Platform {
  public:
   OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
@@ -92,7 +75,8 @@ class Win32Platform final : public Platform {
 
   void UnmapView(void* address) override { UnmapViewOfFile(address); }
 
-  OpenResult CreateNamedMutex(const WideChar* name) override {
+  // One namespace holds every named object: `beside` changes nothing.
+  OpenResult CreateNamedMutex(const WideChar* name, Handle /*beside*/) override {
     return Opened(CreateMutexW(nullptr, FALSE, name), "mutex", name);
   }
 
@@ -129,19 +113,15 @@ class Win32Platform final : public Platform {
     return {false, MakeFailure(GetLastError(), "code page %d", code_page)};
   }
 
-  // Two passes: the length of the whole result, its terminating NUL
-  // included, then the decoding into a string of that length.
-  void Decode(int code_page, std::string_view text, WideText& out) override {
-    const Terminated terminated(text);
-    const UINT page = static_cast<UINT>(code_page);
-    const int needed = MultiByteToWideChar(page, 0, terminated.c_str(), -1, nullptr, 0);
-    if (needed <= 0) {
-      out.clear();
-      return;
-    }
-    out.assign(static_cast<std::size_t>(needed) + 1, WideChar(0));
-    MultiByteToWideChar(page, 0, terminated.c_str(), -1, out.data(), needed);
-    out.resize(out.find(WideChar(0)));
+  // One pass over the text by its length: it holds no zero byte, so the
+  // result is the same as the conversion of the terminated text.
+  std::size_t Decode(int code_page, std::string_view text, WideChar* out,
+                     std::size_t capacity) override {
+    if (text.empty() || text.size() > INT_MAX) return 0;
+    const int written = MultiByteToWideChar(
+        static_cast<UINT>(code_page), 0, text.data(), static_cast<int>(text.size()), out,
+        static_cast<int>(std::min<std::size_t>(capacity, INT_MAX)));
+    return written > 0 ? static_cast<std::size_t>(written) : 0;
   }
 
  private:

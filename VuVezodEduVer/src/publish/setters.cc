@@ -1,12 +1,11 @@
 #include "publish/setters.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <shared_mutex>
 #include <string_view>
 
-#include "common/text_length.h"
+#include "common/text_helpers.h"
 #include "segment/config_match.h"
 #include "segment/field_journal.h"
 #include "segment/segment_lock.h"
@@ -47,17 +46,11 @@ std::string_view Kept(std::string_view text, std::size_t width) {
 }
 
 // Under the lock: the kept text, then zeros to the end of the field at
-// `offset`. The journal keeps the old bytes up to the terminator of the
-// longer of the old and the kept text: what a reader can see change. Past
-// it the old field holds zeros (every writer of this library clears the
-// rest), and what a peer may have left there is never read.
-void StoreText(const Target& target, std::uint32_t offset, std::size_t width,
+// `offset`, the whole field journaled first.
+void StoreText(const Target& target, std::uint32_t offset, std::uint32_t width,
                std::string_view kept) {
+  const JournaledChange change(target.journal, target.segment, offset, width);
   char* field = FieldBytes(target.segment, offset);
-  const std::size_t seen =
-      target.journal != nullptr ? std::max(TextLength(field, width), kept.size()) + 1 : 0;
-  const JournaledChange change(target.journal, target.segment, offset,
-                               static_cast<std::uint32_t>(std::min(seen, width)));
   // An empty text may have no storage at all (a null pointer from C).
   if (!kept.empty()) std::memcpy(field, kept.data(), kept.size());
   std::memset(field + kept.size(), 0, width - kept.size());
@@ -114,17 +107,17 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
   // own texts: they are measured only when they match nothing as they are.
   const ConfigField* field = MatchConfigField(section, key);
   if (field == nullptr) field = MatchConfigField(Text(section), Text(key));
-  const std::string_view kept = field != nullptr ? Kept(value, field->size) : value;
+  const std::string_view kept = field != nullptr ? Kept(value, field->field->size) : value;
   return UnderLock(access, [&](const Target& target) {
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
     switch (field->rule) {
       case ConfigRule::kTextCopy:
-        StoreText(target, field->offset, field->size, kept);
+        StoreText(target, field->field->offset, field->field->size, kept);
         break;
       case ConfigRule::kImageSwitch:
         if (!value.empty()) {
           SharedSegment& segment = target.segment;
-          char* bytes = FieldBytes(segment, field->offset);
+          char* bytes = FieldBytes(segment, field->field->offset);
           const JournaledChange change(target.journal, segment,
                                        offsetof(SharedSegment, openImageSet), kFlagAndSwitch);
           segment.openImageSet = 1;

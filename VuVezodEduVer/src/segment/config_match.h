@@ -1,57 +1,23 @@
-// Finding the configuration field of a section and a key, narrow (the
-// setter) or UTF-16 (the query), with the rows of the one configuration
-// table prepared at compile time for comparing a word at a time.
+// Finding the configuration row of a section and a key, narrow (the setter)
+// or UTF-16 (the query).
 #ifndef VUVEZODEDUVER_SEGMENT_CONFIG_MATCH_H_
 #define VUVEZODEDUVER_SEGMENT_CONFIG_MATCH_H_
 
-#include <array>
-#include <cstddef>
 #include <string_view>
 
-#include "common/folded_ascii.h"
+#include "common/text_helpers.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
-
-namespace config_match_detail {
-
-inline constexpr std::size_t kLongestLiteral = 16;
-
-template <typename Char>
-struct Row {
-  FoldedAscii<Char, kLongestLiteral> section;
-  FoldedAscii<Char, kLongestLiteral> key;
-};
-
-template <typename Char>
-constexpr auto PreparedRows() {
-  std::array<Row<Char>, std::size(kConfigFields)> rows{};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i] = {FoldedAscii<Char, kLongestLiteral>(kConfigFields[i].section),
-               FoldedAscii<Char, kLongestLiteral>(kConfigFields[i].key)};
-  }
-  return rows;
-}
-
-constexpr bool LiteralsFit() {
-  for (const ConfigField& f : kConfigFields) {
-    if (f.section.size() > kLongestLiteral || f.key.size() > kLongestLiteral) return false;
-  }
-  return true;
-}
-static_assert(LiteralsFit());
-
-}  // namespace config_match_detail
 
 // The row of `section` and `key`, each compared whole ignoring the case of
 // A-Z, or nullptr.
 template <typename Char>
 const ConfigField* MatchConfigField(std::basic_string_view<Char> section,
                                     std::basic_string_view<Char> key) {
-  static constexpr auto kRows = config_match_detail::PreparedRows<Char>();
-  for (std::size_t i = 0; i < kRows.size(); ++i) {
-    if (kRows[i].key.Matches(key) && kRows[i].section.Matches(section)) {
-      return &kConfigFields[i];
+  for (const ConfigField& row : kConfigFields) {
+    if (EqualsIgnoringAsciiCase(key, row.key) && EqualsIgnoringAsciiCase(section, row.section)) {
+      return &row;
     }
   }
   return nullptr;

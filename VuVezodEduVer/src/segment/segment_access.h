@@ -4,6 +4,8 @@
 #ifndef VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
 #define VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
 
+#include <atomic>
+
 #include "platform/local_sync.h"
 #include "platform/platform.h"
 #include "segment/debug_trace.h"
@@ -33,6 +35,10 @@ struct SegmentAccess {
   StateGuard guard;
   LibraryState state;
   AttachFailure last_failure;  // written like `state`
+  // The code page of the segment's texts: -1 until the first InitShareMem
+  // chooses it (command/text_conversion.h), then fixed for the life of the
+  // library, so that no call ever probes a converter under the lock.
+  std::atomic<int> code_page{-1};
 };
 
 }  // namespace VuVezodEduVer

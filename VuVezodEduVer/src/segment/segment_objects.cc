@@ -37,7 +37,7 @@ OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
   // and wrote in between, so nothing is written: no opening ever erases a
   // stored value.
 
-  const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName);
+  const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName, state.mapping);
   if (mutex.handle == nullptr) {
     outcome.failed_step = AttachStep::kMutex;
     outcome.failure = mutex.failure;

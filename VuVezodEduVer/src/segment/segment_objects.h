@@ -46,6 +46,7 @@ class SegmentObjects {
 
   platform::Platform& platform() const { return platform_; }
   SharedSegment* segment() const { return state_.view; }
+  platform::Handle mapping() const { return state_.mapping; }
   platform::Handle mutex() const { return state_.mutex; }
   const LibraryState& state() const { return state_; }
 

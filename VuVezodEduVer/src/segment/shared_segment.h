@@ -75,33 +75,23 @@ struct RecordField {
   std::uint32_t offset;
   std::uint32_t size;
   FieldKind kind;
-  const char* meaning;  // what sets or reads it
 };
 
-#define VVE_RECORD_FIELD(member, kind, meaning)                             \
+#define VVE_RECORD_FIELD(member, kind)                                      \
   RecordField {                                                           \
     #member, static_cast<std::uint32_t>(offsetof(SharedSegment, member)), \
-        static_cast<std::uint32_t>(sizeof(SharedSegment::member)),        \
-        FieldKind::kind, meaning                                          \
+        static_cast<std::uint32_t>(sizeof(SharedSegment::member)), FieldKind::kind \
   }
 
 inline constexpr RecordField kRecordFields[] = {
-    VVE_RECORD_FIELD(reserved0, kWord, "reserved"),
-    VVE_RECORD_FIELD(version, kText, "SetVer; GetVer, GetVersion"),
-    VVE_RECORD_FIELD(reserved1, kWord, "reserved"),
-    VVE_RECORD_FIELD(userState, kText, "SetUserState; UserState"),
-    VVE_RECORD_FIELD(chargeSongSet, kWord, "1 once SetOpenChargeSong has run"),
-    VVE_RECORD_FIELD(chargeSong, kText, "SetOpenChargeSong; OpenChargeSong"),
-    VVE_RECORD_FIELD(webProxyReserved, kWord, "reserved"),
-    VVE_RECORD_FIELD(webProxyIp, kText, "config DNS2CONF/webproxyip"),
-    VVE_RECORD_FIELD(dns1Reserved, kWord, "reserved"),
-    VVE_RECORD_FIELD(searchServerDns1, kText, "config Netsong/SearchServerDNS1"),
-    VVE_RECORD_FIELD(dns2Reserved, kWord, "reserved"),
-    VVE_RECORD_FIELD(searchServerDns2, kText, "config Netsong/SearchServerDNS2"),
-    VVE_RECORD_FIELD(dns3Reserved, kWord, "reserved"),
-    VVE_RECORD_FIELD(searchServerDns3, kText, "config Netsong/SearchServerDNS3"),
-    VVE_RECORD_FIELD(openImageSet, kWord, "1 once config QUAX/IsOpenImage was stored"),
-    VVE_RECORD_FIELD(openImage, kText, "config QUAX/IsOpenImage"),
+    VVE_RECORD_FIELD(reserved0, kWord),         VVE_RECORD_FIELD(version, kText),
+    VVE_RECORD_FIELD(reserved1, kWord),         VVE_RECORD_FIELD(userState, kText),
+    VVE_RECORD_FIELD(chargeSongSet, kWord),     VVE_RECORD_FIELD(chargeSong, kText),
+    VVE_RECORD_FIELD(webProxyReserved, kWord),  VVE_RECORD_FIELD(webProxyIp, kText),
+    VVE_RECORD_FIELD(dns1Reserved, kWord),      VVE_RECORD_FIELD(searchServerDns1, kText),
+    VVE_RECORD_FIELD(dns2Reserved, kWord),      VVE_RECORD_FIELD(searchServerDns2, kText),
+    VVE_RECORD_FIELD(dns3Reserved, kWord),      VVE_RECORD_FIELD(searchServerDns3, kText),
+    VVE_RECORD_FIELD(openImageSet, kWord),      VVE_RECORD_FIELD(openImage, kText),
 };
 
 #undef VVE_RECORD_FIELD
@@ -117,16 +107,20 @@ constexpr bool FieldsCoverTheRecord() {
 }
 static_assert(FieldsCoverTheRecord());
 
+// The field of `name`, for tables built at compile time.
+constexpr const RecordField* RecordFieldNamed(std::string_view name) {
+  for (const RecordField& f : kRecordFields) {
+    if (name == f.name) return &f;
+  }
+  return nullptr;
+}
+
 // The limits of the setters. A text is stored up to its first zero byte.
 inline constexpr std::size_t kVersionKept = sizeof(SharedSegment::version) - 1;  // 127
 inline constexpr std::size_t kUserStateLimit = sizeof(SharedSegment::userState);  // refused from here
 inline constexpr std::size_t kLongestUserState = kUserStateLimit - 1;           // 1023
 inline constexpr std::size_t kConfigValueLimit = 128;  // refused from here
 static_assert(kVersionKept == 127 && kLongestUserState == 1023);
-
-// The code pages of the texts: GB18030 where the platform offers it, else GBK.
-inline constexpr int kCodePageGb18030 = 54936;
-inline constexpr int kCodePageGbk = 936;
 
 // Every access to the record waits at most this long for the named mutex.
 inline constexpr std::uint32_t kLockWaitMs = 500;
@@ -150,26 +144,16 @@ struct ConfigField {
   std::string_view section;
   std::string_view key;
   ConfigRule rule;
-  std::uint32_t offset;  // of the text field
-  std::uint32_t size;
+  const RecordField* field;  // a text field
 };
-
-#define VVE_CONFIG_FIELD(section, key, rule, member)                                     \
-  ConfigField {                                                                        \
-    section, key, ConfigRule::rule,                                                    \
-        static_cast<std::uint32_t>(offsetof(SharedSegment, member)),                   \
-        static_cast<std::uint32_t>(sizeof(SharedSegment::member))                      \
-  }
 
 inline constexpr ConfigField kConfigFields[] = {
-    VVE_CONFIG_FIELD("DNS2CONF", "webproxyip", kTextCopy, webProxyIp),
-    VVE_CONFIG_FIELD("QUAX", "IsOpenImage", kImageSwitch, openImage),
-    VVE_CONFIG_FIELD("Netsong", "SearchServerDNS1", kTextCopy, searchServerDns1),
-    VVE_CONFIG_FIELD("Netsong", "SearchServerDNS2", kTextCopy, searchServerDns2),
-    VVE_CONFIG_FIELD("Netsong", "SearchServerDNS3", kTextCopy, searchServerDns3),
+    {"DNS2CONF", "webproxyip", ConfigRule::kTextCopy, RecordFieldNamed("webProxyIp")},
+    {"QUAX", "IsOpenImage", ConfigRule::kImageSwitch, RecordFieldNamed("openImage")},
+    {"Netsong", "SearchServerDNS1", ConfigRule::kTextCopy, RecordFieldNamed("searchServerDns1")},
+    {"Netsong", "SearchServerDNS2", ConfigRule::kTextCopy, RecordFieldNamed("searchServerDns2")},
+    {"Netsong", "SearchServerDNS3", ConfigRule::kTextCopy, RecordFieldNamed("searchServerDns3")},
 };
-
-#undef VVE_CONFIG_FIELD
 
 static_assert(kConfigValueLimit == sizeof(SharedSegment::webProxyIp));
 

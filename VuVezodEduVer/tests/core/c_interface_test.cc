@@ -278,7 +278,6 @@ TEST_F(CInterfaceTest, ExceptionInsideBecomesNotAnswered) {
   const Reply reply = Run(VVE_WIDE("UserState"));
   EXPECT_EQ(reply.code, 3u);
   EXPECT_EQ(reply.length, 0u);
-  EXPECT_TRUE(Untouched(reply));
   EXPECT_EQ(Run(VVE_WIDE("GetVer")).code, 1u);  // the lock was given back
 }
 

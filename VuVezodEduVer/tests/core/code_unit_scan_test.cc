@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "common/code_unit_scan.h"
+#include "common/text_helpers.h"
 
 namespace VuVezodEduVer {
 namespace {

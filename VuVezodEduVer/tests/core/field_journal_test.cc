@@ -38,8 +38,8 @@ class FieldJournalTest : public CoreTest {
 WideText Wide(const std::string& ascii) { return WideText(ascii.begin(), ascii.end()); }
 
 // A setter that dies once it has saved the old bytes: it may have changed
-// any of them. The range is the old and the new text through the longer
-// one's terminator, or a flag word and its switch.
+// any of them. The range is the whole text field, or a flag word and its
+// switch.
 struct DyingSetterCase {
   const char* name;
   std::function<int(Instance&, bool)> set;  // the old value, then (true) the new one
@@ -56,7 +56,7 @@ class DyingSetterTest : public FieldJournalTest,
 
 const DyingSetterCase kDyingSetters[] = {
     {"VersionShortened",
-     [](Instance& i, bool again) { return SetVer(i, again ? "abc" : "hello world"); }, 4, 12,
+     [](Instance& i, bool again) { return SetVer(i, again ? "abc" : "hello world"); }, 4, 128,
      "GetVer", "hello world"},
     {"VersionLengthened",
      [](Instance& i, bool again) { return SetVer(i, again ? std::string(300, 'v') : "ab"); }, 4,
@@ -70,7 +70,7 @@ const DyingSetterCase kDyingSetters[] = {
      [](Instance& i, bool again) {
        return SetConfig(i, "Netsong", "SearchServerDNS1", again ? "" : "1.2.3.4");
      },
-     1304, 8, "GetConfig?section=Netsong&key=SearchServerDNS1", "1.2.3.4"},
+     1304, 128, "GetConfig?section=Netsong&key=SearchServerDNS1", "1.2.3.4"},
     {"ChargeSongSwitched",
      [](Instance& i, bool again) { return SetOpenChargeSong(i, again ? 0 : 1); }, 1160, 8,
      "OpenChargeSong", "1"},

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "command/fetch.h"
 #include "core_fixture.h"
 
 namespace VuVezodEduVer::testing {
@@ -174,12 +175,14 @@ TEST_F(CommandTest, DecodesWithTheSharedCodePage) {
   EXPECT_EQ(Run(VVE_WIDE("UserState")).second, WideText(VVE_WIDE("\u4F60\u597D")));
 }
 
-TEST_F(CommandTest, AllocationFailureReleasesTheLockAndKeepsTheAnswer) {
+// The decoding runs with the lock and the in-process guard given back, so
+// whatever it throws leaves neither held. (The out-string's growth, the one
+// allocation, leaves it whole when it fails: alloc_failure_main.cc.)
+TEST_F(CommandTest, FailureWhileDecodingHoldsNothing) {
   ASSERT_EQ(SetUserState(instance_, "\xC4\xE3"), 1);
   fake_.RunAfter(Op::kDecode, [] { throw std::bad_alloc(); });
   WideText answer = VVE_WIDE("previous");
   EXPECT_THROW(Command(VVE_WIDE("UserState"), answer), std::bad_alloc);
-  EXPECT_EQ(answer, VVE_WIDE("previous"));
   std::thread([&] {
     EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
     fake_.Release(instance_.state.mutex);
@@ -228,63 +231,41 @@ TEST_F(CommandTest, UnknownNameGivesTheLockBack) {
   }).join();
 }
 
-// The call for callers that keep the answer elsewhere: the target gets the
-// field's bytes once, with the lock given back, and decides the result;
-// an unknown name reaches no target.
-struct TargetRow {
+// The one fetch behind every interface: the field's bytes, copied once,
+// and the dispatch's code, returned with the lock given back; an unknown
+// name is not known and fetches nothing.
+struct FetchRow {
   const WideChar* command;
-  bool delivered;
-  const char* narrow;
-  std::uint32_t result;  // the dispatch's, as delivered
+  bool known;
+  const char* text;
+  std::uint32_t code;
 };
 
-class RecordingTarget final : public AnswerTarget {
- public:
-  explicit RecordingTarget(platform::Handle mutex) : mutex_(mutex) {}
-  std::uint32_t Deliver(platform::Platform& platform, int, std::string_view narrow,
-                        std::uint32_t result) override {
-    ++calls;
-    this->narrow = narrow;
-    this->result = result;
-    std::thread([&] {
-      lock_was_free = platform.Wait(mutex_, 0) == platform::WaitOutcome::kAcquired;
-      if (lock_was_free) platform.Release(mutex_);
-    }).join();
-    return 42;
-  }
-  int calls = 0;
-  std::string narrow;
-  std::uint32_t result = 0;
-  bool lock_was_free = false;
+class FetchTest : public CommandTest, public ::testing::WithParamInterface<FetchRow> {};
 
- private:
-  platform::Handle mutex_;
-};
-
-class AnswerTargetTest : public CommandTest, public ::testing::WithParamInterface<TargetRow> {};
-
-TEST_P(AnswerTargetTest, GetsTheBytesOnceWithTheLockFree) {
+TEST_P(FetchTest, CopiesTheFieldOnceAndGivesTheLockBack) {
   ASSERT_EQ(SetVer(instance_, "9.9"), 1);
-  RecordingTarget target(instance_.state.mutex);
-  const std::uint32_t code = GetDataByCmd(instance_, instance_.commands, instance_.code_page,
-                                          WideView(GetParam().command), target);
-  EXPECT_EQ(target.calls, GetParam().delivered ? 1 : 0);
-  if (GetParam().delivered) {
-    EXPECT_EQ(code, 42u);
-    EXPECT_EQ(target.narrow, GetParam().narrow);
-    EXPECT_EQ(target.result, GetParam().result);
-    EXPECT_TRUE(target.lock_was_free);
-  } else {
-    EXPECT_EQ(code, kNotAnswered);
+  const int waits = fake_.calls(Op::kWait);
+  const FetchedAnswer fetched = FetchAnswer(instance_, GetParam().command);
+  EXPECT_EQ(fetched.known, GetParam().known);
+  EXPECT_EQ(fetched.text(), GetParam().text);
+  EXPECT_EQ(fetched.code, GetParam().code);
+  if (fetched.known) {
+    EXPECT_EQ(fetched.code_page, instance_.code_page.load());
   }
+  EXPECT_EQ(fake_.calls(Op::kWait), waits + (GetParam().known ? 1 : 0));
+  std::thread([&] {
+    EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
+    fake_.Release(instance_.state.mutex);
+  }).join();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, AnswerTargetTest,
-    ::testing::Values(TargetRow{VVE_WIDE("GetVer"), true, "9.9", 1},
-                      TargetRow{VVE_WIDE("ReadFile?x"), true, "", 2},
-                      TargetRow{VVE_WIDE("GetConfig?section=x"), true, "", 3},
-                      TargetRow{VVE_WIDE("Nope"), false, "", 0}));
+    Commands, FetchTest,
+    ::testing::Values(FetchRow{VVE_WIDE("GetVer"), true, "9.9", 1},
+                      FetchRow{VVE_WIDE("ReadFile?x"), true, "", 2},
+                      FetchRow{VVE_WIDE("GetConfig?section=x"), true, "", 3},
+                      FetchRow{VVE_WIDE("Nope"), false, "", 3}));
 
 TEST_F(CoreTest, CommandsAfterExitReturnThreeUntouched) {
   Init();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "command/command_params.h"
-#include "command/param_parser.h"
+#include "support/param_map.h"
 
 namespace VuVezodEduVer {
 namespace {

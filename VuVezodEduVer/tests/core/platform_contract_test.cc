@@ -123,10 +123,10 @@ void OnOtherThread(Body body) {
 TYPED_TEST(PlatformContract, MutexIsOwnedByOneThreadAtATime) {
   Platform& p = this->p_;
   const WideText name = this->UniqueName();
-  const OpenResult mutex = p.CreateNamedMutex(name.c_str());
+  const OpenResult mutex = p.CreateNamedMutex(name.c_str(), nullptr);
   ASSERT_NE(mutex.handle, nullptr) << mutex.failure.code;
   EXPECT_FALSE(mutex.existed);
-  const OpenResult other = p.CreateNamedMutex(name.c_str());
+  const OpenResult other = p.CreateNamedMutex(name.c_str(), nullptr);
   ASSERT_NE(other.handle, nullptr);
   EXPECT_TRUE(other.existed);
 
@@ -151,7 +151,7 @@ TYPED_TEST(PlatformContract, MutexIsOwnedByOneThreadAtATime) {
 TYPED_TEST(PlatformContract, MutexLeftByADeadOwnerIsAbandonedThenUsable) {
   Platform& p = this->p_;
   const WideText name = this->UniqueName();
-  const OpenResult mutex = p.CreateNamedMutex(name.c_str());
+  const OpenResult mutex = p.CreateNamedMutex(name.c_str(), nullptr);
   ASSERT_NE(mutex.handle, nullptr);
   OnOtherThread([&] { ASSERT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired); });
   EXPECT_EQ(p.Wait(mutex.handle, 500), WaitOutcome::kAbandoned);
@@ -182,10 +182,14 @@ TYPED_TEST(PlatformContract, FormatsEightLowercaseHexDigitsWithinTheBuffer) {
   EXPECT_EQ(small[8], WideChar('#'));  // nothing written beyond the buffer
 }
 
-TYPED_TEST(PlatformContract, DecodeReplacesTheWholeString) {
-  WideText out = VVE_WIDE("a longer previous content");
-  this->p_.Decode(936, "a\xC4\xE3", out);  // "a" and one GBK character
-  EXPECT_EQ(out, VVE_WIDE("a\u4F60"));
+TYPED_TEST(PlatformContract, DecodeWritesWithinTheCapacity) {
+  WideChar out[4];
+  std::fill(std::begin(out), std::end(out), WideChar('#'));
+  // "a" and one GBK character: two code units, within a capacity of three.
+  EXPECT_EQ(this->p_.Decode(936, "a\xC4\xE3", out, 3), 2u);
+  EXPECT_EQ(WideView(out, 2), VVE_WIDE("a\u4F60"));
+  EXPECT_EQ(out[3], WideChar('#'));  // nothing written beyond the capacity
+  EXPECT_EQ(this->p_.Decode(936, "abc", out, 2), 0u);  // does not fit
 }
 
 }  // namespace

@@ -66,7 +66,6 @@ TEST_P(InitFailureTest, TracesOnceAndHoldsWhatItGot) {
   EXPECT_EQ(instance_.state.mutex, nullptr);
   EXPECT_EQ(instance_.state.view != nullptr, row.view_held);
   EXPECT_EQ(instance_.state.mapping != nullptr, row.mapping_held);
-  EXPECT_TRUE(instance_.commands.empty());
 
   // Not ready: everything fails at once, without waiting.
   WideText answer = VVE_WIDE("kept");

@@ -1,5 +1,6 @@
 // The choice of code page and the decoding of narrow texts, over the real
 // converters of the platform (iconv natively, Windows' under Wine).
+#include "command/text_conversion.h"
 #include "core_fixture.h"
 
 namespace VuVezodEduVer::testing {
@@ -13,6 +14,7 @@ WideText Decoded(platform::Platform& p, const std::string& narrow, int code_page
   return out;
 }
 
+// One choice, then a probe of GBK that readies its converter.
 TEST_F(CoreTest, ProbeNotOfferedChoosesGbkOnceForGood) {
   fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered);
   EXPECT_EQ(SharedCodePage(fake_, instance_.code_page), kCodePageGbk);
@@ -21,7 +23,18 @@ TEST_F(CoreTest, ProbeNotOfferedChoosesGbkOnceForGood) {
   ExitShareMem(instance_);
   Init();
   EXPECT_EQ(SharedCodePage(fake_, instance_.code_page), kCodePageGbk);
-  EXPECT_EQ(fake_.calls(Op::kProbeCodePage), 1);
+  EXPECT_EQ(fake_.calls(Op::kProbeCodePage), 2);
+}
+
+// The choice is made by InitShareMem, before any lock: no call probes.
+TEST_F(CoreTest, InitShareMemChoosesTheCodePage) {
+  Init();
+  EXPECT_NE(instance_.code_page.load(), -1);
+  const int probes = fake_.calls(Op::kProbeCodePage);
+  ASSERT_EQ(SetUserState(instance_, "\xC4\xE3"), 1);
+  WideText answer;
+  EXPECT_EQ(Command(VVE_WIDE("UserState"), answer), 1u);
+  EXPECT_EQ(fake_.calls(Op::kProbeCodePage), probes);
 }
 
 TEST_F(CoreTest, ProbeFailingForAnotherReasonKeepsGb18030) {
@@ -97,11 +110,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(std::get<1>(info.param).name); });
 
 #if !defined(_WIN32)
-// iconv's decoding puts U+FFFD for each invalid or incomplete sequence.
-TEST(IconvSubstitute, IsReplacementCharacter) {
+// The rule of the POSIX decoding (Windows puts its conversion's own
+// substitutes): a sequence that cannot be completed into a character yields
+// one U+FFFD for its first byte and decoding goes on at the next byte; the
+// true beginning of a character cut off by the end yields one U+FFFD.
+struct RuleRow {
+  const char* name;
+  int code_page;
+  const char* narrow;
+  const char16_t* wide;
+};
+
+class SubstituteRuleTest : public ::testing::TestWithParam<RuleRow> {};
+
+TEST_P(SubstituteRuleTest, KeepsEveryByteTheRuleKeeps) {
   platform::FaultPlatform fake;
-  EXPECT_EQ(Decoded(fake, "a\xFF" "b\xC4", kCodePageGbk), VVE_WIDE("a\uFFFDb\uFFFD"));
+  const WideText expected(reinterpret_cast<const WideChar*>(GetParam().wide));
+  EXPECT_EQ(Decoded(fake, GetParam().narrow, GetParam().code_page), expected);
 }
+
+const RuleRow kRuleRows[] = {
+    {"LeadDigitThenAscii", kCodePageGb18030, "\x81" "1A", u"\uFFFD" "1A"},
+    {"LeadDigitThenPair", kCodePageGb18030, "\x81" "1\x81" "A", u"\uFFFD" "1\u4E04"},
+    {"FourByteBeyondTheTableThenCutPrefix", kCodePageGb18030, "\x84" "1\xA5" "0",
+     u"\uFFFD" "1\uFFFD"},
+    {"LoneLeadAtTheEnd", kCodePageGb18030, "\x81", u"\uFFFD"},
+    {"LeadThenBlank", kCodePageGb18030, "A\x81 B", u"A\uFFFD B"},
+    {"CutFourByteAfterTwo", kCodePageGb18030, "x\x81" "1", u"x\uFFFD"},
+    {"CutFourByteAfterThree", kCodePageGb18030, "x\x81" "1\x81", u"x\uFFFD"},
+    {"GbkLeadDigit", kCodePageGbk, "\x81" "1A", u"\uFFFD" "1A"},
+    {"GbkStrayAndCut", kCodePageGbk, "a\xFF" "b\xC4", u"a\uFFFDb\uFFFD"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rule, SubstituteRuleTest, ::testing::ValuesIn(kRuleRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 TEST_F(CoreTest, FailedDecodingGivesTheEmptyText) {

@@ -1,11 +1,10 @@
-// The length of a narrow text up to its first zero byte, eight bytes at a
-// time: every length around the word size, the zero at every place, and
-// bytes that the word arithmetic could mistake for zero.
+// The length of a narrow text up to its first zero byte: every length up to
+// 40, the zero at every place, and bytes next to it of every kind.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/text_length.h"
+#include "common/text_helpers.h"
 
 namespace VuVezodEduVer {
 namespace {

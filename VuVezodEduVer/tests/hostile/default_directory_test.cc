@@ -1,7 +1,7 @@
-// The default object directory, under roots of the test's own in place of
-// /dev/shm and /run/user (vv_rooted_peer): which directory a user's
-// processes choose, and which they refuse at once. Run as root, for a user
-// of no process on the machine.
+// The default object directory, under a root of the test's own in place of
+// / (vv_rooted_peer): which directory a user's processes choose whatever a
+// login does, and which they refuse at once. Run as root, for a user of no
+// process on the machine.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -22,7 +22,8 @@ bool MakeDirectory(const std::string& path, mode_t mode, uid_t owner) {
          chmod(path.c_str(), mode) == 0;
 }
 
-// Roots of the test's own: ROOT/dev/shm (1777) and ROOT/run/user (0755).
+// Roots of the test's own: ROOT/dev/shm (1777), and ROOT/run/user (0755)
+// where a login would make the user's runtime directory.
 template <typename Case>
 class DefaultDirectoryTest : public HostileTest<Case> {
  protected:
@@ -59,23 +60,24 @@ class DefaultDirectoryTest : public HostileTest<Case> {
 // A directory that root makes before the user's InitShareMem.
 struct DirectoryCase {
   const char* name;
-  bool runtime;  // ROOT/run/user/UID; else the /dev/shm directory
-  mode_t mode;
+  bool runtime;  // ROOT/run/user/UID (a login's); else the /dev/shm directory
+  mode_t mode;   // 0: none is made
   uid_t owner;
   bool as_link;  // the /dev/shm name is a link to the directory made
   int result;    // InitShareMem's result in the user's process
+  const char* why;  // in its failure text
 };
 
 void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
 
 using ObjectDirectoryTest = DefaultDirectoryTest<DirectoryCase>;
 
-TEST_P(ObjectDirectoryTest, IsUsedOnlyWhenItIsTheUsersOwnAndRefusedAtOnceOtherwise) {
+TEST_P(ObjectDirectoryTest, IsTheUsersOwnInDevShmOrRefusedAtOnceWithTheRemedy) {
   const DirectoryCase& c = GetParam();
   if (c.as_link) {
     ASSERT_TRUE(MakeDirectory(dir_ + "/target", c.mode, c.owner));
     ASSERT_TRUE(PlantLink(SharedDirectory(), dir_ + "/target"));
-  } else {
+  } else if (c.mode != 0) {
     ASSERT_TRUE(MakeDirectory(c.runtime ? RuntimeDirectory() : SharedDirectory(), c.mode, c.owner));
   }
   const PathState shared_before = StateOf(SharedDirectory());
@@ -91,29 +93,74 @@ TEST_P(ObjectDirectoryTest, IsUsedOnlyWhenItIsTheUsersOwnAndRefusedAtOnceOtherwi
     EXPECT_EQ(peer->SetVer("its own"), "1");
     EXPECT_EQ(peer->Command(VVE_WIDE("GetVer")),
               std::make_pair(1u, WideText(VVE_WIDE("its own"))));
-  }
-  EXPECT_EQ(peer->Quit(), 0);
-  if (!c.runtime) {
-    EXPECT_EQ(StateOf(SharedDirectory()), shared_before);
-  } else if (c.mode == 0700) {
-    EXPECT_FALSE(StateOf(SharedDirectory()).exists) << "the runtime directory is used";
-  } else {
     const PathState made = StateOf(SharedDirectory());
     EXPECT_TRUE(made.exists && S_ISDIR(made.mode) && made.owner == kUser &&
                 (made.mode & 0777) == 0700)
-        << "the /dev/shm directory is made, the user's own, 0700";
+        << "the /dev/shm directory is the user's own, 0700";
+    EXPECT_TRUE(StateOf(SharedDirectory() + "/" + MappingObject().file_name).exists);
+    EXPECT_FALSE(StateOf(RuntimeDirectory() + "/" + MappingObject().file_name).exists)
+        << "a login's runtime directory is never used";
+  } else {
+    const std::string failure = peer->Failure();
+    EXPECT_NE(failure.find(SharedDirectory()), std::string::npos) << failure;
+    EXPECT_NE(failure.find(c.why), std::string::npos) << failure;
+    EXPECT_NE(failure.find("VUVEZODEDUVER_OBJECT_DIR"), std::string::npos)
+        << "the remedy is named: " << failure;
+    EXPECT_EQ(StateOf(SharedDirectory()), shared_before);
   }
+  EXPECT_EQ(peer->Quit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Made, ObjectDirectoryTest,
-    ::testing::Values(DirectoryCase{"SharedByAnotherUser", false, 0777, kNobody, false, 0},
-                      DirectoryCase{"SharedOpenToOthers", false, 0755, kUser, false, 0},
-                      DirectoryCase{"SharedAsLink", false, 0700, kUser, true, 0},
-                      DirectoryCase{"RuntimeTrusted", true, 0700, kUser, false, 1},
-                      // Not used: the /dev/shm directory is made instead.
-                      DirectoryCase{"RuntimeOpenToOthers", true, 0755, kUser, false, 1}),
+    ::testing::Values(
+        DirectoryCase{"SharedByAnotherUser", false, 0777, kNobody, false, 0,
+                      "belongs to another user (owner uid 65534, mode 0777): remove it as root"},
+        DirectoryCase{"SharedOpenToOthers", false, 0755, kUser, false, 0,
+                      "is open to group or others"},
+        DirectoryCase{"SharedAsLink", false, 0700, kUser, true, 0, "is a symbolic link"},
+        DirectoryCase{"SharedTrusted", false, 0700, kUser, false, 1, ""},
+        DirectoryCase{"None", false, 0, kUser, false, 1, ""},
+        DirectoryCase{"RuntimeTrusted", true, 0700, kUser, false, 1, ""},
+        DirectoryCase{"RuntimeOpenToOthers", true, 0755, kUser, false, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A login's runtime directory appears, changes and goes while a process of
+// the user without a session holds the segment: every new process of the
+// user still finds the holder's values.
+using LoginTest = DefaultDirectoryTest<int>;
+
+TEST_F(LoginTest, LoginsComingAndGoingNeverSplitTheUsersProcesses) {
+  std::unique_ptr<Peer> holder = UsersPeer();
+  ASSERT_EQ(holder->Init(), "1");
+  ASSERT_EQ(holder->SetVer("the holder's"), "1");
+  const std::string runtime = RuntimeDirectory();
+  struct Moment {
+    const char* what;
+    bool (*change)(const std::string& runtime);
+  };
+  const Moment moments[] = {
+      {"login made /run/user/UID",
+       [](const std::string& path) { return MakeDirectory(path, 0700, kUser); }},
+      {"/run/user/UID opened to others",
+       [](const std::string& path) { return chmod(path.c_str(), 0755) == 0; }},
+      {"last logout removed /run/user/UID",
+       [](const std::string& path) { return rmdir(path.c_str()) == 0; }},
+  };
+  int split = 0;
+  for (const Moment& moment : moments) {
+    ASSERT_TRUE(moment.change(runtime)) << moment.what;
+    std::unique_ptr<Peer> newcomer = UsersPeer();
+    ASSERT_EQ(newcomer->Init(), "1") << moment.what;
+    const auto seen = newcomer->Command(VVE_WIDE("GetVer"));
+    if (seen != std::make_pair(1u, WideText(VVE_WIDE("the holder's")))) ++split;
+    EXPECT_EQ(seen, std::make_pair(1u, WideText(VVE_WIDE("the holder's"))))
+        << "after \"" << moment.what << "\" a new process has a segment of its own";
+    EXPECT_EQ(newcomer->Quit(), 0);
+  }
+  std::printf("new processes split from the holder: %d of %zu\n", split, std::size(moments));
+  EXPECT_EQ(holder->Quit(), 0);
+}
 
 }  // namespace
 }  // namespace VuVezodEduVer::testing

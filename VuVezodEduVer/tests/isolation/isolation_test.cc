@@ -132,6 +132,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ForkCase{"CallsInitShareMemItself", ChildDoes::kCallsInitShareMemItself}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Children made by fork while another thread attaches and leaves, beside a
+// holder in another process: none inherits a view or a descriptor, and
+// while they all live a newcomer attaches at once (a view a child kept
+// would keep the leaving thread's guard lock, through its open file
+// description, and every other process's InitShareMem would fail).
+TEST_F(IsolationTest, ChildrenForkedWhileAnotherThreadAttachesHoldNothing) {
+  Peer holder;
+  ASSERT_EQ(holder.Init(), "1");
+  std::unique_ptr<ChildProcess> worker =
+      ChildProcess::Start(ExecutableDirectory() + "vve_fork_storm_worker", {"500"});
+  ASSERT_NE(worker, nullptr);
+  const std::string report = worker->ReadLine();
+  int children = 0, mapped = -1, descriptors = -1;
+  ASSERT_EQ(std::sscanf(report.c_str(), "children %d mapped %d descriptors %d", &children, &mapped,
+                        &descriptors),
+            3)
+      << report;
+  Peer newcomer;
+  const Clock::time_point started = Clock::now();
+  const std::string result = newcomer.Init();
+  const long init_ms = MillisecondsSince(started);
+  std::printf("%d children: %d with a view, %d with a descriptor; a newcomer's InitShareMem %s "
+              "after %ld ms\n",
+              children, mapped, descriptors, result.c_str(), init_ms);
+  EXPECT_EQ(children, 500);
+  EXPECT_EQ(mapped, 0);
+  EXPECT_EQ(descriptors, 0);
+  EXPECT_EQ(result, "1") << "a child keeps a guard taken";
+  worker->Send("end");
+  EXPECT_EQ(worker->Wait(), 0);
+  EXPECT_EQ(newcomer.Quit(), 0);
+  EXPECT_EQ(holder.Quit(), 0);
+}
+
 // A child that outlives its parent holds nothing of what the parent held:
 // once the parent is gone, the segment is gone.
 TEST_F(IsolationTest, ChildOutlivingItsParentHoldsNothing) {

@@ -111,5 +111,27 @@ TEST_F(ObjectDirVariableTest, OneDirectoryIsOneSegmentAndTwoAreTwo) {
   EXPECT_EQ(other.Quit(), 0);
 }
 
+// The directory is looked up once per InitShareMem: a process stopped
+// between its two objects while the directory's name is given to another
+// directory opens the mutex beside its mapping all the same.
+TEST_F(ObjectDirVariableTest, BothObjectsComeFromTheDirectoryLookedUpOnce) {
+  const std::string value = scratch_ + "/objects";
+  const std::string moved = scratch_ + "/moved";
+  setenv(kVariable, value.c_str(), 1);
+  Peer peer({}, "vv_rooted_peer");
+  ASSERT_EQ(peer.Ask("pause-after-mapping"), "ok");
+  ASSERT_EQ(peer.Ask("init"), "paused");
+  ASSERT_EQ(rename(value.c_str(), moved.c_str()), 0);
+  ASSERT_EQ(mkdir(value.c_str(), 0700), 0);
+  EXPECT_EQ(peer.Ask("go"), "1");
+  struct stat st;
+  EXPECT_EQ(lstat((moved + "/" + MappingObject().file_name).c_str(), &st), 0);
+  EXPECT_EQ(lstat((moved + "/" + MutexObject().file_name).c_str(), &st), 0)
+      << "the mutex is not beside the mapping";
+  EXPECT_NE(lstat((value + "/" + MutexObject().file_name).c_str(), &st), 0)
+      << "the mutex was looked up again, in the directory that took the name";
+  EXPECT_EQ(peer.Quit(), 0);
+}
+
 }  // namespace
 }  // namespace VuVezodEduVer::testing

@@ -27,9 +27,15 @@ const char* KindName(FieldKind kind) {
   return kind == FieldKind::kWord ? "word" : "text";
 }
 
-void PrintTable(const SegmentBytes& bytes, bool existed) {
-  PrintOut("segment " + MappingPath() + " (" + std::to_string(kSegmentSize) +
-           " bytes): " + SegmentOrigin(existed));
+// The first lines: which object, who holds it, and where it is and why.
+void PrintHeading(const SegmentReader& reader) {
+  PrintOut("segment " + reader.MappingPath() + " (" + std::to_string(kSegmentSize) +
+           " bytes): " + SegmentOrigin(reader.existed()));
+  PrintOut(reader.DirectoryLine());
+}
+
+void PrintTable(const SegmentBytes& bytes, const SegmentReader& reader) {
+  PrintHeading(reader);
   PrintOut(Format("%6s %5s  %-17s %s", "offset", "size", "field", "value"));
   for (const FieldValue& value : DecodeFields(bytes)) {
     PrintOut(Format("%6u %5u  %-17s ", value.field->offset, value.field->size,
@@ -38,15 +44,19 @@ void PrintTable(const SegmentBytes& bytes, bool existed) {
   }
 }
 
-void PrintJson(const SegmentBytes& bytes, bool existed) {
+void PrintJson(const SegmentBytes& bytes, const SegmentReader& reader) {
   JsonWriter json;
   json.BeginObject();
   json.Key("segment");
-  json.String(MappingPath());
+  json.String(reader.MappingPath());
+  json.Key("directory");
+  json.String(reader.directory());
+  json.Key("directory_reason");
+  json.String(reader.directory_reason());
   json.Key("size");
   json.Integer(kSegmentSize);
   json.Key("existed");
-  json.Bool(existed);
+  json.Bool(reader.existed());
   json.Key("fields");
   json.BeginArray();
   for (const FieldValue& value : DecodeFields(bytes)) {
@@ -78,12 +88,11 @@ void PrintJson(const SegmentBytes& bytes, bool existed) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void PrintHex(const SegmentBytes& bytes, bool existed) {
-  PrintOut("segment " + MappingPath() + " (" + std::to_string(kSegmentSize) +
-           " bytes): " + SegmentOrigin(existed));
+void PrintHex(const SegmentBytes& bytes, const SegmentReader& reader) {
+  PrintHeading(reader);
   for (const Field& field : SegmentFields()) {
     PrintOut(Format("0x%04x (%u)  %s: %s, %u bytes; %s", field.offset, field.offset,
-                    field.name, KindName(field.kind), field.size, field.meaning));
+                    field.name, KindName(field.kind), field.size, FieldMeaning(field)));
     for (std::uint32_t row = 0; row < field.size; row += 16) {
       std::string hex;
       std::string ascii;
@@ -122,11 +131,11 @@ int Run(const ParsedArgs& args) {
       return kExitNotDone;
   }
   if (args.Has("json")) {
-    PrintJson(bytes, reader.existed());
+    PrintJson(bytes, reader);
   } else if (args.Has("hex")) {
-    PrintHex(bytes, reader.existed());
+    PrintHex(bytes, reader);
   } else {
-    PrintTable(bytes, reader.existed());
+    PrintTable(bytes, reader);
   }
   return kExitOk;
 }

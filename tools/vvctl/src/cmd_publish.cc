@@ -6,7 +6,7 @@
 
 #include "VuVezodEduVer.h"
 #include "command.h"
-#include "common/ascii_case.h"
+#include "common/text_helpers.h"
 #include "display.h"
 #include "encoding.h"
 #include "exit_codes.h"

@@ -96,9 +96,10 @@ int Watch(const ParsedArgs& args, SampleCount& count) {
   std::optional<std::vector<FieldValue>> last;
   bool busy_reported = false;
   long long changes_left = max_changes.value_or(-1);
-  PrintErr("watching " + MappingPath() + ": one sample every " +
+  PrintErr("watching " + reader.MappingPath() + ": one sample every " +
            std::to_string(interval_ms) + " ms, holding it meanwhile; Ctrl-C to stop");
   PrintErr("segment: " + SegmentOrigin(reader.existed()));
+  PrintErr(reader.DirectoryLine());
   std::fflush(stderr);
   while (true) {
     switch (reader.Read(bytes)) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "VuVezodEduVer_c.h"
 #include "platform/posix_object_directory.h"
 #include "segment/shared_segment.h"
 #include "segment_reader.h"
@@ -57,16 +58,16 @@ void Inspect(const std::string& path, std::uint32_t min_size,
 
 // Why the object directory failed and what to do where it was printed: a
 // directory whose parent is missing (a chroot or a container without
-// /dev/shm or /run/user), or one the library does not trust.
+// /dev/shm), or one the library does not trust.
 std::string DirectoryHint(const VuVezodEduVer::platform::ObjectDirectory& directory) {
   namespace platform = VuVezodEduVer::platform;
   const bool from_variable = std::strstr(directory.reason, platform::kObjectDirVariable) != nullptr;
-  std::string hint = std::string(directory.failure.detail) + ": " +
+  std::string hint = "object directory " + std::string(directory.path) + ": " +
                      ErrorText(directory.failure.code) + ". ";
   if (directory.failure.code == ENOENT) {
     hint += from_variable ? "Its parent directory must exist; the library makes only the last part. "
                           : "Its parent directory does not exist here (as in a chroot or a "
-                            "container without /dev/shm and /run/user). ";
+                            "container without /dev/shm). ";
   } else {
     hint += "The library keeps your objects there and trusts it only when it is your own "
             "directory, closed to group and others. ";
@@ -86,8 +87,10 @@ VuVezodEduVer::platform::ObjectDirectory FindObjectDirectory() {
   return directory;
 }
 
+std::string MappingFileName() { return Narrow(VuVezodEduVer::kMappingName); }
+
 std::string MappingPath() {
-  return std::string(FindObjectDirectory().path) + "/" + Narrow(VuVezodEduVer::kMappingName);
+  return std::string(FindObjectDirectory().path) + "/" + MappingFileName();
 }
 
 std::string MutexPath() {
@@ -117,6 +120,8 @@ void ReportInitFailure() {
   std::fputs("vvctl: InitShareMem failed: the shared segment or mutex could not be "
              "opened (see the system log at debug level)\n",
              stderr);
+  char text[512];
+  if (vve_last_failure(text, sizeof text) > 0) std::fprintf(stderr, "vvctl: %s\n", text);
   std::string error;
   SegmentReader probe;
   if (!probe.Open(error)) {

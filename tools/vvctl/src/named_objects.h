@@ -10,8 +10,11 @@
 
 namespace vvctl {
 
+// Where the library's rule finds the objects now, for a diagnosis: the
+// objects that vvctl opened say where they are themselves (SegmentReader).
 std::string MappingPath();  // <object directory>/<mapping name>
 std::string MutexPath();    // <object directory>/<mutex name>
+std::string MappingFileName();
 
 // A native error code (errno here) as "text (code N)".
 std::string ErrorText(std::uint32_t error);

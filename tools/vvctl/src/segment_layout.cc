@@ -6,6 +6,35 @@
 
 namespace vvctl {
 
+namespace {
+
+struct Meaning {
+  const char* field;
+  const char* meaning;
+};
+
+constexpr Meaning kMeanings[] = {
+    {"version", "SetVer; GetVer, GetVersion"},
+    {"userState", "SetUserState; UserState"},
+    {"chargeSongSet", "1 once SetOpenChargeSong has run"},
+    {"chargeSong", "SetOpenChargeSong; OpenChargeSong"},
+    {"webProxyIp", "config DNS2CONF/webproxyip"},
+    {"searchServerDns1", "config Netsong/SearchServerDNS1"},
+    {"searchServerDns2", "config Netsong/SearchServerDNS2"},
+    {"searchServerDns3", "config Netsong/SearchServerDNS3"},
+    {"openImageSet", "1 once config QUAX/IsOpenImage was stored"},
+    {"openImage", "config QUAX/IsOpenImage"},
+};
+
+}  // namespace
+
+const char* FieldMeaning(const Field& field) {
+  for (const Meaning& m : kMeanings) {
+    if (std::strcmp(m.field, field.name) == 0) return m.meaning;
+  }
+  return "reserved";
+}
+
 std::vector<FieldValue> DecodeFields(const SegmentBytes& segment) {
   std::vector<FieldValue> values;
   for (const Field& field : SegmentFields()) {

@@ -4,6 +4,7 @@
 
 #include "display.h"
 #include "named_objects.h"
+#include "platform/posix_object_directory.h"
 #include "segment/segment_lock.h"
 
 namespace vvctl {
@@ -13,15 +14,23 @@ using VuVezodEduVer::AttachStep;
 bool SegmentReader::Open(std::string& error) {
   const VuVezodEduVer::OpenOutcome outcome = objects_.Open();
   existed_ = outcome.existed;
-  if (outcome.opened) return true;
+  if (outcome.opened) {
+    const VuVezodEduVer::platform::ObjectDirectoryName name =
+        VuVezodEduVer::platform::ObjectDirectoryOf(objects_.mapping());
+    directory_ = name.path;
+    directory_reason_ = name.reason;
+    return true;
+  }
   std::string reason = ErrorText(outcome.failure.code);
   if (outcome.failure.detail[0] != '\0') reason += " (" + std::string(outcome.failure.detail) + ")";
+  // Not opened: the paths by the library's rule (the members know only an
+  // opened segment's).
   switch (outcome.failed_step) {
     case AttachStep::kMapping:
-      error = "cannot open the shared segment " + MappingPath() + ": " + reason;
+      error = "cannot open the shared segment " + vvctl::MappingPath() + ": " + reason;
       break;
     case AttachStep::kView:
-      error = "cannot map the shared segment " + MappingPath() + ": " + reason;
+      error = "cannot map the shared segment " + vvctl::MappingPath() + ": " + reason;
       break;
     case AttachStep::kMutex:
       error = "cannot open the named mutex " + MutexPath() + ": " + reason;
@@ -44,6 +53,14 @@ ReadStatus SegmentReader::Read(SegmentBytes& out) {
   if (!lock.acquired()) return lock.timed_out() ? ReadStatus::kLockBusy : ReadStatus::kLockFailed;
   std::memcpy(out.data(), objects_.segment(), kSegmentSize);
   return ReadStatus::kOk;
+}
+
+std::string SegmentReader::MappingPath() const {
+  return directory_ + "/" + MappingFileName();
+}
+
+std::string SegmentReader::DirectoryLine() const {
+  return "objects in " + directory_ + " (" + directory_reason_ + ")";
 }
 
 std::string SegmentOrigin(bool existed) {

@@ -28,12 +28,20 @@ class SegmentReader {
   // Whether the segment existed before Open (held by another process);
   // otherwise Open created it, all zero.
   bool existed() const { return existed_; }
+  // Where the objects were opened (once Open succeeded) and why there.
+  const std::string& directory() const { return directory_; }
+  const std::string& directory_reason() const { return directory_reason_; }
+  std::string MappingPath() const;
+  // "objects in DIRECTORY (REASON)".
+  std::string DirectoryLine() const;
 
   ReadStatus Read(SegmentBytes& out);
 
  private:
   VuVezodEduVer::SegmentObjects objects_;
   bool existed_ = false;
+  std::string directory_;
+  std::string directory_reason_;
 };
 
 // "dump"/"watch" header line: who holds the segment.

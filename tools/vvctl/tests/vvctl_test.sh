@@ -457,6 +457,7 @@ case_init_failure() {
     VUVEZODEDUVER_OBJECT_DIR=${dir//@/$T} run q query GetVer
     expect_rc 3 q
     expect_in "$T/q.err" "$want"
+    expect_in "$T/q.err" "cannot open the shared segment ${dir//@/$T}/DeDavudAdadud--201703031800:"
     expect_in "$T/q.err" "made 0700 when missing: export VUVEZODEDUVER_OBJECT_DIR=/tmp/vve-objects-$(id -u)"
   done <<'TABLE'
 @/no/such/parent|No such file or directory (code 2). Its parent directory must exist

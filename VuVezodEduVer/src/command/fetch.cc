@@ -1,0 +1,85 @@
+#include "command/fetch.h"
+
+#include <cstring>
+#include <shared_mutex>
+
+#include "command/command_params.h"
+#include "command/command_table.h"
+#include "common/text_helpers.h"
+#include "segment/config_match.h"
+#include "segment/segment_lock.h"
+
+namespace VuVezodEduVer {
+
+namespace {
+
+// The name runs to the first "?" (searched over the whole command) and ends
+// early at a NUL; the parameters follow that "?".
+struct SplitCommand {
+  WideView name;
+  WideView params;
+};
+
+SplitCommand Split(WideView command) {
+  constexpr WideChar kQuestion = '?';
+  const WideChar* const begin = command.data();
+  const WideChar* const end = begin + command.size();
+  const WideChar* const stop = FindFirstOf<kQuestion, 0>(begin, end);
+  const WideChar* question = stop;
+  if (stop != end && *stop == 0) question = FindFirstOf<kQuestion>(stop + 1, end);
+  SplitCommand split{WideView(begin, static_cast<std::size_t>(stop - begin)), WideView()};
+  if (question != end) {
+    split.params = WideView(question + 1, static_cast<std::size_t>(end - question - 1));
+  }
+  return split;
+}
+
+// The field that answers `entry` with these parameters, or nullptr.
+const RecordField* AnsweringField(const CommandEntry& entry, WideView params) {
+  switch (entry.by) {
+    case AnsweredBy::kField:
+      return entry.field;
+    case AnsweredBy::kSectionAndKey: {
+      const CommandParams read = ParseCommandParams(params);
+      const ConfigField* row = MatchConfigField(read.section, read.key);
+      return row != nullptr ? row->field : nullptr;
+    }
+    case AnsweredBy::kCodeAlone:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command) {
+  FetchedAnswer fetched;
+  std::shared_lock guard(access.guard, std::try_to_lock);
+  if (!guard.owns_lock()) return fetched;
+  const platform::Handle mutex = access.state.mutex;
+  if (mutex == nullptr) return fetched;
+  const SplitCommand split = Split(command);
+  const CommandEntry* const entry = FindCommand(split.name);
+  if (entry == nullptr) return fetched;
+  const RecordField* const field = AnsweringField(*entry, split.params);
+  fetched.code_page = access.code_page.load(std::memory_order_relaxed);
+
+  SegmentLock lock(access.platform, access.state);
+  if (!lock.acquired()) return fetched;
+  fetched.known = true;
+  if (field != nullptr) {
+    // A field's last byte is where every text the library stores has its
+    // terminating zero, so a field that a foreign writer left without one is
+    // read up to that byte and no further.
+    const char* const text = FieldBytes(*access.state.view, field->offset);
+    const std::size_t width = field->size - 1;
+    const void* const zero = std::memchr(text, 0, width);
+    fetched.size = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                   : width;
+    std::memcpy(fetched.bytes, text, fetched.size);
+  }
+  if (field != nullptr || entry->by == AnsweredBy::kCodeAlone) fetched.code = entry->code;
+  return fetched;
+}
+
+}  // namespace VuVezodEduVer

@@ -1,0 +1,42 @@
+// The one way a command reaches the segment. The command is the caller's
+// memory, so everything it decides is done before the segment lock is
+// taken: the name split off and looked up, the parameters read, the
+// answering field chosen. Under the lock only the field's text (at most
+// 1023 bytes) is copied into the returned value; each interface decodes it
+// after the lock is given back, into its own caller's storage. However long
+// the command, the machine-wide lock is held for one short copy.
+#ifndef VUVEZODEDUVER_COMMAND_FETCH_H_
+#define VUVEZODEDUVER_COMMAND_FETCH_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "command/text_conversion.h"
+#include "segment/segment_access.h"
+
+namespace VuVezodEduVer {
+
+// The longest answer: a field's text never includes its last byte.
+inline constexpr std::size_t kLongestAnswer = sizeof(SharedSegment::userState) - 1;
+
+struct FetchedAnswer {
+  // Whether the name is known and the lock was had: then the caller's answer
+  // is replaced by the decoding of text(), which is empty unless `code` is 1.
+  bool known = false;
+  std::uint32_t code = kNotAnswered;
+  int code_page = kCodePageGb18030;  // what InitShareMem chose
+  std::size_t size = 0;
+  char bytes[kLongestAnswer];  // text() holds no zero byte
+
+  std::string_view text() const { return std::string_view(bytes, size); }
+};
+
+// Answers "Name" or "Name?params" out of the segment: code 3, not known,
+// when the library is not ready, the lock stays busy for 500 ms or the name
+// is unknown.
+FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command);
+
+}  // namespace VuVezodEduVer
+
+#endif  // VUVEZODEDUVER_COMMAND_FETCH_H_
