@@ -170,10 +170,13 @@ static struct measure measure_now(void) {
   return m;
 }
 
+/* How much a measure went up; nothing when it went down. */
+static uintptr_t grown(uintptr_t before, uintptr_t after) { return after > before ? after - before : 0; }
+
 /* What `count` rounds of loading and unloading runtime_only.dll, and one
- * call in each, add to the commit charge after WARM_UP_CYCLES rounds. */
-static long runtime_growth(long count) {
-  SIZE_T first = 0;
+ * call in each, add after WARM_UP_CYCLES rounds. */
+static struct measure runtime_growth(long count) {
+  struct measure first = {0, 0, 0}, last, growth = {0, 0, 0};
   long round;
   for (round = 0; round < count; ++round) {
     HMODULE module = LoadLibraryW(L"runtime_only.dll");
@@ -181,12 +184,16 @@ static long runtime_growth(long count) {
         : (int (*)(const char*))(any_function)GetProcAddress(module, "vve_runtime_only");
     if (call == NULL || call("text") != 4) {
       failed("runtime_only.dll", (long)GetLastError());
-      return 0;
+      return growth;
     }
     FreeLibrary(module);
-    if (round + 1 == WARM_UP_CYCLES) first = measure_now().private_bytes;
+    if (round + 1 == WARM_UP_CYCLES) first = measure_now();
   }
-  return (long)(measure_now().private_bytes - first);
+  last = measure_now();
+  growth.handle = grown(first.handle, last.handle);
+  growth.tls_slot = (DWORD)grown(first.tls_slot, last.tls_slot);
+  growth.private_bytes = grown(first.private_bytes, last.private_bytes);
+  return growth;
 }
 
 static int cycles(long count) {
@@ -195,7 +202,8 @@ static int cycles(long count) {
   HANDLE beside[2];
   char arguments[64];
   struct measure first = {0, 0, 0}, last;
-  long round, runtime;
+  long round;
+  struct measure runtime;
   int i;
 
   snprintf(arguments, sizeof arguments, "busy %lu", (unsigned long)(uintptr_t)stop);
@@ -222,12 +230,15 @@ static int cycles(long count) {
          first.tls_slot, (unsigned long)first.private_bytes, count, (unsigned long)last.handle,
          last.tls_slot, (unsigned long)last.private_bytes);
   if (first.private_bytes == 0) failed("no commit charge measured", 0);
-  if (last.handle > first.handle) failed("handles grew", (long)(last.handle - first.handle));
+  printf("the C++ runtime alone over as many rounds: next handle +%lu, TLS slot +%lu,"
+         " %lu private bytes\n", (unsigned long)runtime.handle, runtime.tls_slot,
+         (unsigned long)runtime.private_bytes);
+  if (grown(first.handle, last.handle) > runtime.handle)
+    failed("handles grew", (long)grown(first.handle, last.handle));
   if (last.tls_slot > first.tls_slot) failed("TLS slots grew", (long)(last.tls_slot - first.tls_slot));
-  printf("the C++ runtime alone over as many rounds: %ld private bytes\n", runtime);
-  if ((long)(last.private_bytes - first.private_bytes) >
-      runtime + (count - WARM_UP_CYCLES) * MEMORY_SLACK_PER_ROUND)
-    failed("private memory grew", (long)(last.private_bytes - first.private_bytes));
+  if (grown(first.private_bytes, last.private_bytes) >
+      runtime.private_bytes + (SIZE_T)(count - WARM_UP_CYCLES) * MEMORY_SLACK_PER_ROUND)
+    failed("private memory grew", (long)grown(first.private_bytes, last.private_bytes));
   return failures != 0;
 }
 
