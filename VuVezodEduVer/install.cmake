@@ -1,6 +1,6 @@
 # Installing the library: the shared library with its soname links (on
 # Windows: the stripped DLL with its debug file, the .def, the GNU and the
-# MSVC import libraries), both public headers, a CMake package (VuVezodEduVer::VuVezodEduVer, with a
+# MSVC import libraries), the public headers (C++, C, the version, vve.hpp), a CMake package (VuVezodEduVer::VuVezodEduVer, with a
 # version file) and a pkg-config file. The internal static libraries are
 # linked into the shared library privately and are not installed.
 # Included at the end of VuVezodEduVer/CMakeLists.txt.
@@ -16,6 +16,8 @@ install(TARGETS VuVezodEduVer EXPORT VuVezodEduVerTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/include/VuVezodEduVer.h
   ${CMAKE_CURRENT_SOURCE_DIR}/include/VuVezodEduVer_c.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/include/vve.hpp
+  ${VVE_GENERATED_INCLUDE}/VuVezodEduVer_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 if(WIN32 AND CMAKE_INSTALL_LIBDIR MATCHES "^(x86|x64)/lib$")
   # One tree for both word sizes: the package at the usual place loads the

@@ -25,7 +25,11 @@ native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev pyth
                       # the ABI check (abidiff) and the Debian packages' tools
                       abigail-tools dpkg-dev
                       # the Python package: pip into a venv, offline, and pytest
-                      python3-venv python3-pip python3-setuptools python3-wheel python3-pytest)
+                      python3-venv python3-pip python3-setuptools python3-wheel python3-pytest
+                      # the C# binding, compiled and run with Mono
+                      mono-mcs mono-runtime
+                      # vve.hpp built against clang's libc++ as well
+                      libc++-14-dev libc++abi-14-dev)
 # The sanitizer runs: g++'s ASan/UBSan, clang's ThreadSanitizer.
 sanitizer_packages=(clang libclang-rt-14-dev)
 # The libFuzzer targets.

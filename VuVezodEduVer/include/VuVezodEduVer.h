@@ -8,12 +8,16 @@
 //
 // These functions pass std::string and std::wstring, so they serve programs
 // built with g++ and a compatible libstdc++. Every other caller (C, MSVC, C#,
-// Python) uses the same calls through VuVezodEduVer_c.h.
+// Python) uses the same calls through VuVezodEduVer_c.h, and C++ built with
+// any compiler through vve.hpp, the header-only layer over it.
 #ifndef VUVEZODEDUVER_H_
 #define VUVEZODEDUVER_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+#include "VuVezodEduVer_c.h"
 
 #if defined(_WIN32)
 #if defined(VUVEZODEDUVER_BUILDING)
@@ -69,6 +73,22 @@ VUVEZODEDUVER_API int SetConfig(const std::string& section,
 // it was. The same string may be passed as command and out-string.
 VUVEZODEDUVER_API std::uint32_t GetDataByCmd(const WideText& command,
                                              WideText& answer);
+
+// The setters for zero-terminated texts, literals among them: the same calls
+// through the C interface, without making a std::string (so without
+// allocating for a text longer than the string's own small buffer). A null
+// pointer is the empty text. A std::string argument still picks the
+// functions above, and a literal picks these: no call is ambiguous.
+inline int SetVer(const char* text) {
+  return vve_set_ver(text, text == nullptr ? 0 : std::strlen(text));
+}
+inline int SetUserState(const char* text) {
+  return vve_set_user_state(text, text == nullptr ? 0 : std::strlen(text));
+}
+inline int SetConfig(const char* section, const char* key, const char* value) {
+  const auto length = [](const char* text) { return text == nullptr ? 0 : std::strlen(text); };
+  return vve_set_config(section, length(section), key, length(key), value, length(value));
+}
 
 }  // namespace VuVezodEduVer
 

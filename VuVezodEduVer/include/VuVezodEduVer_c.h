@@ -9,12 +9,20 @@
  *
  * Calling convention: VVE_CALL, which is __stdcall on 32-bit Windows (the
  * DLL exports the undecorated names: "vve_init_share_mem", not
- * "_vve_init_share_mem@0") and the platform's C convention elsewhere. */
+ * "_vve_init_share_mem@0"), __cdecl on 64-bit Windows, and the platform's C
+ * convention elsewhere. It is spelled out on Windows so that a caller's
+ * default convention (/Gv, /Gz) never changes these declarations.
+ *
+ * The header declares no overloads, so that every function has one address
+ * and a null pointer or 0 argument picks no candidate by chance; vve.hpp adds
+ * the C++ conveniences. */
 #ifndef VUVEZODEDUVER_C_H_
 #define VUVEZODEDUVER_C_H_
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "VuVezodEduVer_version.h"
 
 #if defined(_WIN32)
 #if defined(VUVEZODEDUVER_BUILDING)
@@ -25,7 +33,7 @@
 #if defined(_M_IX86) || defined(__i386__)
 #define VVE_CALL __stdcall
 #else
-#define VVE_CALL
+#define VVE_CALL __cdecl
 #endif
 #else
 #define VVE_API __attribute__((visibility("default")))
@@ -34,8 +42,16 @@
 
 /* UTF-16 code units that any answer needs, its terminating zero included. */
 #define VVE_ANSWER_MAX 1024
-/* Result of vve_get_data_by_cmd when the answer buffer is too small. */
-#define VVE_ANSWER_TOO_SMALL 5u
+/* UTF-8 bytes that any answer of vve_query_utf8 needs: 1023 code units of
+ * at most 3 bytes each (a surrogate pair gives 4 for 2), and the zero. */
+#define VVE_ANSWER_UTF8_MAX 3070
+
+/* The results of vve_get_data_by_cmd and vve_query_utf8. */
+#define VVE_ANSWERED 1u              /* answered */
+#define VVE_CACHE_OR_FILE_COMMAND 2u /* recognised, no answer ("SetCache", ...) */
+#define VVE_NOT_ANSWERED 3u          /* not initialised, lock busy, unknown, refused */
+#define VVE_PAGE_EVENT_COMMAND 4u    /* recognised, no answer (page events) */
+#define VVE_ANSWER_TOO_SMALL 5u      /* the answer does not fit the buffer */
 
 #ifdef __cplusplus
 extern "C" {
@@ -86,6 +102,48 @@ VVE_API uint32_t VVE_CALL vve_get_data_by_cmd(const uint16_t* command, size_t co
  * null or `capacity` is 0), and returns its full length in bytes without the
  * terminator; 0 when nothing failed since the last successful one. */
 VVE_API size_t VVE_CALL vve_last_failure(char* text, size_t capacity);
+
+/* The loaded library's version, as VVE_VERSION: major * 65536 + minor * 256
+ * + patch. Compare it with the VVE_VERSION a caller was compiled with. */
+VVE_API uint32_t VVE_CALL vve_version(void);
+
+/* The setters over UTF-8, with the parameters of their byte counterparts:
+ * the text is converted to the code page in which shared texts are read back
+ * (GB18030, or GBK where the system lacks it) and stored as those do it; the
+ * limits count the converted bytes, and vve_set_ver_utf8 cuts at the last
+ * whole character within 127 bytes. Invalid UTF-8, or a character that the
+ * code page cannot hold, stores nothing and returns 0. */
+VVE_API int VVE_CALL vve_set_ver_utf8(const char* utf8, size_t length);
+VVE_API int VVE_CALL vve_set_user_state_utf8(const char* utf8, size_t length);
+VVE_API int VVE_CALL vve_set_config_utf8(const char* section, size_t section_length,
+                                         const char* key, size_t key_length,
+                                         const char* value, size_t value_length);
+
+/* vve_get_data_by_cmd over UTF-8: the command is `command_length` bytes of
+ * UTF-8, and the answer is written as UTF-8 with a terminating zero. The
+ * same results and buffer rules, counted in bytes: VVE_ANSWER_TOO_SMALL
+ * with *answer_length the answer's length in bytes and nothing written; a
+ * buffer of VVE_ANSWER_UTF8_MAX always fits. A command that is not valid
+ * UTF-8 is VVE_NOT_ANSWERED, nothing written. */
+VVE_API uint32_t VVE_CALL vve_query_utf8(const char* command, size_t command_length,
+                                         char* answer, size_t answer_capacity,
+                                         size_t* answer_length);
+
+/* Counted holds, for modules of one process that each need the segment.
+ * vve_acquire: the first hold initialises as vve_init_share_mem does (1 or
+ * 0; a failed one holds nothing and may be tried again); each later one, and
+ * one in a process that InitShareMem initialised, counts and returns 1.
+ * vve_release ends one hold that vve_acquire started (nothing when none is
+ * left); the last gives the segment back unless InitShareMem or
+ * vve_init_share_mem holds it too. That hold is ended only by ExitShareMem or
+ * vve_exit_share_mem, which end every hold. */
+VVE_API int VVE_CALL vve_acquire(void);
+VVE_API void VVE_CALL vve_release(void);
+
+/* 1 when this process's initialisation created the segment (no process held
+ * it, so every value is empty: nobody has published), 0 when it joined a
+ * segment that another process held, -1 when not initialised. */
+VVE_API int VVE_CALL vve_segment_was_new(void);
 
 #ifdef __cplusplus
 }

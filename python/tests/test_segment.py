@@ -2,6 +2,7 @@
 processes on the other side. Each test has an object directory of its own
 (VUVEZODEDUVER_OBJECT_DIR), which the processes it starts inherit."""
 
+import importlib.metadata
 import json
 import os
 import shutil
@@ -95,13 +96,23 @@ def test_published_in_another_process_read_here():
         assert segment.query("GetVer") == Answer(1, "")
 
 
-def test_bytes_are_stored_unchanged_and_str_as_gb18030():
+def test_bytes_are_stored_unchanged_and_str_through_utf8():
     with Segment() as segment:
         assert segment.set_user_state("你好".encode("gb18030") + b" raw")
         assert segment.query("UserState") == Answer(1, "你好 raw")
         assert segment.set_version(b"ab\0cd")  # stored up to the zero byte
         assert segment.query("GetVer") == Answer(1, "ab")
         assert segment.query("GetVer\0tail") == Answer(1, "ab")
+        # Beyond the BMP: GB18030's four bytes, read back as the character.
+        assert segment.set_user_state("x\U0001F600")
+        assert segment.query("UserState") == Answer(1, "x\U0001F600")
+        assert segment.set_config(b"Netsong", b"SearchServerDNS1", "代理".encode("gb18030"))
+        assert segment.query("GetConfig?section=netsong&key=searchserverdns1") == Answer(1, "代理")
+        # A lone surrogate is not UTF-8: refused, nothing stored.
+        assert not segment.set_user_state("bad \ud800")
+        assert segment.query("UserState") == Answer(1, "x\U0001F600")
+        with pytest.raises(TypeError):
+            segment.set_config("Netsong", b"SearchServerDNS1", "v")
 
 
 @pytest.mark.parametrize(
@@ -109,6 +120,7 @@ def test_bytes_are_stored_unchanged_and_str_as_gb18030():
     [
         (lambda s: s.set_user_state("u" * 1023), True),
         (lambda s: s.set_user_state("u" * 1024), False),
+        (lambda s: s.set_user_state("你" * 511 + "u"), True),  # 1023 bytes in GB18030
         (lambda s: s.set_user_state("你" * 512), False),  # 1024 bytes in GB18030
         (lambda s: s.set_config("netsong", "searchserverdns1", "v" * 127), True),
         (lambda s: s.set_config("netsong", "searchserverdns1", "v" * 128), False),
@@ -121,17 +133,79 @@ def test_refusals_return_false(call, accepted):
         assert call(segment) is accepted
 
 
-def test_calls_outside_a_segment_are_refused():
-    segment = Segment()
-    assert not segment.set_version("x")
-    assert segment.query("GetVer") == Answer(3, "")
+def test_a_short_answer_after_a_long_one_is_only_itself():
+    with Segment() as segment:
+        assert segment.set_user_state("長" * 500)
+        assert segment.query("UserState") == Answer(1, "長" * 500)
+        assert segment.set_version("v")
+        assert segment.query("GetVer") == Answer(1, "v")
+        assert segment.query("NoSuchCommand") == Answer(3, "")
 
 
-def test_second_segment_in_one_process_raises():
-    with Segment():
-        with pytest.raises(InitError, match="already initialised"):
-            Segment().open()
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda s: s.set_version("x"),
+        lambda s: s.set_user_state(b"x"),
+        lambda s: s.set_charge_song(True),
+        lambda s: s.set_config("netsong", "searchserverdns1", "x"),
+        lambda s: s.query("GetVer"),
+        lambda s: s.was_new,
+    ],
+)
+def test_calls_on_a_segment_not_open_raise(call):
+    never_opened = Segment()
+    with pytest.raises(vuvezodeduver.NotOpen):
+        call(never_opened)
+    with Segment() as closed:
+        pass
+    with pytest.raises(vuvezodeduver.NotOpen):
+        call(closed)
+
+
+def test_two_segments_in_one_process_hold_until_the_last_closes():
+    first, second = Segment(), Segment()
+    first.open()
+    second.open()
+    assert first.set_version("both")
+    first.close()
+    assert second.query("GetVer") == Answer(1, "both")
+    second.close()
+    # The last close gave the segment back: no holder is left, so the next
+    # one is new and empty.
+    with Segment() as segment:
+        assert segment.was_new
+        assert segment.query("GetVer") == Answer(1, "")
     assert vuvezodeduver.last_failure() == ""
+
+
+def test_a_segment_inherited_across_fork_raises_in_the_child():
+    with Segment() as segment:
+        assert segment.set_version("parent")
+        read, write = os.pipe()
+        pid = os.fork()
+        if pid == 0:  # the child: report, then leave without cleanup
+            outcome = b"?"
+            try:
+                segment.query("GetVer")
+                outcome = b"answered"
+            except vuvezodeduver.NotOpen:
+                outcome = b"raised"
+            segment.close()
+            os.write(write, outcome)
+            os._exit(0)
+        os.close(write)
+        outcome = os.read(read, 64)
+        os.close(read)
+        os.waitpid(pid, 0)
+        assert outcome == b"raised"
+        # The child's close ended nothing of the parent's.
+        assert segment.query("GetVer") == Answer(1, "parent")
+
+
+def test_the_library_version_is_the_packages():
+    version = ".".join(str(part) for part in vuvezodeduver.library_version())
+    assert version == importlib.metadata.version("vuvezodeduver")
 
 
 def test_failed_initialisation_raises_with_the_reason(object_directory):

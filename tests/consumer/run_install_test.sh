@@ -30,6 +30,7 @@ libdir=$(cd "$prefix" && dirname "$(find . -name 'libVuVezodEduVer.so' | head -n
 [[ $libdir != . ]] || fail "no libVuVezodEduVer.so under $prefix"
 libdir=$prefix/${libdir#./}
 for f in "$prefix/include/VuVezodEduVer.h" "$prefix/include/VuVezodEduVer_c.h" \
+    "$prefix/include/VuVezodEduVer_version.h" "$prefix/include/vve.hpp" \
     "$prefix/bin/vvctl" \
     "$libdir/libVuVezodEduVer.so" "$libdir/libVuVezodEduVer.so.1" \
     "$libdir/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake" \

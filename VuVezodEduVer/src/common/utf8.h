@@ -69,6 +69,49 @@ inline std::size_t WholeUtf8Length(std::string_view text) {
   return text.size() - (start - 1) < length ? start - 1 : text.size();
 }
 
+// What NextUtf8 gives for bytes that are not UTF-8.
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+
+// The character that starts at text[i], moving i past it; kNotUtf8, with i
+// past its first byte, where no well-formed sequence starts (a stray
+// continuation byte, an overlong form, a surrogate, beyond U+10FFFF, or a
+// sequence that the end of the text cuts short).
+inline char32_t NextUtf8(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned lead = byte(i);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  const std::size_t width = lead >= 0xC2 && lead < 0xE0   ? 2
+                            : lead >= 0xE0 && lead < 0xF0 ? 3
+                            : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                          : 0;
+  char32_t c = lead & (0x7F >> width);
+  for (std::size_t k = 1; k < width; ++k) {
+    if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
+      c = kNotUtf8;
+      break;
+    }
+    c = (c << 6) | (byte(i + k) & 0x3F);
+  }
+  const char32_t least = width == 3 ? 0x800 : width == 4 ? 0x10000 : 0x80;
+  if (width == 0 || c == kNotUtf8 || c < least || c > 0x10FFFF ||
+      (c >= 0xD800 && c < 0xE000)) {
+    ++i;
+    return kNotUtf8;
+  }
+  i += width;
+  return c;
+}
+
+inline bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (NextUtf8(text, i) == kNotUtf8) return false;
+  }
+  return true;
+}
+
 template <typename Char>
 std::string Utf16ToUtf8(std::basic_string_view<Char> utf16) {
   std::string out;

@@ -10,7 +10,12 @@ namespace ci = VuVezodEduVer::c_interface;
 using VuVezodEduVer::ProcessInstance;
 
 static_assert(VVE_ANSWER_MAX == ci::kAnswerCapacity);
+static_assert(VVE_ANSWER_UTF8_MAX == ci::kUtf8AnswerCapacity);
 static_assert(VVE_ANSWER_TOO_SMALL == ci::kAnswerTooSmall);
+static_assert(VVE_ANSWERED == VuVezodEduVer::kAnswered &&
+              VVE_CACHE_OR_FILE_COMMAND == VuVezodEduVer::kCacheOrFileCommand &&
+              VVE_NOT_ANSWERED == VuVezodEduVer::kNotAnswered &&
+              VVE_PAGE_EVENT_COMMAND == VuVezodEduVer::kPageEventCommand);
 
 extern "C" {
 
@@ -46,5 +51,33 @@ uint32_t VVE_CALL vve_get_data_by_cmd(const uint16_t* command, size_t command_le
 size_t VVE_CALL vve_last_failure(char* text, size_t capacity) {
   return ci::LastFailure(ProcessInstance(), text, capacity);
 }
+
+uint32_t VVE_CALL vve_version(void) { return VVE_VERSION; }
+
+int VVE_CALL vve_set_ver_utf8(const char* utf8, size_t length) {
+  return ci::SetVerUtf8(ProcessInstance(), utf8, length);
+}
+
+int VVE_CALL vve_set_user_state_utf8(const char* utf8, size_t length) {
+  return ci::SetUserStateUtf8(ProcessInstance(), utf8, length);
+}
+
+int VVE_CALL vve_set_config_utf8(const char* section, size_t section_length, const char* key,
+                                 size_t key_length, const char* value, size_t value_length) {
+  return ci::SetConfigUtf8(ProcessInstance(), section, section_length, key, key_length, value,
+                           value_length);
+}
+
+uint32_t VVE_CALL vve_query_utf8(const char* command, size_t command_length, char* answer,
+                                 size_t answer_capacity, size_t* answer_length) {
+  return ci::QueryUtf8(ProcessInstance(), command, command_length, answer, answer_capacity,
+                       answer_length);
+}
+
+int VVE_CALL vve_acquire(void) { return ci::Acquire(ProcessInstance()); }
+
+void VVE_CALL vve_release(void) { ci::Release(ProcessInstance()); }
+
+int VVE_CALL vve_segment_was_new(void) { return ci::SegmentWasNew(ProcessInstance()); }
 
 }  // extern "C"

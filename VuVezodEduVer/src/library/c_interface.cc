@@ -1,14 +1,17 @@
 #include "library/c_interface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <shared_mutex>
 #include <string_view>
 
 #include "command/fetch.h"
 #include "command/text_conversion.h"
+#include "common/utf8.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
+#include "library/utf8_setters.h"
 #include "publish/setters.h"
 
 namespace VuVezodEduVer::c_interface {
@@ -46,6 +49,70 @@ std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched
 }
 
 static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
+
+// The same as UTF-8, with the room counted in bytes.
+std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fetched,
+                          char* out, std::size_t capacity, std::size_t* length) {
+  if (capacity > Utf8Room(fetched.size)) {
+    *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, out);
+    out[*length] = '\0';
+    return fetched.code;
+  }
+  char decoded[Utf8Room(kLongestAnswer)];
+  *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, decoded);
+  if (*length + 1 > capacity) return kAnswerTooSmall;
+  std::memcpy(out, decoded, *length);
+  out[*length] = '\0';
+  return fetched.code;
+}
+
+// A UTF-8 command as UTF-16 code units: on the stack for the commands that
+// callers write, in a string of its own for longer ones. valid() is false
+// when the command is not UTF-8.
+class Utf16Command {
+ public:
+  explicit Utf16Command(std::string_view utf8) {
+    WideChar* out = short_;
+    if (utf8.size() > kShort) {
+      long_.resize(utf8.size());
+      out = long_.data();
+    }
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const char32_t c = NextUtf8(utf8, i);
+      if (c == kNotUtf8) return;
+      if (c >= 0x10000) {
+        out[units++] = static_cast<WideChar>(0xD800 + ((c - 0x10000) >> 10));
+        out[units++] = static_cast<WideChar>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        out[units++] = static_cast<WideChar>(c);
+      }
+    }
+    text_ = WideView(out, units);
+    valid_ = true;
+  }
+  Utf16Command(const Utf16Command&) = delete;
+  Utf16Command& operator=(const Utf16Command&) = delete;
+
+  bool valid() const { return valid_; }
+  WideView text() const { return text_; }
+
+ private:
+  // Every byte gives at most one code unit, a four-byte character two.
+  static constexpr std::size_t kShort = 256;
+  WideChar short_[kShort];
+  WideText long_;
+  WideView text_;
+  bool valid_ = false;
+};
+
+// The buffer rules of both query calls: a null pointer where a length or a
+// capacity says there is text is refused at once.
+bool Usable(const void* command, std::size_t command_length, const void* answer,
+            std::size_t answer_capacity, const std::size_t* answer_length) {
+  return answer_length != nullptr && (command != nullptr || command_length == 0) &&
+         (answer != nullptr || answer_capacity == 0);
+}
 
 // The call's result, or `failure` when anything inside throws.
 template <typename Result, typename Call>
@@ -105,8 +172,7 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
                            std::size_t command_length, std::uint16_t* answer,
                            std::size_t answer_capacity,
                            std::size_t* answer_length) noexcept {
-  if (answer_length == nullptr || (command == nullptr && command_length != 0) ||
-      (answer == nullptr && answer_capacity != 0)) {
+  if (!Usable(command, command_length, answer, answer_capacity, answer_length)) {
     return kNotAnswered;
   }
   *answer_length = 0;
@@ -122,6 +188,24 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
   return result;
 }
 
+std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t command_length,
+                        char* answer, std::size_t answer_capacity,
+                        std::size_t* answer_length) noexcept {
+  if (!Usable(command, command_length, answer, answer_capacity, answer_length)) {
+    return kNotAnswered;
+  }
+  *answer_length = 0;
+  const std::uint32_t result = Contained(kNotAnswered, [&] {
+    const Utf16Command text(std::string_view(command, command_length));
+    if (!text.valid()) return kNotAnswered;
+    const FetchedAnswer fetched = FetchAnswer(instance, text.text());
+    if (fetched.code == kNotAnswered) return kNotAnswered;
+    return DeliverUtf8(instance.platform, fetched, answer, answer_capacity, answer_length);
+  });
+  if (result == kNotAnswered) *answer_length = 0;
+  return result;
+}
+
 std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {
   return Contained(std::size_t{0}, [&] {
     // While InitShareMem or ExitShareMem changes it there is none to give.
@@ -130,5 +214,42 @@ std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) no
     return WriteFailureText(instance.last_failure, text, capacity);
   });
 }
+
+int SetVerUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept {
+  const auto text = Text(utf8, length);
+  if (!text) return 0;
+  return Contained(0, [&] { return VuVezodEduVer::SetVerUtf8(instance, *text); });
+}
+
+int SetUserStateUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept {
+  const auto text = Text(utf8, length);
+  if (!text) return 0;
+  return Contained(0, [&] { return VuVezodEduVer::SetUserStateUtf8(instance, *text); });
+}
+
+int SetConfigUtf8(Instance& instance, const char* section, std::size_t section_length,
+                  const char* key, std::size_t key_length, const char* value,
+                  std::size_t value_length) noexcept {
+  const auto section_text = Text(section, section_length);
+  const auto key_text = Text(key, key_length);
+  const auto value_text = Text(value, value_length);
+  if (!section_text || !key_text || !value_text) return 0;
+  return Contained(0, [&] {
+    return VuVezodEduVer::SetConfigUtf8(instance, *section_text, *key_text, *value_text);
+  });
+}
+
+int Acquire(Instance& instance) noexcept {
+  return Contained(0, [&] { return VuVezodEduVer::Acquire(instance); });
+}
+
+void Release(Instance& instance) noexcept {
+  Contained(0, [&] {
+    VuVezodEduVer::Release(instance);
+    return 0;
+  });
+}
+
+int SegmentWasNew(Instance& instance) noexcept { return VuVezodEduVer::SegmentWasNew(instance); }
 
 }  // namespace VuVezodEduVer::c_interface

@@ -22,6 +22,11 @@ inline constexpr std::uint32_t kAnswerTooSmall = 5;
 // unit (a four-byte sequence to two).
 inline constexpr std::size_t kAnswerCapacity = 1024;
 
+// UTF-8 bytes that any answer of QueryUtf8 needs: the 1023 code units of the
+// longest decoding each take at most three bytes (a surrogate pair takes
+// four for two units), and the terminating zero.
+inline constexpr std::size_t kUtf8AnswerCapacity = 3 * (kAnswerCapacity - 1) + 1;
+
 int InitShareMem(Instance& instance) noexcept;
 void ExitShareMem(Instance& instance) noexcept;
 int SetVer(Instance& instance, const char* bytes, std::size_t length) noexcept;
@@ -35,6 +40,17 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
                            std::size_t answer_capacity,
                            std::size_t* answer_length) noexcept;
 std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept;
+int SetVerUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept;
+int SetUserStateUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept;
+int SetConfigUtf8(Instance& instance, const char* section, std::size_t section_length,
+                  const char* key, std::size_t key_length, const char* value,
+                  std::size_t value_length) noexcept;
+std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t command_length,
+                        char* answer, std::size_t answer_capacity,
+                        std::size_t* answer_length) noexcept;
+int Acquire(Instance& instance) noexcept;
+void Release(Instance& instance) noexcept;
+int SegmentWasNew(Instance& instance) noexcept;
 
 }  // namespace VuVezodEduVer::c_interface
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <shared_mutex>
 
 #include "command/text_conversion.h"
 #include "segment/attach.h"
@@ -28,15 +29,11 @@ bool TakeChanging(std::unique_lock<platform::LocalMutex>& changing) {
   return true;
 }
 
-}  // namespace
-
-int InitShareMem(Instance& instance) {
-  std::unique_lock changing(instance.changing, std::defer_lock);
-  if (!TakeChanging(changing)) return 0;
-  if (instance.state.mapping != nullptr) return 0;
-  // Chosen here, before any lock: the first probe readies the platform's
-  // converter (on POSIX, iconv loads its modules from disk), and no call
-  // should do that while other processes wait for the segment.
+// Attaches, with `changing` held, an instance that holds nothing.
+int Attach(Instance& instance) {
+  // The code page is chosen here, before any lock: the first probe readies
+  // the platform's converter (on POSIX, iconv loads its modules from disk),
+  // and no call should do that while other processes wait for the segment.
   SharedCodePage(instance.platform, instance.code_page);
 
   LibraryState attached;
@@ -57,9 +54,10 @@ int InitShareMem(Instance& instance) {
   return ready ? 1 : 0;
 }
 
-void ExitShareMem(Instance& instance) {
-  std::unique_lock changing(instance.changing, std::defer_lock);
-  if (!TakeChanging(changing)) return;
+// Gives back, with `changing` held, everything the instance holds.
+void Detach(Instance& instance) {
+  instance.init_hold = false;
+  instance.counted_holds = 0;
   LibraryState held;
   {
     std::unique_lock guard(instance.guard);
@@ -69,12 +67,63 @@ void ExitShareMem(Instance& instance) {
   CloseObjects(instance.platform, held);
 }
 
+}  // namespace
+
+int InitShareMem(Instance& instance) {
+  std::unique_lock changing(instance.changing, std::defer_lock);
+  if (!TakeChanging(changing)) return 0;
+  if (instance.state.mapping != nullptr) return 0;
+  const int ready = Attach(instance);
+  // What a failed attempt got is held too, until ExitShareMem.
+  instance.init_hold = instance.state.mapping != nullptr;
+  return ready;
+}
+
+void ExitShareMem(Instance& instance) {
+  std::unique_lock changing(instance.changing, std::defer_lock);
+  if (!TakeChanging(changing)) return;
+  Detach(instance);
+}
+
+int Acquire(Instance& instance) {
+  std::unique_lock changing(instance.changing, std::defer_lock);
+  if (!TakeChanging(changing)) return 0;
+  if (instance.state.mapping == nullptr) {
+    if (Attach(instance) != 1) {
+      // Kept: the reason, for vve_last_failure. Given back: the objects.
+      const AttachFailure failure = instance.last_failure;
+      Detach(instance);
+      instance.last_failure = failure;
+      return 0;
+    }
+  } else if (instance.state.mutex == nullptr) {
+    return 0;
+  }
+  ++instance.counted_holds;
+  return 1;
+}
+
+void Release(Instance& instance) {
+  std::unique_lock changing(instance.changing, std::defer_lock);
+  if (!TakeChanging(changing)) return;
+  if (instance.counted_holds == 0) return;
+  if (--instance.counted_holds == 0 && !instance.init_hold) Detach(instance);
+}
+
+int SegmentWasNew(Instance& instance) {
+  std::shared_lock guard(instance.guard, std::try_to_lock);
+  if (!guard.owns_lock() || instance.state.mutex == nullptr) return -1;
+  return instance.state.created ? 1 : 0;
+}
+
 void ForgetInForkedChild(Instance& instance) {
   // Only the forking thread lives on: locks that other threads held are
   // given back by making them anew.
   new (&instance.changing) platform::LocalMutex();
   new (&instance.guard) StateGuard();
   CloseObjects(instance.platform, instance.state);
+  instance.init_hold = false;
+  instance.counted_holds = 0;
 }
 
 }  // namespace VuVezodEduVer

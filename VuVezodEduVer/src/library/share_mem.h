@@ -14,8 +14,23 @@ namespace VuVezodEduVer {
 // Empty returns 0 at once, until ExitShareMem.
 int InitShareMem(Instance& instance);
 
-// Closes the mutex, unmaps the view and closes the mapping, each if held.
+// Closes the mutex, unmaps the view and closes the mapping, each if held,
+// ending every hold.
 void ExitShareMem(Instance& instance);
+
+// A counted hold: the first, in an instance that holds nothing, is an
+// InitShareMem that holds nothing when it fails; later ones, and one in an
+// instance that InitShareMem made ready, count and return 1. 0 while a
+// failed InitShareMem is held.
+int Acquire(Instance& instance);
+
+// Ends one counted hold; after the last, gives everything back unless
+// InitShareMem holds it too.
+void Release(Instance& instance);
+
+// 1 when the held segment was created by this instance's attaching, 0 when
+// it was joined, -1 when not ready.
+int SegmentWasNew(Instance& instance);
 
 // In the child of fork, once the platform has made the inherited handles
 // void: the instance holds nothing, and the child may call InitShareMem.

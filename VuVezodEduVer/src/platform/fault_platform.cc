@@ -352,4 +352,11 @@ std::size_t FaultPlatform::Decode(int code_page, std::string_view text, WideChar
   return written;
 }
 
+EncodeResult FaultPlatform::Encode(int code_page, std::string_view utf8, char* out,
+                                   std::size_t capacity) {
+  Fault fault;
+  if (Fires(Op::kEncode, fault)) return {};
+  return NativePlatform().Encode(code_page, utf8, out, capacity);
+}
+
 }  // namespace VuVezodEduVer::platform

@@ -26,6 +26,7 @@ class FaultPlatform final : public Platform {
     kWait,
     kProbeCodePage,
     kDecode,
+    kEncode,
   };
   // The error MapView reports for an object smaller than asked for.
   static constexpr ErrorCode kViewTooSmall = 24;
@@ -74,6 +75,8 @@ class FaultPlatform final : public Platform {
   CodePageProbe ProbeCodePage(int code_page) override;
   std::size_t Decode(int code_page, std::string_view text, WideChar* out,
                      std::size_t capacity) override;
+  EncodeResult Encode(int code_page, std::string_view utf8, char* out,
+                      std::size_t capacity) override;
 
   struct MappingObject;
   struct MutexObject;

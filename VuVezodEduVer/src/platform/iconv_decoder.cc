@@ -31,16 +31,19 @@ bool BeginsCharacter(bool four_byte_forms, const unsigned char* bytes, std::size
 }  // namespace
 
 IconvDecoder::~IconvDecoder() {
-  for (Converter& c : converters_) {
-    if (c.descriptor != kClosed) iconv_close(c.descriptor);
+  for (Converter* set : {decoders_, encoders_}) {
+    for (int i = 0; i < 2; ++i) {
+      if (set[i].descriptor != kClosed) iconv_close(set[i].descriptor);
+    }
   }
 }
 
-IconvDecoder::Converter* IconvDecoder::Open(int code_page, int& error) {
-  for (Converter& c : converters_) {
+IconvDecoder::Converter* IconvDecoder::Open(Converter (&converters)[2], int code_page,
+                                            bool encoding, int& error) {
+  for (Converter& c : converters) {
     if (c.code_page != code_page) continue;
     if (c.descriptor == kClosed) {
-      c.descriptor = iconv_open("UTF-16LE", c.name);
+      c.descriptor = encoding ? iconv_open(c.name, "UTF-8") : iconv_open("UTF-16LE", c.name);
       if (c.descriptor == kClosed) {
         error = errno == EINVAL ? static_cast<int>(kCodePageNotOffered) : errno;
         return nullptr;
@@ -55,7 +58,7 @@ IconvDecoder::Converter* IconvDecoder::Open(int code_page, int& error) {
 CodePageProbe IconvDecoder::Probe(int code_page) {
   std::lock_guard lock(mutex_);
   int error = 0;
-  if (Open(code_page, error) == nullptr) {
+  if (Open(decoders_, code_page, false, error) == nullptr) {
     return {false, MakeFailure(static_cast<ErrorCode>(error), "code page %d", code_page)};
   }
   return {true, {}};
@@ -65,7 +68,7 @@ std::size_t IconvDecoder::Decode(int code_page, std::string_view text, WideChar*
                                 std::size_t capacity) {
   std::lock_guard lock(mutex_);
   int error = 0;
-  Converter* converter = Open(code_page, error);
+  Converter* converter = Open(decoders_, code_page, false, error);
   if (converter == nullptr) return 0;
   iconv(converter->descriptor, nullptr, nullptr, nullptr, nullptr);
 
@@ -97,6 +100,37 @@ std::size_t IconvDecoder::Decode(int code_page, std::string_view text, WideChar*
     iconv(converter->descriptor, nullptr, nullptr, nullptr, nullptr);
   }
   return static_cast<std::size_t>(dst - first) / sizeof(WideChar);
+}
+
+EncodeResult IconvDecoder::Encode(int code_page, std::string_view utf8, char* out,
+                                  std::size_t capacity) {
+  std::lock_guard lock(mutex_);
+  int error = 0;
+  Converter* converter = Open(encoders_, code_page, true, error);
+  if (converter == nullptr) return {};
+  iconv(converter->descriptor, nullptr, nullptr, nullptr, nullptr);
+
+  // iconv stops at a whole character when the output is full (E2BIG); the
+  // rest is converted into scratch space only to find a character that the
+  // code page cannot hold (EILSEQ, or a count of inexact conversions).
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* dst = out;
+  std::size_t dst_left = capacity;
+  std::size_t rc = iconv(converter->descriptor, &in, &in_left, &dst, &dst_left);
+  const EncodeResult written{rc == static_cast<std::size_t>(-1) ? EncodeResult::kCut
+                                                                 : EncodeResult::kEncoded,
+                             capacity - dst_left};
+  if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) return {};
+  while (rc == static_cast<std::size_t>(-1)) {
+    char scratch[256];
+    dst = scratch;
+    dst_left = sizeof scratch;
+    rc = iconv(converter->descriptor, &in, &in_left, &dst, &dst_left);
+    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) return {};
+  }
+  if (rc != 0) return {};
+  return written;
 }
 
 }  // namespace VuVezodEduVer::platform

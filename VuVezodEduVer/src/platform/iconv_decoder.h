@@ -1,6 +1,7 @@
-// Decoding of the shared code pages with glibc's iconv. Each converter is
-// opened once, on first use, and reused under a mutex: iconv descriptors
-// carry state and are not safe to share between threads.
+// Decoding of the shared code pages, and encoding into them, with glibc's
+// iconv. Each converter is opened once, on first use, and reused under a
+// mutex: iconv descriptors carry state and are not safe to share between
+// threads.
 #ifndef VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
 #define VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
 
@@ -29,6 +30,10 @@ class IconvDecoder {
   // the end of the text yields one U+FFFD.
   std::size_t Decode(int code_page, std::string_view text, WideChar* out, std::size_t capacity);
 
+  // The Platform::Encode contract.
+  EncodeResult Encode(int code_page, std::string_view utf8, char* out,
+                      std::size_t capacity);
+
   // Held across fork, so that a child never inherits the mutex taken by a
   // thread that does not exist there.
   void BeforeFork() { mutex_.lock(); }
@@ -42,13 +47,16 @@ class IconvDecoder {
     iconv_t descriptor;
   };
 
-  // The converter for `code_page`, opened if need be; nullptr with `error`
-  // set when it cannot be had. Called with mutex_ held.
-  Converter* Open(int code_page, int& error);
+  // The converter of `converters` for `code_page` (from UTF-8 when
+  // `encoding`, else to UTF-16), opened if need be; nullptr with `error` set
+  // when it cannot be had. Called with mutex_ held.
+  static Converter* Open(Converter (&converters)[2], int code_page, bool encoding, int& error);
 
   std::mutex mutex_;
-  Converter converters_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
-                              {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
+  Converter decoders_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
+                            {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
+  Converter encoders_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
+                            {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
 };
 
 }  // namespace VuVezodEduVer::platform

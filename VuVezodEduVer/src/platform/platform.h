@@ -51,6 +51,18 @@ struct CodePageProbe {
   Failure failure;  // code kCodePageNotOffered, or another, when !offered
 };
 
+// The outcome of Platform::Encode.
+struct EncodeResult {
+  enum Outcome {
+    kEncoded,  // the whole text is in `out`
+    kCut,      // the text can be encoded, but only the whole characters
+               // that fit the capacity are in `out`
+    kRefused,  // a character that the code page cannot hold; `out` is void
+  };
+  Outcome outcome = kRefused;
+  std::size_t length = 0;  // the bytes written to `out`
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -113,6 +125,14 @@ class Platform {
   // come from any thread.
   virtual std::size_t Decode(int code_page, std::string_view text, WideChar* out,
                              std::size_t capacity) = 0;
+
+  // Encodes `utf8`, which is valid UTF-8 (zero bytes included), into
+  // `code_page`, writing at most `capacity` bytes to `out` and never a
+  // substitute: a character that the code page cannot hold exactly, anywhere
+  // in the text, refuses the whole of it. Allocates nothing. Calls on one
+  // Platform may come from any thread.
+  virtual EncodeResult Encode(int code_page, std::string_view utf8, char* out,
+                              std::size_t capacity) = 0;
 
   // Has `handler` (one; a later call replaces it) run in the child of every
   // fork made after this call, once the platform has made void every handle

@@ -178,6 +178,11 @@ class PosixPlatform final : public Platform {
     return decoder_.Decode(code_page, text, out, capacity);
   }
 
+  EncodeResult Encode(int code_page, std::string_view utf8, char* out,
+                      std::size_t capacity) override {
+    return decoder_.Encode(code_page, utf8, out, capacity);
+  }
+
   void OnForkChild(void (*handler)()) override { fork_child_handler_.store(handler); }
 
  private:

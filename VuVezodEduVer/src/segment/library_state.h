@@ -15,6 +15,8 @@ struct LibraryState {
   platform::Handle mutex = nullptr;
   SharedSegment* view = nullptr;
   platform::Handle mapping = nullptr;
+  // The opening made the mapping: no process held it, every value is empty.
+  bool created = false;
 };
 
 }  // namespace VuVezodEduVer

@@ -39,6 +39,10 @@ struct SegmentAccess {
   // chooses it (command/text_conversion.h), then fixed for the life of the
   // library, so that no call ever probes a converter under the lock.
   std::atomic<int> code_page{-1};
+  // The holds on the segment, changed under `changing`: InitShareMem's one,
+  // and those that vve_acquire counts (library/share_mem.h).
+  bool init_hold = false;
+  unsigned long counted_holds = 0;
 };
 
 }  // namespace VuVezodEduVer

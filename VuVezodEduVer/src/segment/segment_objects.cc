@@ -23,6 +23,7 @@ OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
     return outcome;
   }
   state.mapping = mapping.handle;
+  state.created = !mapping.existed;
   outcome.existed = mapping.existed;
 
   const platform::ViewResult view = platform.MapView(state.mapping, kSegmentSize);
@@ -63,6 +64,7 @@ void CloseObjects(platform::Platform& platform, LibraryState& state) {
     platform.Close(state.mapping);
     state.mapping = nullptr;
   }
+  state.created = false;
 }
 
 OpenOutcome SegmentObjects::Open() {

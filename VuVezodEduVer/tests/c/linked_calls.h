@@ -14,6 +14,10 @@ static void linked_calls(struct vve_calls* vve) {
   vve->set_config = vve_set_config;
   vve->get_data_by_cmd = vve_get_data_by_cmd;
   vve->last_failure = vve_last_failure;
+  vve->version = vve_version;
+  vve->set_user_state_utf8 = vve_set_user_state_utf8;
+  vve->query_utf8 = vve_query_utf8;
+  vve->segment_was_new = vve_segment_was_new;
 }
 
 #endif /* VUVEZODEDUVER_TESTS_C_LINKED_CALLS_H_ */

@@ -41,6 +41,13 @@ int main(int argc, char** argv) {
                                                            &missing);
   vve.last_failure =
       (size_t(VVE_CALL*)(char*, size_t))find(library, "vve_last_failure", &missing);
+  vve.version = (uint32_t(VVE_CALL*)(void))find(library, "vve_version", &missing);
+  vve.set_user_state_utf8 =
+      (int(VVE_CALL*)(const char*, size_t))find(library, "vve_set_user_state_utf8", &missing);
+  vve.query_utf8 = (uint32_t(VVE_CALL*)(const char*, size_t, char*, size_t,
+                                        size_t*))find(library, "vve_query_utf8", &missing);
+  vve.segment_was_new =
+      (int(VVE_CALL*)(void))find(library, "vve_segment_was_new", &missing);
   if (missing != 0) return 1;
 
   return peer_main(&vve, argc, argv);

@@ -1,13 +1,15 @@
 /* A program built for the MSVC ABI (clang --target=*-pc-windows-msvc,
  * lld-link) without any C runtime, linked against VuVezodEduVer.lib: it
- * checks every value that another process published. Its only other
- * imports are three kernel32 functions, declared here. */
+ * checks every value that another process published. It is compiled with
+ * __vectorcall as the default convention (/Gv), which the library's header
+ * never takes: VVE_CALL names its convention. Its only other imports are
+ * three kernel32 functions, declared here with theirs. */
 #include "linked_calls.h"
 
 #if defined(_M_IX86)
 #define WINAPI_CALL __stdcall
 #else
-#define WINAPI_CALL
+#define WINAPI_CALL __cdecl
 #endif
 
 __declspec(dllimport) void* WINAPI_CALL GetStdHandle(unsigned long which);
@@ -30,7 +32,7 @@ static void say(int ok, const char* what) {
   write_text("\n");
 }
 
-void mainCRTStartup(void) {
+void __cdecl mainCRTStartup(void) {
   struct vve_calls vve;
   int failed;
   linked_calls(&vve);

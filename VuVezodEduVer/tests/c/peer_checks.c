@@ -1,9 +1,9 @@
 #include "peer_checks.h"
 
-/* The values, as the publisher's bytes (GBK/GB18030 for the Chinese text,
- * whose two-byte characters both code pages decode alike). */
+/* The values, as the publisher's bytes; the user state is given as UTF-8
+ * and stored in the code page (GBK/GB18030 alike for its characters). */
 static const char kVersion[] = "2.4.1-c";
-static const char kUserState[] = "\xC4\xE3\xBA\xC3 from C";
+static const char kUserState[] = "\xE4\xBD\xA0\xE5\xA5\xBD from C";
 static const uint16_t kUserStateUtf16[] = {0x4F60, 0x597D, ' ', 'f', 'r', 'o', 'm', ' ', 'C'};
 
 struct config_value {
@@ -55,6 +55,31 @@ static int check(peer_say say, int holds, const char* what) {
   return holds ? 0 : 1;
 }
 
+static int same_bytes(const char* a, size_t a_length, const char* b) {
+  size_t i;
+  if (a_length != length_of(b)) return 0;
+  for (i = 0; i < a_length; ++i) {
+    if (a[i] != b[i]) return 0;
+  }
+  return 1;
+}
+
+/* The UTF-8 query: the answer, its terminator, and the size of buffer that
+ * it needs. */
+static int expect_utf8(const struct vve_calls* vve, peer_say say, const char* command,
+                       const char* answer) {
+  char buffer[VVE_ANSWER_UTF8_MAX];
+  size_t length = 0, needed = 0;
+  const uint32_t got =
+      vve->query_utf8(command, length_of(command), buffer, sizeof buffer, &length);
+  const uint32_t small = vve->query_utf8(command, length_of(command), buffer, length, &needed);
+  return check(say,
+               got == VVE_ANSWERED && same_bytes(buffer, length, answer) &&
+                   buffer[length] == '\0' && small == VVE_ANSWER_TOO_SMALL &&
+                   needed == length,
+               command);
+}
+
 /* Runs `command` and compares code, answer and terminator. */
 static int expect_answer(const struct vve_calls* vve, peer_say say, const char* command,
                          uint32_t code, const uint16_t* answer, size_t answer_length) {
@@ -82,8 +107,11 @@ int peer_publish(const struct vve_calls* vve, peer_say say) {
   size_t i;
   if (check(say, vve->init_share_mem() == 1, "vve_init_share_mem") != 0) return 1;
   failed += check(say, vve->set_ver(kVersion, length_of(kVersion)) == 1, "vve_set_ver");
-  failed += check(say, vve->set_user_state(kUserState, length_of(kUserState)) == 1,
-                  "vve_set_user_state");
+  failed += check(say, vve->segment_was_new() == 1,
+                  "vve_segment_was_new: this process created the segment");
+  failed += check(say,
+                  vve->set_user_state_utf8(kUserState, length_of(kUserState)) == 1,
+                  "vve_set_user_state_utf8");
   failed += check(say, vve->set_open_charge_song(7) == 1, "vve_set_open_charge_song");
   for (i = 0; i < COUNT(kConfig); ++i) {
     const struct config_value* c = &kConfig[i];
@@ -110,8 +138,14 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
   }
   failed += check(say, vve->last_failure(reason, sizeof reason) == 0,
                   "vve_last_failure is 0 after a success");
+  failed += check(say, vve->version() == VVE_VERSION, "vve_version is the header's VVE_VERSION");
+  failed += check(say, vve->segment_was_new() == 0,
+                  "vve_segment_was_new: joined the publisher's segment");
   failed += expect_ascii(vve, say, "GetVer", 1, kVersion);
   failed += expect_ascii(vve, say, "GetVersion?any=thing", 1, kVersion);
+  failed += expect_utf8(vve, say, "UserState", kUserState);
+  failed += expect_utf8(vve, say, "GetConfig?section=netsong&key=searchserverdns1",
+                        "dns1.example.cn");
   failed += expect_answer(vve, say, "UserState", 1, kUserStateUtf16, COUNT(kUserStateUtf16));
   failed += expect_ascii(vve, say, "OpenChargeSong", 1, "1");
   for (i = 0; i < COUNT(kConfig); ++i) {
@@ -132,5 +166,6 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
                   "a null command with a length is refused");
   vve->exit_share_mem();
   failed += expect_ascii(vve, say, "GetVer", 3, "");
+  failed += check(say, vve->segment_was_new() == -1, "vve_segment_was_new: not initialised");
   return failed;
 }

@@ -17,6 +17,10 @@ struct vve_calls {
   int(VVE_CALL* set_config)(const char*, size_t, const char*, size_t, const char*, size_t);
   uint32_t(VVE_CALL* get_data_by_cmd)(const uint16_t*, size_t, uint16_t*, size_t, size_t*);
   size_t(VVE_CALL* last_failure)(char*, size_t);
+  uint32_t(VVE_CALL* version)(void);
+  int(VVE_CALL* set_user_state_utf8)(const char*, size_t);
+  uint32_t(VVE_CALL* query_utf8)(const char*, size_t, char*, size_t, size_t*);
+  int(VVE_CALL* segment_was_new)(void);
 };
 
 /* Receives the outcome of one step or check: `ok` nonzero when it passed,

@@ -5,15 +5,15 @@
 # - c_peer.exe: C99 (-Wall -Werror), flags from the installed pkg-config
 #   file, linked against the GNU import library;
 # - loader_peer.exe: LoadLibraryW and GetProcAddress by the undecorated names;
-# - msvc_peer.exe: clang for the MSVC ABI and lld-link against
-#   VuVezodEduVer.lib, without any C runtime.
+# - msvc_peer.exe: clang for the MSVC ABI, with vectorcall as the default
+#   convention (clang-cl's /Gv), and lld-link against VuVezodEduVer.lib,
+#   without any C runtime.
 # One publishes while the others read, in separate processes, both ways.
 set -euo pipefail
 build_dir=$1 work=$2 cc=$3 msvc_target=$4 llvm_machine=$5
 shift 5
 wine=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
-include=$here/../../include
 prefix=$work/prefix
 run=$work/run
 
@@ -33,7 +33,7 @@ lib=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 echo "== the installed tree"
 for f in "$bin/VuVezodEduVer.dll" "$bin/VuVezodEduVer.dll.debug" "$lib/libVuVezodEduVer.dll.a" \
     "$lib/VuVezodEduVer.lib" "$lib/VuVezodEduVer.def" include/VuVezodEduVer.h \
-    include/VuVezodEduVer_c.h "$lib/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake" \
+    include/VuVezodEduVer_c.h include/VuVezodEduVer_version.h include/vve.hpp "$lib/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake" \
     "$lib/pkgconfig/VuVezodEduVer.pc"; do
   [[ -e $prefix/$f ]] || fail "not installed: $f"
   echo "$f"
@@ -57,12 +57,13 @@ echo "$flags"
   "$here/peer_checks.c" "$here/peer_main.c" $flags -o "$run/c_peer.exe"
 
 echo "== loader_peer.exe: LoadLibraryW and GetProcAddress"
-"$cc" -std=c99 -Wall -Wextra -Werror -I"$here" -I"$include" "$here/loader_peer.c" \
+"$cc" -std=c99 -Wall -Wextra -Werror -I"$here" -I"$prefix/include" "$here/loader_peer.c" \
   "$here/peer_checks.c" "$here/peer_main.c" -o "$run/loader_peer.exe"
 
-echo "== msvc_peer.exe: the MSVC ABI, lld-link, VuVezodEduVer.lib, no C runtime"
+echo "== msvc_peer.exe: the MSVC ABI, vectorcall by default, lld-link, VuVezodEduVer.lib, no C runtime"
 msvc_flags=(--target="$msvc_target" -std=c99 -Wall -Werror -ffreestanding -fno-stack-protector
-            -mno-stack-arg-probe -O1 -I"$here" -I"$prefix/include")
+            -mno-stack-arg-probe -O1 -Xclang -fdefault-calling-conv=vectorcall
+            -I"$here" -I"$prefix/include")
 clang "${msvc_flags[@]}" -c "$here/msvc_peer.c" -o "$work/msvc_peer.obj"
 clang "${msvc_flags[@]}" -c "$here/peer_checks.c" -o "$work/peer_checks.obj"
 kernel32_def=$work/kernel32.def

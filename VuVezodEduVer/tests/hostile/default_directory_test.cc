@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,23 @@ class DefaultDirectoryTest : public HostileTest<Case> {
     return root_ + "/dev/shm/VuVezodEduVer-" + std::to_string(kUser);
   }
 
+  // What starts a process of kUser over these roots, with `variable` as
+  // VUVEZODEDUVER_OBJECT_DIR (unset when empty).
+  std::vector<std::string> AsUser(const std::string& variable = "") const {
+    const std::string id = std::to_string(kUser);
+    std::vector<std::string> launcher = {"/usr/bin/env", "-u", "VUVEZODEDUVER_OBJECT_DIR",
+                                         "VVE_TEST_OBJECT_ROOT=" + root_};
+    if (!variable.empty()) launcher.push_back("VUVEZODEDUVER_OBJECT_DIR=" + variable);
+    for (const std::string& word : {std::string("/usr/bin/setpriv"), "--reuid=" + id,
+                                    "--regid=" + id, std::string("--clear-groups")}) {
+      launcher.push_back(word);
+    }
+    return launcher;
+  }
+
   // A peer of kUser over these roots, without VUVEZODEDUVER_OBJECT_DIR.
   std::unique_ptr<Peer> UsersPeer() const {
-    const std::string id = std::to_string(kUser);
-    return std::make_unique<Peer>(
-        std::vector<std::string>{"/usr/bin/env", "-u", "VUVEZODEDUVER_OBJECT_DIR",
-                                 "VVE_TEST_OBJECT_ROOT=" + root_, "/usr/bin/setpriv",
-                                 "--reuid=" + id, "--regid=" + id, "--clear-groups"},
-        "vv_rooted_peer");
+    return std::make_unique<Peer>(AsUser(), "vv_rooted_peer");
   }
 
   std::string root_;
@@ -160,6 +170,32 @@ TEST_F(LoginTest, LoginsComingAndGoingNeverSplitTheUsersProcesses) {
   }
   std::printf("new processes split from the holder: %d of %zu\n", split, std::size(moments));
   EXPECT_EQ(holder->Quit(), 0);
+}
+
+// VUVEZODEDUVER_OBJECT_DIR means nothing to a set-user-ID program: a copy
+// of the peer, set-user-ID root and started by the user with the variable
+// naming the user's directory, keeps its objects where root's own rule
+// puts them.
+using SetUserIdTest = DefaultDirectoryTest<int>;
+
+TEST_F(SetUserIdTest, ObjectDirVariableIsIgnored) {
+  const std::string program = dir_ + "/set-user-id-peer";
+  const std::string named = dir_ + "/named";
+  ASSERT_TRUE(MakeDirectory(named, 0700, kUser));
+  {
+    std::ifstream in(ExecutableDirectory() + "vv_rooted_peer", std::ios::binary);
+    std::ofstream out(program, std::ios::binary);
+    out << in.rdbuf();
+  }
+  ASSERT_EQ(chown(program.c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(program.c_str(), 04755), 0);
+  Peer peer(Peer::Program{program}, AsUser(named));
+  ASSERT_EQ(peer.Init(), "1");
+  EXPECT_EQ(peer.Quit(), 0);
+  EXPECT_FALSE(StateOf(named + "/" + MappingObject().file_name).exists)
+      << "the variable was read";
+  const PathState roots = StateOf(root_ + "/dev/shm/VuVezodEduVer-0");
+  EXPECT_TRUE(roots.exists && roots.owner == 0) << "root's directory is used";
 }
 
 }  // namespace

@@ -28,11 +28,16 @@ class Peer {
     child_ = ChildProcess::Start(program, launcher);
     EXPECT_NE(child_, nullptr) << "cannot start " << program;
   }
-  // A vv_peer built elsewhere (another word size's), started directly.
+  // A vv_peer built elsewhere (another word size's, a copy), started
+  // directly or by `launcher`.
   struct Program {
     std::string path;
   };
-  explicit Peer(const Program& program) : child_(ChildProcess::Start(program.path, {})) {
+  explicit Peer(const Program& program, std::vector<std::string> launcher = {}) {
+    launcher.push_back(program.path);
+    const std::string first = launcher.front();
+    launcher.erase(launcher.begin());
+    child_ = ChildProcess::Start(first, launcher);
     EXPECT_NE(child_, nullptr) << "cannot start " << program.path;
   }
 

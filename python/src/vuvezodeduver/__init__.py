@@ -9,36 +9,53 @@ segment guarded by one named mutex::
         s.set_version("2.4.1")
         code, answer = s.query("GetVer")   # (1, "2.4.1")
 
-Texts given as ``str`` are encoded to GB18030, the segment's code page;
+Texts given as ``str`` go through the library's UTF-8 calls, which store them
+in the segment's code page (GB18030, or GBK where the system lacks it);
 ``bytes`` are stored as they are. A setter that the library refuses (a text
-over its limit, a lock busy for 500 ms) returns ``False``, as the C call
-returns 0; a failed initialisation raises :class:`InitError` carrying the
-library's reason.
+over its limit, a character the code page cannot hold, a lock busy for
+500 ms) returns ``False``, as the C call returns 0; a failed initialisation
+raises :class:`InitError` carrying the library's reason; a call on a Segment
+that is not open raises :class:`NotOpen`.
 """
 
 from __future__ import annotations
 
 import ctypes
+import os
 import threading
 from typing import NamedTuple, Optional, Union
 
-from ._library import ANSWER_MAX, ANSWER_TOO_SMALL, LIBRARY_VARIABLE, LibraryNotFound, load
+from ._library import (
+    ANSWER_MAX,
+    ANSWER_TOO_SMALL,
+    ANSWER_UTF8_MAX,
+    ANSWERED,
+    CACHE_OR_FILE_COMMAND,
+    LIBRARY_VARIABLE,
+    NOT_ANSWERED,
+    PAGE_EVENT_COMMAND,
+    LibraryNotFound,
+    load,
+)
 
 __all__ = [
+    "ANSWERED",
     "ANSWER_MAX",
     "ANSWER_TOO_SMALL",
+    "ANSWER_UTF8_MAX",
+    "CACHE_OR_FILE_COMMAND",
     "LIBRARY_VARIABLE",
+    "NOT_ANSWERED",
+    "PAGE_EVENT_COMMAND",
     "Answer",
     "InitError",
     "LibraryNotFound",
-    "ENCODING",
+    "NotOpen",
     "Segment",
     "last_failure",
     "library",
+    "library_version",
 ]
-
-#: The encoding of the segment's texts.
-ENCODING = "gb18030"
 
 Text = Union[str, bytes]
 
@@ -55,34 +72,60 @@ def library() -> ctypes.CDLL:
         return _library
 
 
+def library_version() -> tuple:
+    """The loaded library's version as (major, minor, patch)."""
+    version = library().vve_version()
+    return (version >> 16, (version >> 8) & 0xFF, version & 0xFF)
+
+
 class InitError(RuntimeError):
     """Initialisation failed; the message is the library's reason."""
 
 
+class NotOpen(RuntimeError):
+    """A call on a Segment that is not open: never opened, closed, or
+    inherited from the parent across fork (the child holds nothing)."""
+
+
 class Answer(NamedTuple):
-    """The result of a command: its code (1 answered; 2 or 4 recognised
-    without an answer; 3 not answered) and the answer's text."""
+    """The result of a command: its code (ANSWERED; CACHE_OR_FILE_COMMAND or
+    PAGE_EVENT_COMMAND, recognised without an answer; NOT_ANSWERED) and the
+    answer's text."""
 
     code: int
     text: str
 
 
-def _bytes(text: Text) -> bytes:
-    return text if isinstance(text, bytes) else text.encode(ENCODING)
+def _utf8(text: str) -> bytes:
+    # A lone surrogate passes as the bytes it would be, which the library
+    # refuses as not UTF-8.
+    return text.encode("utf-8", "surrogatepass")
+
+
+class _Buffers(threading.local):
+    """Each thread's answer buffer and length, reused by every query."""
+
+    def __init__(self) -> None:
+        self.answer = ctypes.create_string_buffer(ANSWER_UTF8_MAX)
+        self.length = ctypes.c_size_t(0)
+        self.length_pointer = ctypes.byref(self.length)
+
+
+_buffers = _Buffers()
 
 
 class Segment:
-    """The process's hold on the shared segment, as a context manager.
+    """One hold on the shared segment, as a context manager.
 
-    Entering initialises the library (``vve_init_share_mem``) and leaving
-    gives everything back (``vve_exit_share_mem``). The library keeps one hold
-    per process, so one Segment is entered at a time in a process; its
-    methods may be called from any thread while it is entered.
+    Opening takes a counted hold (``vve_acquire``): the first in a process
+    initialises the library, and any number of Segments, in any module, may
+    be open at once. Closing ends this Segment's hold; the last one gives
+    the segment back. Methods may be called from any thread while it is open.
     """
 
     def __init__(self) -> None:
         self._lib = library()
-        self._open = False
+        self._pid: Optional[int] = None
 
     def __enter__(self) -> "Segment":
         self.open()
@@ -92,63 +135,94 @@ class Segment:
         self.close()
 
     def open(self) -> None:
-        """Initialises; raises InitError with the library's reason on failure."""
-        if self._lib.vve_init_share_mem() != 1:
-            reason = last_failure() or (
-                "already initialised in this process (or a failed attempt is "
-                "held until it is closed)"
+        """Takes a hold; raises InitError with the library's reason when the
+        initialisation fails, which ends no other Segment's hold."""
+        if self.is_open:
+            raise RuntimeError("this Segment is open already")
+        if self._lib.vve_acquire() != 1:
+            raise InitError(
+                last_failure()
+                or "a failed initialisation of vve_init_share_mem is held until "
+                "vve_exit_share_mem"
             )
-            raise InitError(reason)
-        self._open = True
+        self._pid = os.getpid()
 
     def close(self) -> None:
-        """Gives back the mutex, the view and the mapping; the values live on
-        while another process holds the segment."""
-        self._lib.vve_exit_share_mem()
-        self._open = False
+        """Ends this Segment's hold, if it has one; the values live on while
+        another Segment or process holds the segment. A Segment inherited
+        across fork holds nothing in the child and is only marked closed."""
+        if self.is_open:
+            self._lib.vve_release()
+        self._pid = None
 
     @property
     def is_open(self) -> bool:
-        return self._open
+        return self._pid == os.getpid()
+
+    @property
+    def was_new(self) -> bool:
+        """True when this process's initialisation created the segment: no
+        process held it, so nobody has published yet."""
+        self._check()
+        return self._lib.vve_segment_was_new() == 1
 
     def set_version(self, text: Text) -> bool:
-        """Stores the version (its first 127 bytes)."""
-        data = _bytes(text)
-        return self._lib.vve_set_ver(data, len(data)) == 1
+        """Stores the version (cut to its first 127 stored bytes)."""
+        return self._set(text, self._lib.vve_set_ver_utf8, self._lib.vve_set_ver)
 
     def set_user_state(self, text: Text) -> bool:
-        """Stores the user state; False for 1024 bytes or more."""
-        data = _bytes(text)
-        return self._lib.vve_set_user_state(data, len(data)) == 1
+        """Stores the user state; False for 1024 stored bytes or more."""
+        return self._set(text, self._lib.vve_set_user_state_utf8, self._lib.vve_set_user_state)
 
     def set_charge_song(self, on: bool) -> bool:
         """Stores the charge-song switch, "1" or "0"."""
+        self._check()
         return self._lib.vve_set_open_charge_song(1 if on else 0) == 1
 
     def set_config(self, section: Text, key: Text, value: Text) -> bool:
         """Stores a configuration value by section and key (A-Z in any
-        case); False for a value of 128 bytes or more. A pair that addresses
-        nothing is accepted (True) and ignored."""
-        s, k, v = _bytes(section), _bytes(key), _bytes(value)
-        return self._lib.vve_set_config(s, len(s), k, len(k), v, len(v)) == 1
+        case); False for a value of 128 stored bytes or more. A pair that
+        addresses nothing is accepted (True) and ignored. All three are str
+        (UTF-8 calls) or all bytes."""
+        self._check()
+        texts = (section, key, value)
+        if all(isinstance(t, bytes) for t in texts):
+            s, k, v = texts
+            call = self._lib.vve_set_config
+        elif all(isinstance(t, str) for t in texts):
+            s, k, v = (_utf8(t) for t in texts)  # type: ignore[arg-type]
+            call = self._lib.vve_set_config_utf8
+        else:
+            raise TypeError("section, key and value are all str or all bytes")
+        return call(s, len(s), k, len(k), v, len(v)) == 1
 
     def query(self, command: str) -> Answer:
         """Runs a command ("GetVer", "GetConfig?section=…&key=…") and returns
         its code and answer."""
-        units = command.encode("utf-16-le", "surrogatepass")
-        count = len(units) // 2
-        command_buffer = (ctypes.c_uint16 * max(count, 1)).from_buffer_copy(
-            units or b"\0\0"
+        self._check()
+        data = _utf8(command)
+        buffers = _buffers
+        code = self._lib.vve_query_utf8(
+            data, len(data), buffers.answer, ANSWER_UTF8_MAX, buffers.length_pointer
         )
-        answer = (ctypes.c_uint16 * ANSWER_MAX)()
-        length = ctypes.c_size_t(0)
-        code = self._lib.vve_get_data_by_cmd(
-            command_buffer, count, answer, ANSWER_MAX, ctypes.byref(length)
-        )
-        if code == ANSWER_TOO_SMALL:  # never for a buffer of ANSWER_MAX
-            raise RuntimeError(f"an answer of {length.value} code units does not fit")
-        text = bytes(answer)[: 2 * length.value].decode("utf-16-le", "surrogatepass")
-        return Answer(int(code), text)
+        if code == ANSWER_TOO_SMALL:  # never for a buffer of ANSWER_UTF8_MAX
+            raise RuntimeError(f"an answer of {buffers.length.value} bytes does not fit")
+        text = ctypes.string_at(buffers.answer, buffers.length.value).decode("utf-8")
+        return Answer(code, text)
+
+    def _check(self) -> None:
+        if not self.is_open:
+            raise NotOpen(
+                "this Segment is not open in this process (never opened, closed, "
+                "or inherited across fork)"
+            )
+
+    def _set(self, text: Text, utf8_call, bytes_call) -> bool:
+        self._check()
+        if isinstance(text, bytes):
+            return bytes_call(text, len(text)) == 1
+        data = _utf8(text)
+        return utf8_call(data, len(data)) == 1
 
 
 def last_failure() -> str:

@@ -14,7 +14,14 @@ LIBRARY_VARIABLE = "VUVEZODEDUVER_LIBRARY"
 
 #: UTF-16 code units that any answer needs, its terminator included.
 ANSWER_MAX = 1024
-#: The command call's result when the answer buffer is too small.
+#: UTF-8 bytes that any answer of vve_query_utf8 needs, its terminator included.
+ANSWER_UTF8_MAX = 3070
+
+#: The command call's results.
+ANSWERED = 1
+CACHE_OR_FILE_COMMAND = 2
+NOT_ANSWERED = 3
+PAGE_EVENT_COMMAND = 4
 ANSWER_TOO_SMALL = 5
 
 if sys.platform == "win32":
@@ -79,6 +86,19 @@ def _declare(library: ctypes.CDLL) -> None:
             [u16_p, c_size_t, u16_p, c_size_t, ctypes.POINTER(c_size_t)],
         ),
         "vve_last_failure": (c_size_t, [ctypes.c_char_p, c_size_t]),
+        "vve_version": (ctypes.c_uint32, []),
+        "vve_set_ver_utf8": (c_int, [c_char_p, c_size_t]),
+        "vve_set_user_state_utf8": (c_int, [c_char_p, c_size_t]),
+        "vve_set_config_utf8": (
+            c_int, [c_char_p, c_size_t, c_char_p, c_size_t, c_char_p, c_size_t],
+        ),
+        "vve_query_utf8": (
+            ctypes.c_uint32,
+            [c_char_p, c_size_t, ctypes.c_void_p, c_size_t, ctypes.POINTER(c_size_t)],
+        ),
+        "vve_acquire": (c_int, []),
+        "vve_release": (None, []),
+        "vve_segment_was_new": (c_int, []),
     }
     for name, (result, arguments) in prototypes.items():
         function = getattr(library, name)
