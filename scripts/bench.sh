@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark program in build/bench and runs it; it closes with a
-# plain-text table of figures, ratios and goals.
+# plain-text table of figures, ratios and goals, and then the figures of
+# Python's query() beside a bare ctypes call (bench/python_query.py).
 #   scripts/bench.sh            the full run (under about two minutes)
 #   scripts/bench.sh --short    a CI-sized run of a few seconds
 # Further arguments go to the program (e.g. --benchmark_filter=GetConfig).
@@ -27,4 +28,9 @@ if ! { cd "$root" && cmake --preset bench && cmake --build --preset bench -j "$(
   exit 1
 fi
 
-exec "$root/scripts/private-objects.sh" "$build/bench/vve_bench" "$@"
+"$root/scripts/private-objects.sh" "$build/bench/vve_bench" "$@"
+# Python's query() beside a bare ctypes call, over the same library.
+short=()
+[[ " $* " == *" --short "* ]] && short=(--short)
+PYTHONPATH="$root/python/src" VUVEZODEDUVER_LIBRARY="$build/VuVezodEduVer/libVuVezodEduVer.so.1" \
+  exec "$root/scripts/private-objects.sh" python3 "$root/bench/python_query.py" "${short[@]}"

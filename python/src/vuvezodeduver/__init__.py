@@ -113,6 +113,19 @@ class _Buffers(threading.local):
 
 _buffers = _Buffers()
 
+# Counts the forks that made this process: a Segment opened under another
+# count was inherited from a parent, and holds nothing here. A counter read
+# per call instead of os.getpid(), which is a system call.
+_fork_generation = 0
+
+
+def _forked() -> None:
+    global _fork_generation
+    _fork_generation += 1
+
+
+os.register_at_fork(after_in_child=_forked)
+
 
 class Segment:
     """One hold on the shared segment, as a context manager.
@@ -125,7 +138,8 @@ class Segment:
 
     def __init__(self) -> None:
         self._lib = library()
-        self._pid: Optional[int] = None
+        self._query = self._lib.vve_query_utf8
+        self._generation: Optional[int] = None
 
     def __enter__(self) -> "Segment":
         self.open()
@@ -145,7 +159,7 @@ class Segment:
                 or "a failed initialisation of vve_init_share_mem is held until "
                 "vve_exit_share_mem"
             )
-        self._pid = os.getpid()
+        self._generation = _fork_generation
 
     def close(self) -> None:
         """Ends this Segment's hold, if it has one; the values live on while
@@ -153,11 +167,11 @@ class Segment:
         across fork holds nothing in the child and is only marked closed."""
         if self.is_open:
             self._lib.vve_release()
-        self._pid = None
+        self._generation = None
 
     @property
     def is_open(self) -> bool:
-        return self._pid == os.getpid()
+        return self._generation == _fork_generation
 
     @property
     def was_new(self) -> bool:
@@ -199,16 +213,15 @@ class Segment:
     def query(self, command: str) -> Answer:
         """Runs a command ("GetVer", "GetConfig?section=…&key=…") and returns
         its code and answer."""
-        self._check()
+        if self._generation != _fork_generation:
+            self._check()
         data = _utf8(command)
         buffers = _buffers
-        code = self._lib.vve_query_utf8(
-            data, len(data), buffers.answer, ANSWER_UTF8_MAX, buffers.length_pointer
-        )
+        code = self._query(data, len(data), buffers.answer, ANSWER_UTF8_MAX, buffers.length_pointer)
         if code == ANSWER_TOO_SMALL:  # never for a buffer of ANSWER_UTF8_MAX
             raise RuntimeError(f"an answer of {buffers.length.value} bytes does not fit")
-        text = ctypes.string_at(buffers.answer, buffers.length.value).decode("utf-8")
-        return Answer(code, text)
+        # Slicing copies only the answer's bytes.
+        return Answer(code, buffers.answer[: buffers.length.value].decode("utf-8"))
 
     def _check(self) -> None:
         if not self.is_open:
