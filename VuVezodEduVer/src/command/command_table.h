@@ -11,6 +11,13 @@
 
 namespace VuVezodEduVer {
 
+// The results of the query call. Codes 2 and 4 mean nothing beyond being
+// the codes that the table gives the commands answered by code alone.
+inline constexpr std::uint32_t kAnswered = 1;
+inline constexpr std::uint32_t kCacheOrFileCommand = 2;  // SetCache, GetCache, ReadFile
+inline constexpr std::uint32_t kNotAnswered = 3;
+inline constexpr std::uint32_t kPageEventCommand = 4;  // Resize, showwindowex, domComplete, LogRealTime
+
 enum class AnsweredBy {
   kCodeAlone,        // no answer: the code, with the empty text
   kField,            // the text of `field`

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "command/command_table.h"
 #include "command/text_conversion.h"
 #include "segment/segment_access.h"
 

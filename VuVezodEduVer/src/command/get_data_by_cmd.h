@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "command/command_table.h"
 #include "segment/segment_access.h"
 
 namespace VuVezodEduVer {

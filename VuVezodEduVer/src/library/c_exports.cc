@@ -3,6 +3,7 @@
 // (VuVezodEduVer.def).
 #include "VuVezodEduVer_c.h"
 
+#include "command/command_table.h"
 #include "library/c_interface.h"
 #include "library/process_instance.h"
 

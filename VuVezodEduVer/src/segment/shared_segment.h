@@ -1,7 +1,7 @@
 // The record that every process finds at offset 0 of the shared segment,
 // and everything else that the library, its tool and its tests must agree
 // on about it: the objects' names, the fields by offset, the configuration
-// table, the limits, the lock's wait and the query's result codes.
+// table, the limits and the lock's wait.
 // Processes that do not use this library read and write the record by
 // offset, so every offset below is part of the inter-process format.
 #ifndef VUVEZODEDUVER_SEGMENT_SHARED_SEGMENT_H_
@@ -124,13 +124,6 @@ static_assert(kVersionKept == 127 && kLongestUserState == 1023);
 
 // Every access to the record waits at most this long for the named mutex.
 inline constexpr std::uint32_t kLockWaitMs = 500;
-
-// The results of the query call. Codes 2 and 4 mean nothing beyond being
-// the codes that the command table gives the commands answered by code alone.
-inline constexpr std::uint32_t kAnswered = 1;
-inline constexpr std::uint32_t kCacheOrFileCommand = 2;  // SetCache, GetCache, ReadFile
-inline constexpr std::uint32_t kNotAnswered = 3;
-inline constexpr std::uint32_t kPageEventCommand = 4;  // Resize, showwindowex, domComplete, LogRealTime
 
 // The fields that SetConfig writes and GetConfig reads, by section and key,
 // each compared whole, ignoring the case of A-Z, and the rule of each.

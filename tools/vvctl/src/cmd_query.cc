@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VuVezodEduVer.h"
+#include "VuVezodEduVer_c.h"
 #include "command.h"
 #include "common/utf8.h"
 #include "display.h"
@@ -15,7 +16,6 @@
 #include "get_config_reason.h"
 #include "json_writer.h"
 #include "library_session.h"
-#include "segment/shared_segment.h"
 #include "segment_reader.h"
 
 namespace vvctl {
@@ -56,13 +56,13 @@ Result Ask(const std::string& typed) {
     result.answer = VuVezodEduVer::Utf16ToUtf8(VuVezodEduVer::WideView(answer));
   }
   switch (code) {
-    case VuVezodEduVer::kAnswered:
+    case VVE_ANSWERED:
       break;
-    case VuVezodEduVer::kCacheOrFileCommand:
-    case VuVezodEduVer::kPageEventCommand:
+    case VVE_CACHE_OR_FILE_COMMAND:
+    case VVE_PAGE_EVENT_COMMAND:
       result.reason = "a known command that carries no answer";
       break;
-    case VuVezodEduVer::kNotAnswered:
+    case VVE_NOT_ANSWERED:
       if (!untouched) {
         result.reason =
             IsGetConfig(result.command) ? GetConfigReason(result.command) : "not answered";
