@@ -53,6 +53,22 @@ void RunCQuery(benchmark::State& state) {
   MeasureCalls(state, 1u, call);
 }
 
+// The UTF-8 query, into a buffer on the caller's stack.
+void RunUtf8Query(benchmark::State& state) {
+  static const std::string command = "GetConfig?section=netsong&key=searchserverdns1";
+  char answer[VVE_ANSWER_UTF8_MAX];
+  std::size_t length = 0;
+  const auto call = [&] {
+    return vve_query_utf8(command.data(), command.size(), answer, sizeof answer, &length);
+  };
+  if (SetConfig(kDnsSection, kDnsKey, kAsciiDns) != 1 || call() != 1 ||
+      std::string(answer, length) != kAsciiDns) {
+    state.SkipWithError("the UTF-8 query gives a wrong answer");
+    return;
+  }
+  MeasureCalls(state, 1u, call);
+}
+
 struct SetterCase {
   const char* name;
   int (*call)();
@@ -80,6 +96,7 @@ void RegisterLibraryBenchmarks(const BenchOptions& options) {
                           [&c](benchmark::State& state) { RunCommand(state, c); });
   }
   RegisterCallBenchmark(names::kCGetConfigAscii, options, RunCQuery);
+  RegisterCallBenchmark(names::kUtf8GetConfigAscii, options, RunUtf8Query);
 
   static const SetterCase setters[] = {
       {names::kSetVer, [] { return SetVer(kVersion); }},

@@ -8,6 +8,7 @@
 
 #include "command/fetch.h"
 #include "command/text_conversion.h"
+#include "common/text_helpers.h"
 #include "common/utf8.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
@@ -78,7 +79,13 @@ class Utf16Command {
       out = long_.data();
     }
     std::size_t units = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t i = 0;
+    // The usual command is ASCII: widened eight bytes at a time.
+    if (IsAscii(utf8)) {
+      WidenAscii(utf8, out);
+      units = i = utf8.size();
+    }
+    while (i < utf8.size()) {
       const char32_t c = NextUtf8(utf8, i);
       if (c == kNotUtf8) return;
       if (c >= 0x10000) {
