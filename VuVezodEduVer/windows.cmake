@@ -41,13 +41,19 @@ if(NOT CMAKE_DLLTOOL)
 endif()
 find_program(VVE_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
 set(VVE_MSVC_IMPORT_LIBRARY ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVer.lib)
+# dlltool names the archive's members and symbols after the path given to
+# -l, so it is given in the library's own directory, by name only.
 add_custom_command(TARGET VuVezodEduVer POST_BUILD
-  COMMAND ${CMAKE_DLLTOOL} -k -d ${VVE_DEF} -D VuVezodEduVer.dll
-    -l $<TARGET_LINKER_FILE:VuVezodEduVer>
+  COMMAND ${CMAKE_COMMAND} -E chdir $<TARGET_LINKER_FILE_DIR:VuVezodEduVer>
+    ${CMAKE_DLLTOOL} -k -d ${VVE_DEF} -D VuVezodEduVer.dll
+    -l $<TARGET_LINKER_FILE_NAME:VuVezodEduVer>
   COMMAND ${VVE_LLVM_DLLTOOL} -k -m ${VVE_LLVM_MACHINE} -d ${VVE_DEF}
     -D VuVezodEduVer.dll -l ${VVE_MSVC_IMPORT_LIBRARY}
-  COMMAND ${CMAKE_OBJCOPY} --only-keep-debug VuVezodEduVer.dll VuVezodEduVer.dll.debug
-  COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=VuVezodEduVer.dll.debug
+  # objcopy stamps the PE header with SOURCE_DATE_EPOCH, else the time now.
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${VVE_SOURCE_DATE_EPOCH}
+    ${CMAKE_OBJCOPY} --only-keep-debug VuVezodEduVer.dll VuVezodEduVer.dll.debug
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${VVE_SOURCE_DATE_EPOCH}
+    ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=VuVezodEduVer.dll.debug
     VuVezodEduVer.dll
   WORKING_DIRECTORY $<TARGET_FILE_DIR:VuVezodEduVer>
   COMMENT "VuVezodEduVer.dll: import libraries, stripped, debug file beside it"

@@ -71,7 +71,6 @@ vb::RunFigures RunAll(const vb::BenchOptions& options) {
 
   vb::RegisterLibraryBenchmarks(options);
   vb::RegisterFloorBenchmarks(options);
-  vb::RegisterFloorWriteBenchmarks(options);
 #if VVE_BENCH_WITH_BOOST
   vb::RegisterPeerBenchmarks(options);
   figures.peer_built = true;

@@ -10,7 +10,7 @@ namespace VuVezodEduVer::bench {
 struct BenchOptions {
   bool short_run = false;
   double min_seconds_per_run = 0.15;  // per repetition of each call benchmark
-  int repetitions = 15;               // the table shows the fastest
+  int repetitions = 15;               // the table shows the median
   double contention_seconds = 2.0;    // per process count
   std::uint64_t growth_calls = 10'000'000;
 };

@@ -14,12 +14,15 @@ inline constexpr const char* kSetVer = "SetVer";
 inline constexpr const char* kSetUserState = "SetUserState/1023B";
 inline constexpr const char* kSetOpenChargeSong = "SetOpenChargeSong";
 inline constexpr const char* kSetConfig = "SetConfig/ascii";
+inline constexpr const char* kCGetConfigAscii = "vve_get_data_by_cmd/GetConfig/ascii";
 
 inline constexpr const char* kFloorGetVer = "floor/GetVer";
 inline constexpr const char* kFloorAscii = "floor/GetConfig/ascii";
+inline constexpr const char* kTimedFloorAscii = "timed-floor/GetConfig/ascii";
 inline constexpr const char* kFloorGb18030 = "floor/GetConfig/gb18030";
 inline constexpr const char* kFloorUserState = "floor/UserState/1023B";
 inline constexpr const char* kFloorSetVer = "floor/SetVer";
+inline constexpr const char* kFloorSetVerJournal = "floor/SetVer+journal";
 inline constexpr const char* kFloorSetUserState = "floor/SetUserState/1023B";
 inline constexpr const char* kFloorSetOpenChargeSong = "floor/SetOpenChargeSong";
 inline constexpr const char* kFloorSetConfig = "floor/SetConfig/ascii";

@@ -17,9 +17,11 @@
 namespace VuVezodEduVer::bench {
 
 inline constexpr const char* kAllocationsCounter = "allocs/call";
-// The statistic of the repetitions that the table shows: the fastest, the
-// one least disturbed by other work on the machine.
-inline constexpr const char* kFastestStatistic = "fastest";
+// The statistic of the repetitions that the table shows: their median, which
+// neither the luckiest nor the most disturbed repetition decides. The
+// repetitions of all call benchmarks run interleaved in random order
+// (bench_main.cc), so a change of load falls on each alike.
+inline constexpr const char* kShownStatistic = "median";
 
 // Registers `run` under `name` with the settings of `options`.
 template <typename Run>
@@ -29,10 +31,6 @@ void RegisterCallBenchmark(const std::string& name, const BenchOptions& options,
       ->Unit(benchmark::kNanosecond)
       ->MinTime(options.min_seconds_per_run)
       ->Repetitions(options.repetitions)
-      ->ComputeStatistics(kFastestStatistic,
-                          [](const std::vector<double>& v) {
-                            return *std::min_element(v.begin(), v.end());
-                          })
       ->ReportAggregatesOnly(options.repetitions > 1);
 }
 

@@ -8,7 +8,7 @@
 
 #include "VuVezodEduVer.h"
 #include "bench_values.h"
-#include "direct_segment.h"
+#include "floor_segment.h"
 #include "segment/shared_segment.h"
 #include "latency_histogram.h"
 #include "support/child_process.h"
@@ -41,7 +41,7 @@ class WorkerCalls {
         long_(role.rfind("long-", 0) == 0),
         kind_(floor_ ? role.substr(6) : role) {
     if (long_) command_ = LongCommand(std::stoul(role.substr(5)));
-    if (floor_) segment_ = std::make_unique<DirectSegment>();
+    if (floor_) segment_ = std::make_unique<FloorSegment>();
   }
 
   bool ready() const { return !floor_ || segment_->ready(); }
@@ -50,8 +50,8 @@ class WorkerCalls {
     if (long_) return GetDataByCmd(command_, answer_) == 1;
     const bool read = kind_ == "reader" || (kind_ == "mixed" && (turn_++ & 1) == 0);
     if (floor_) {
-      if (read) return segment_->Read(kDns1Offset, kDns1Width, narrow_, answer_);
-      return segment_->WriteText(kDns1Offset, kDns1Width, kAsciiDns);
+      if (read) return segment_->Read(FloorLock::kTryFirst, kDns1Offset, kDns1Width, answer_);
+      return segment_->WriteText(FloorLock::kTryFirst, kDns1Offset, kDns1Width, kAsciiDns);
     }
     if (read) return GetDataByCmd(kGetConfigDns1, answer_) == 1;
     return SetConfig(kDnsSection, kDnsKey, kAsciiDns) == 1;
@@ -65,8 +65,7 @@ class WorkerCalls {
   bool long_;
   std::string kind_;
   WideText command_;
-  std::unique_ptr<DirectSegment> segment_;
-  std::string narrow_;
+  std::unique_ptr<FloorSegment> segment_;
   WideText answer_;
   std::uint64_t turn_ = 0;
 };
@@ -162,9 +161,16 @@ ContentionResult RunProcesses(int processes, bool floor, double seconds) {
 }  // namespace
 
 std::vector<ContentionResult> RunContention(const BenchOptions& options) {
+  // The floor's objects, holding the value its readers copy, for the life of
+  // the runs; the workers open them by the name this sets.
+  FloorSegment floor_objects;
+  if (!floor_objects.ready() || !floor_objects.WriteText(FloorLock::kTryFirst, offsetof(SharedSegment, searchServerDns1),
+                               sizeof(SharedSegment::searchServerDns1), kAsciiDns)) {
+    return {};
+  }
   std::vector<ContentionResult> results;
-  for (const bool floor : {false, true}) {
-    for (const int processes : kProcessCounts) {
+  for (const int processes : kProcessCounts) {
+    for (const bool floor : {false, true}) {
       results.push_back(RunProcesses(processes, floor, options.contention_seconds));
     }
   }

@@ -11,10 +11,10 @@ void FigureCollector::ReportRuns(const std::vector<Run>& runs) {
       figure.error = run.error_message;
       continue;
     }
-    const bool fastest =
-        run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastestStatistic;
+    const bool shown =
+        run.run_type == Run::RT_Aggregate && run.aggregate_name == kShownStatistic;
     const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-    if (!fastest && !single) continue;
+    if (!shown && !single) continue;
     figure.ns_per_call =
         run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     const auto allocations = run.counters.find(kAllocationsCounter);

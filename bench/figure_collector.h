@@ -1,5 +1,5 @@
 // Google Benchmark's console output, and beside it the figure of each call
-// benchmark (the fastest of its repetitions) for the closing table.
+// benchmark (the median of its repetitions) for the closing table.
 #ifndef VUVEZODEDUVER_BENCH_FIGURE_COLLECTOR_H_
 #define VUVEZODEDUVER_BENCH_FIGURE_COLLECTOR_H_
 

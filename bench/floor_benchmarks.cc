@@ -3,105 +3,101 @@
 #include <cstddef>
 #include <string>
 
-#include "VuVezodEduVer.h"
 #include "bench_values.h"
 #include "benchmark_names.h"
 #include "call_benchmark.h"
-#include "direct_segment.h"
+#include "floor_segment.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer::bench {
 
 namespace {
 
-struct FloorCase {
+constexpr std::size_t kVersionField = offsetof(SharedSegment, version);
+constexpr std::size_t kUserStateField = offsetof(SharedSegment, userState);
+constexpr std::size_t kDns1Field = offsetof(SharedSegment, searchServerDns1);
+constexpr std::size_t kTextWidth = 128;
+
+// A read of the floor: the value it stores first, the field and the answer.
+struct FloorRead {
   const char* name;
-  int (*publish)();
+  FloorLock lock;
   std::size_t offset;
   std::size_t width;
+  const std::string& value;
   WideText answer;
 };
 
-void RunFloor(benchmark::State& state, const FloorCase& c) {
-  if (c.publish() != 1) {
-    state.SkipWithError("publishing the value failed");
-    return;
-  }
-  DirectSegment segment;
-  if (!segment.ready()) {
-    state.SkipWithError("cannot open the named objects");
-    return;
-  }
-  std::string narrow;
+void RunFloorRead(benchmark::State& state, const FloorRead& c) {
+  FloorSegment floor;
   WideText wide;
-  if (!segment.Read(c.offset, c.width, narrow, wide) || wide != c.answer) {
-    state.SkipWithError("the direct read gives a wrong answer");
+  if (!floor.ready() || !floor.WriteText(c.lock, c.offset, c.width, c.value) ||
+      !floor.Read(c.lock, c.offset, c.width, wide) || wide != c.answer) {
+    state.SkipWithError("the floor's objects cannot be had, or its read gives a wrong answer");
     return;
   }
-  MeasureCalls(state, true, [&] { return segment.Read(c.offset, c.width, narrow, wide); });
+  MeasureCalls(state, true, [&] { return floor.Read(c.lock, c.offset, c.width, wide); });
 }
 
-// A setter's store of the same field, done directly.
-struct FloorWriteCase {
+// A setter's store of the same field, done by the floor.
+struct FloorWrite {
   const char* name;
-  bool (*write)(DirectSegment& segment);
+  bool (*write)(FloorSegment& floor);
 };
 
 }  // namespace
 
-void RegisterFloorWriteBenchmarks(const BenchOptions& options) {
+void RegisterFloorBenchmarks(const BenchOptions& options) {
   static const std::string user_state = LongestUserState();
-  static const FloorWriteCase cases[] = {
+  static const FloorRead reads[] = {
+      {names::kFloorGetVer, FloorLock::kTryFirst, kVersionField, kTextWidth, kVersion,
+       Widened(kVersion)},
+      {names::kFloorAscii, FloorLock::kTryFirst, kDns1Field, kTextWidth, kAsciiDns,
+       Widened(kAsciiDns)},
+      {names::kTimedFloorAscii, FloorLock::kTimed, kDns1Field, kTextWidth, kAsciiDns,
+       Widened(kAsciiDns)},
+      {names::kFloorGb18030, FloorLock::kTryFirst, kDns1Field, kTextWidth, kGb18030Dns,
+       kGb18030DnsWide},
+      {names::kFloorUserState, FloorLock::kTryFirst, kUserStateField,
+       sizeof SharedSegment::userState, user_state, Widened(user_state)},
+  };
+  for (const FloorRead& c : reads) {
+    RegisterCallBenchmark(c.name, options,
+                          [&c](benchmark::State& state) { RunFloorRead(state, c); });
+  }
+
+  static const FloorWrite writes[] = {
       {names::kFloorSetVer,
-       [](DirectSegment& s) {
-         return s.WriteText(offsetof(SharedSegment, version), sizeof SharedSegment::version,
-                            kVersion);
+       [](FloorSegment& f) {
+         return f.WriteText(FloorLock::kTryFirst, kVersionField, kTextWidth, kVersion);
+       }},
+      {names::kFloorSetVerJournal,
+       [](FloorSegment& f) {
+         return f.WriteText(FloorLock::kTryFirst, kVersionField, kTextWidth, kVersion, true);
        }},
       {names::kFloorSetUserState,
-       [](DirectSegment& s) {
-         return s.WriteText(offsetof(SharedSegment, userState),
+       [](FloorSegment& f) {
+         return f.WriteText(FloorLock::kTryFirst, kUserStateField,
                             sizeof SharedSegment::userState, user_state);
        }},
       {names::kFloorSetOpenChargeSong,
-       [](DirectSegment& s) { return s.WriteSwitch(offsetof(SharedSegment, chargeSongSet), '1'); }},
+       [](FloorSegment& f) {
+         return f.WriteSwitch(FloorLock::kTryFirst, offsetof(SharedSegment, chargeSongSet), '1');
+       }},
       {names::kFloorSetConfig,
-       [](DirectSegment& s) {
-         return s.WriteText(offsetof(SharedSegment, searchServerDns1),
-                            sizeof SharedSegment::searchServerDns1, kAsciiDns);
+       [](FloorSegment& f) {
+         return f.WriteText(FloorLock::kTryFirst, kDns1Field, kTextWidth, kAsciiDns);
        }},
   };
-  for (const FloorWriteCase& c : cases) {
+  for (const FloorWrite& c : writes) {
     RegisterCallBenchmark(c.name, options, [&c](benchmark::State& state) {
-      DirectSegment segment;
-      if (!segment.ready()) {
-        state.SkipWithError("cannot open the named objects");
+      FloorSegment floor;
+      if (!floor.ready()) {
+        state.SkipWithError("the floor's objects cannot be had");
         return;
       }
-      MeasureCalls(state, true, [&] { return c.write(segment); });
+      MeasureCalls(state, true, [&] { return c.write(floor); });
     });
-  }
-}
-
-void RegisterFloorBenchmarks(const BenchOptions& options) {
-  static const std::string user_state = LongestUserState();
-  static const FloorCase cases[] = {
-      {names::kFloorGetVer, [] { return SetVer(kVersion); },
-       offsetof(SharedSegment, version), sizeof SharedSegment::version,
-       Widened(kVersion)},
-      {names::kFloorAscii, [] { return SetConfig(kDnsSection, kDnsKey, kAsciiDns); },
-       offsetof(SharedSegment, searchServerDns1),
-       sizeof SharedSegment::searchServerDns1, Widened(kAsciiDns)},
-      {names::kFloorGb18030,
-       [] { return SetConfig(kDnsSection, kDnsKey, kGb18030Dns); },
-       offsetof(SharedSegment, searchServerDns1),
-       sizeof SharedSegment::searchServerDns1, kGb18030DnsWide},
-      {names::kFloorUserState, [] { return SetUserState(user_state); },
-       offsetof(SharedSegment, userState), sizeof SharedSegment::userState,
-       Widened(user_state)},
-  };
-  for (const FloorCase& c : cases) {
-    RegisterCallBenchmark(c.name, options,
-                          [&c](benchmark::State& state) { RunFloor(state, c); });
   }
 }
 

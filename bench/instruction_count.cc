@@ -4,6 +4,8 @@
 // goes and compares the library with the floor when timings are noisy.
 //
 //   vve_instructions CASE N     CASE as listed by vve_instructions --list
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +13,9 @@
 #include <string>
 
 #include "VuVezodEduVer.h"
+#include "VuVezodEduVer_c.h"
 #include "bench_values.h"
-#include "direct_segment.h"
+#include "floor_segment.h"
 #include "live_segment.h"
 #include "segment/shared_segment.h"
 
@@ -36,10 +39,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "InitShareMem or publishing failed\n");
     return 1;
   }
-  vb::DirectSegment floor;
+  vb::FloorSegment floor;
+  constexpr vb::FloorLock kLock = vb::FloorLock::kTryFirst;
   const std::string user_state = vb::LongestUserState();
   WideText answer;
-  std::string narrow;
+  std::uint16_t c_answer[VVE_ANSWER_MAX];
+  std::size_t c_length = 0;
+  const auto* c_command = reinterpret_cast<const std::uint16_t*>(vb::kGetConfigDns1.data());
   constexpr std::size_t kDns1 = offsetof(SharedSegment, searchServerDns1);
   constexpr std::size_t kVersion = offsetof(SharedSegment, version);
   constexpr std::size_t kUserState = offsetof(SharedSegment, userState);
@@ -47,25 +53,34 @@ int main(int argc, char** argv) {
   const Case cases[] = {
       {"GetConfig", [&] { return VuVezodEduVer::GetDataByCmd(vb::kGetConfigDns1, answer) == 1; }},
       {"GetVer", [&] { return VuVezodEduVer::GetDataByCmd(vb::kGetVer, answer) == 1; }},
+      {"C/GetConfig",
+       [&] {
+         return vve_get_data_by_cmd(c_command, vb::kGetConfigDns1.size(), c_answer,
+                                    VVE_ANSWER_MAX, &c_length) == 1;
+       }},
       {"SetVer", [&] { return VuVezodEduVer::SetVer(vb::kVersion) == 1; }},
       {"SetUserState", [&] { return VuVezodEduVer::SetUserState(user_state) == 1; }},
       {"SetOpenChargeSong", [&] { return VuVezodEduVer::SetOpenChargeSong(1) == 1; }},
       {"SetConfig",
        [&] { return VuVezodEduVer::SetConfig(vb::kDnsSection, vb::kDnsKey, vb::kAsciiDns) == 1; }},
-      {"floor/GetConfig", [&] { return floor.Read(kDns1, kWidth, narrow, answer); }},
-      {"floor/GetVer", [&] { return floor.Read(kVersion, kWidth, narrow, answer); }},
-      {"floor/SetVer", [&] { return floor.WriteText(kVersion, kWidth, vb::kVersion); }},
+      {"floor/GetConfig", [&] { return floor.Read(kLock, kDns1, kWidth, answer); }},
+      {"floor/GetVer", [&] { return floor.Read(kLock, kVersion, kWidth, answer); }},
+      {"floor/SetVer", [&] { return floor.WriteText(kLock, kVersion, kWidth, vb::kVersion); }},
       {"floor/SetUserState",
-       [&] { return floor.WriteText(kUserState, sizeof SharedSegment::userState, user_state); }},
+       [&] {
+         return floor.WriteText(kLock, kUserState, sizeof SharedSegment::userState, user_state);
+       }},
       {"floor/SetOpenChargeSong",
-       [&] { return floor.WriteSwitch(offsetof(SharedSegment, chargeSongSet), '1'); }},
-      {"floor/SetConfig", [&] { return floor.WriteText(kDns1, kWidth, vb::kAsciiDns); }},
+       [&] { return floor.WriteSwitch(kLock, offsetof(SharedSegment, chargeSongSet), '1'); }},
+      {"floor/SetConfig", [&] { return floor.WriteText(kLock, kDns1, kWidth, vb::kAsciiDns); }},
   };
   if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
     for (const Case& c : cases) std::printf("%s\n", c.name);
     return 0;
   }
-  if (argc != 3 || !floor.ready()) {
+  if (argc != 3 || !floor.ready() ||
+      !floor.WriteText(kLock, kDns1, kWidth, vb::kAsciiDns) ||
+      !floor.WriteText(kLock, kVersion, kWidth, vb::kVersion)) {
     std::fprintf(stderr, "usage: %s CASE N | --list\n", argv[0]);
     return 2;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "VuVezodEduVer.h"
+#include "VuVezodEduVer_c.h"
 #include "bench_values.h"
 #include "benchmark_names.h"
 #include "call_benchmark.h"
@@ -36,6 +37,22 @@ void RunCommand(benchmark::State& state, const CommandCase& c) {
   MeasureCalls(state, c.code, [&] { return GetDataByCmd(c.command, answer); });
 }
 
+// The C interface's query, into a buffer on the caller's stack.
+void RunCQuery(benchmark::State& state) {
+  std::uint16_t answer[VVE_ANSWER_MAX];
+  std::size_t length = 0;
+  const auto* command = reinterpret_cast<const std::uint16_t*>(kGetConfigDns1.data());
+  const auto call = [&] {
+    return vve_get_data_by_cmd(command, kGetConfigDns1.size(), answer, VVE_ANSWER_MAX, &length);
+  };
+  if (SetConfig(kDnsSection, kDnsKey, kAsciiDns) != 1 || call() != 1 ||
+      WideText(answer, answer + length) != Widened(kAsciiDns)) {
+    state.SkipWithError("the C query gives a wrong answer");
+    return;
+  }
+  MeasureCalls(state, 1u, call);
+}
+
 struct SetterCase {
   const char* name;
   int (*call)();
@@ -62,6 +79,7 @@ void RegisterLibraryBenchmarks(const BenchOptions& options) {
     RegisterCallBenchmark(c.name, options,
                           [&c](benchmark::State& state) { RunCommand(state, c); });
   }
+  RegisterCallBenchmark(names::kCGetConfigAscii, options, RunCQuery);
 
   static const SetterCase setters[] = {
       {names::kSetVer, [] { return SetVer(kVersion); }},

@@ -6,6 +6,7 @@
 #include <boost/interprocess/sync/named_mutex.hpp>
 #include <boost/interprocess/sync/scoped_lock.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -54,13 +55,21 @@ class BoostPeer {
     return true;
   }
 
-  // Copies the DNS field under the lock and widens it to UTF-16.
+  // Copies the DNS field under the lock into a buffer on the stack, as the
+  // library does, and widens it to UTF-16 after the lock.
   bool Read(WideText& out) {
-    bip::scoped_lock<bip::named_mutex> lock(*mutex_, Deadline());
-    if (!lock) return false;
-    const char* field = Segment().searchServerDns1;
-    const std::string narrow(field, strnlen(field, sizeof Segment().searchServerDns1));
-    out.assign(narrow.begin(), narrow.end());
+    char narrow[sizeof(SharedSegment::searchServerDns1)];
+    std::size_t size = 0;
+    {
+      bip::scoped_lock<bip::named_mutex> lock(*mutex_, Deadline());
+      if (!lock) return false;
+      const char* field = Segment().searchServerDns1;
+      size = strnlen(field, sizeof narrow - 1);
+      std::memcpy(narrow, field, size);
+    }
+    if (out.size() < size) out.resize(size);
+    std::copy(narrow, narrow + size, out.data());
+    out.resize(size);
     return true;
   }
 

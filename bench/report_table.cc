@@ -38,7 +38,7 @@ const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 void PrintCalls(const BenchOptions& options, const CallFigures& calls, std::ostream& out) {
   out << (options.repetitions > 1
-              ? Format("Calls in one process (fastest of %d runs of at least %.2f s each)\n",
+              ? Format("Calls in one process (median of %d interleaved runs of at least %.2f s each)\n",
                        options.repetitions, options.min_seconds_per_run)
               : Format("Calls in one process (one run of at least %.2f s each)\n",
                        options.min_seconds_per_run));
@@ -62,16 +62,21 @@ void PrintRatios(const CallFigures& calls, std::ostream& out) {
   static const Row kRows[] = {
       {"GetVer / floor", names::kGetVer, names::kFloorGetVer},
       {"GetConfig ascii / floor", names::kGetConfigAscii, names::kFloorAscii},
+      {"GetConfig ascii / timed floor", names::kGetConfigAscii, names::kTimedFloorAscii},
+      {"timed floor / floor", names::kTimedFloorAscii, names::kFloorAscii},
       {"GetConfig gb18030 / floor", names::kGetConfigGb18030, names::kFloorGb18030},
       {"UserState 1023 B / floor", names::kUserState, names::kFloorUserState},
+      {"C GetConfig / C++ GetConfig", names::kCGetConfigAscii, names::kGetConfigAscii},
       {"GetConfig ascii / Boost peer read", names::kGetConfigAscii, names::kPeerRead},
+      {"floor ascii / Boost peer read", names::kFloorAscii, names::kPeerRead},
       {"SetVer / floor write", names::kSetVer, names::kFloorSetVer},
+      {"SetVer / floor write + journal", names::kSetVer, names::kFloorSetVerJournal},
+      {"floor write + journal / floor write", names::kFloorSetVerJournal, names::kFloorSetVer},
       {"SetUserState 1023 B / floor write", names::kSetUserState, names::kFloorSetUserState},
       {"SetOpenChargeSong / floor write", names::kSetOpenChargeSong,
        names::kFloorSetOpenChargeSong},
       {"SetConfig / floor write", names::kSetConfig, names::kFloorSetConfig},
       {"SetConfig / Boost peer publish", names::kSetConfig, names::kPeerPublish},
-      {"floor ascii / Boost peer read", names::kFloorAscii, names::kPeerRead},
   };
   out << "\nRatios of time per call\n";
   for (const Row& row : kRows) {
@@ -148,7 +153,7 @@ void PrintGrowth(const MemoryGrowth& g, std::ostream& out) {
 void Goal(std::ostream& out, const char* label, std::optional<double> figure, const char* bound,
           bool met) {
   if (!figure) {
-    out << Format("  %-48s %9s\n", label, "n/a");
+    out << Format("  %-48s %9s  (%s)  NOT MET: no figure\n", label, "n/a", bound);
     return;
   }
   out << Format("  %-48s %8.2fx  (%s)  %s\n", label, *figure, bound, Verdict(met));
@@ -161,24 +166,24 @@ void RatioGoal(std::ostream& out, const CallFigures& calls, const char* label, c
 }
 
 void PrintGoals(const RunFigures& f, std::ostream& out) {
-  out << "\nGoals\n";
+  out << "\nGoals (the floor takes the lock try-first; the timed floor reads the clock first)\n";
   RatioGoal(out, f.calls, "GetConfig ascii / floor", names::kGetConfigAscii, names::kFloorAscii,
-            1.5);
-  if (!f.peer_built) {
-    out << Format("  %-48s skipped: Boost headers absent (apt-get install libboost-dev)\n",
-                  "GetConfig ascii / Boost peer read");
-  } else {
-    RatioGoal(out, f.calls, "GetConfig ascii / Boost peer read", names::kGetConfigAscii,
-              names::kPeerRead, 0.75);
-  }
-  RatioGoal(out, f.calls, "GetVer / floor", names::kGetVer, names::kFloorGetVer, 1.3);
-  RatioGoal(out, f.calls, "SetVer / floor write", names::kSetVer, names::kFloorSetVer, 1.3);
-  RatioGoal(out, f.calls, "SetUserState / floor write", names::kSetUserState,
-            names::kFloorSetUserState, 1.3);
-  RatioGoal(out, f.calls, "SetOpenChargeSong / floor write", names::kSetOpenChargeSong,
-            names::kFloorSetOpenChargeSong, 1.3);
-  RatioGoal(out, f.calls, "SetConfig / floor write", names::kSetConfig, names::kFloorSetConfig,
             1.3);
+  RatioGoal(out, f.calls, "GetConfig ascii / timed floor", names::kGetConfigAscii,
+            names::kTimedFloorAscii, 1.0);
+  RatioGoal(out, f.calls, "GetVer / floor", names::kGetVer, names::kFloorGetVer, 1.2);
+  RatioGoal(out, f.calls, "SetVer (journal in) / floor write", names::kSetVer,
+            names::kFloorSetVer, 1.2);
+  RatioGoal(out, f.calls, "SetUserState (journal in) / floor write", names::kSetUserState,
+            names::kFloorSetUserState, 1.2);
+  RatioGoal(out, f.calls, "SetOpenChargeSong (journal in) / floor write",
+            names::kSetOpenChargeSong, names::kFloorSetOpenChargeSong, 1.2);
+  RatioGoal(out, f.calls, "SetConfig (journal in) / floor write", names::kSetConfig,
+            names::kFloorSetConfig, 1.2);
+  RatioGoal(out, f.calls, "C GetConfig / C++ GetConfig", names::kCGetConfigAscii,
+            names::kGetConfigAscii, 1.05);
+  out << Format("  %-48s %9s  (<= 1.05x)  NOT MET: vve_query_utf8 is not in this build\n",
+                "UTF-8 GetConfig / C++ GetConfig", "n/a");
 
   const ContentionResult* library8 = FindRun(f.contention, false, 8);
   const ContentionResult* floor8 = FindRun(f.contention, true, 8);
@@ -186,7 +191,7 @@ void PrintGoals(const RunFigures& f, std::ostream& out) {
       library8 && floor8 && floor8->calls_per_second > 0
           ? std::optional<double>(library8->calls_per_second / floor8->calls_per_second)
           : std::nullopt;
-  Goal(out, "8 processes: library calls/s / floor's", share, ">= 0.80x", share && *share >= 0.8);
+  Goal(out, "8 processes: library calls/s / floor's", share, ">= 0.90x", share && *share >= 0.9);
   if (library8 == nullptr) {
     out << Format("  %-48s %9s\n", "8 processes: timed-out calls", "n/a");
   } else {

@@ -3,6 +3,8 @@
 # lacks. As root it installs; otherwise it lists what is missing and fails.
 #
 #   scripts/install-deps.sh demo      building and running vvctl and the demo
+#   scripts/install-deps.sh package   scripts/package.sh: both DLLs, the Debian
+#                                     packages, the wheel, the source tarball
 #   scripts/install-deps.sh test [--no-wine] [--no-sanitizers] [--no-fuzz]
 #                                     every phase of scripts/test.sh, less the
 #                                     phases left out
@@ -20,6 +22,8 @@ demo_packages=(cmake g++ make pkg-config)
 # package's installation and tests.
 native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev python3
                       util-linux strace valgrind
+                      # the ABI check (abidiff) and the Debian packages' tools
+                      abigail-tools dpkg-dev
                       # the Python package: pip into a venv, offline, and pytest
                       python3-venv python3-pip python3-setuptools python3-wheel python3-pytest
                       # the C# binding, compiled and run with Mono
@@ -35,18 +39,25 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # MSVC-ABI test program.
 wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld)
 
+# The release artifacts (scripts/package.sh): the cross compilers and
+# llvm-dlltool for the DLLs, dpkg-deb's companions, the wheel's builder, git
+# for the source tarball and the build number.
+package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm dpkg-dev git
+                  python3 python3-pip python3-setuptools python3-wheel)
+
 usage() {
-  echo "usage: $0 [--list] demo | test [--no-wine] [--no-sanitizers] [--no-fuzz]" >&2
+  echo "usage: $0 [--list] demo | package | test [--no-wine] [--no-sanitizers] [--no-fuzz]" >&2
   exit 2
 }
 
 list=0
 if [[ ${1:-} == --list ]]; then list=1; shift; fi
 profile=${1:-}
-[[ $profile == demo || $profile == test ]] || usage
+[[ $profile == demo || $profile == package || $profile == test ]] || usage
 shift
 
 packages=("${demo_packages[@]}")
+[[ $profile != package ]] || packages+=("${package_packages[@]}")
 if [[ $profile == test ]]; then
   wine=1 sanitizers=1 fuzz=1
   for arg in "$@"; do

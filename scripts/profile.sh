@@ -39,11 +39,28 @@ for name in $("${run[@]}" "$program" --list); do
   per_call[$name]=$(( (two - one) / n ))
 done
 
-printf '\nInstructions per call (callgrind, %d calls)\n' "$n"
-printf '  %-20s %10s %10s %8s %8s\n' call library floor ratio goal
-for name in GetConfig:1.50 GetVer:1.30 SetVer:1.30 SetUserState:1.30 SetOpenChargeSong:1.30 SetConfig:1.30; do
+# The goals of the command path, with the same bounds as scripts/bench.sh
+# gives the time ratios (the floor takes its lock try-first), and the
+# instruction budgets. Valgrind does not count the clock's vDSO read, so
+# counts say nothing of the timed lock: bench.sh's timed floor does.
+verdict() { if awk -v x="$1" -v b="$2" -v op="$3" \
+    'BEGIN { exit !(op == "<=" ? x <= b : x >= b) }'; then echo met; else echo "NOT MET"; fi; }
+
+printf '\nInstructions per call (callgrind, %d calls, clock reads not counted)\n' "$n"
+printf '  %-20s %10s %10s %8s %10s  %s\n' call library floor ratio goal verdict
+for name in GetConfig:1.30 GetVer:1.20 SetVer:1.20 SetUserState:1.20 SetOpenChargeSong:1.20 \
+    SetConfig:1.20; do
   call=${name%%:*} goal=${name##*:}
   lib=${per_call[$call]} flo=${per_call[floor/$call]}
-  awk -v c="$call" -v l="$lib" -v f="$flo" -v g="$goal" \
-    'BEGIN { printf "  %-20s %10d %10d %7.2fx %7sx\n", c, l, f, l / f, g }' 
+  ratio=$(awk -v l="$lib" -v f="$flo" 'BEGIN { printf "%.2f", l / f }')
+  printf '  %-20s %10d %10d %7sx %9sx  %s\n' "$call" "$lib" "$flo" "$ratio" "<= $goal" \
+    "$(verdict "$ratio" "$goal" "<=")"
 done
+
+printf '\nGoals (instructions)\n'
+budget() {
+  printf '  %-34s %8d  (%s)  %s\n' "$1" "$2" "$3 $4" "$(verdict "$2" "$4" "$3")"
+}
+budget "GetConfig" "${per_call[GetConfig]}" "<=" 550
+budget "SetConfig (journal in)" "${per_call[SetConfig]}" "<=" 400
+budget "C GetConfig - C++ GetConfig" $(( per_call[C/GetConfig] - per_call[GetConfig] )) "<=" 40

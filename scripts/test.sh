@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native suite, the suite under
 # AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer, short
-# fuzzing runs, and the suites of the 32-bit and 64-bit Windows DLLs under
-# Wine. Natively each test that uses the named objects has an object
+# fuzzing runs, the suites of the 32-bit and 64-bit Windows DLLs under
+# Wine, and the release artifacts made from those trees and inspected
+# (scripts/package.sh, tests/package/check_packages.sh). Natively each test that uses the named objects has an object
 # directory of its own (VUVEZODEDUVER_OBJECT_DIR), so every test runs, in
 # parallel; Wine runs in a prefix of its own under build/.
 #
@@ -121,8 +122,18 @@ if (( wine )); then
   # After the 32-bit build: its programs run in this 64-bit prefix too, for
   # the tests across word sizes and the install tree of both DLLs.
   wine_phase "Windows 64-bit DLL (mingw-w64 x86-64) under Wine" mingw64 build/mingw64 win64
+  # The release artifacts from the trees built above, inspected once.
+  phase "packages (scripts/package.sh) and their inspection"
+  if scripts/package.sh --mingw build/mingw --mingw64 build/mingw64 --out build/dist &&
+     tests/package/check_packages.sh build/dist . build/mingw64/wine-prefix build/package-check; then
+    passed=$((passed + 1))
+  else
+    failed_phases+=("packages")
+    failed=$((failed + 1))
+  fi
 else
   left_out "Windows DLLs"
+  left_out "packages"
 fi
 
 echo

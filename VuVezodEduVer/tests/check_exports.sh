@@ -2,13 +2,17 @@
 # Checks that a built library exports exactly the seven C++ functions of
 # VuVezodEduVer.h and the C functions listed in VuVezodEduVer.def, the C ones
 # undecorated, and nothing else; a DLL exports each under the ordinal that
-# the .def pins:
+# the .def pins, and a shared library under its version node:
 #   check_exports.sh so|dll FILE DEF [OBJDUMP]
 set -euo pipefail
 kind=$1 file=$2 def=$3 objdump=${4:-objdump}
 case "$kind" in
   so)
-    names=$(nm -D --defined-only "$file" | awk '$2 ~ /^[TtWw]$/ { print $3 }')
+    # Each function bound to the library's version node (name@@NODE).
+    versioned=$(nm -D --defined-only "$file" | awk '$2 ~ /^[TtWw]$/ { print $3 }')
+    unversioned=$(grep -v '@@VUVEZODEDUVER_[0-9.]*$' <<<"$versioned" || true)
+    [ -z "$unversioned" ] || { echo "exports without a version node: $unversioned"; exit 1; }
+    names=$(sed 's/@@.*//' <<<"$versioned")
     other=$(nm -D --defined-only "$file" | awk '$2 !~ /^[TtWw]$/ && $2 != "A"')
     ;;
   dll)

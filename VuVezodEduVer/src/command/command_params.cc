@@ -1,6 +1,7 @@
 #include "command/command_params.h"
 
 #include "command/param_items.h"
+#include "common/text_helpers.h"
 
 namespace VuVezodEduVer {
 
@@ -10,9 +11,9 @@ namespace VuVezodEduVer {
   static constexpr WideView kKey = VVE_WIDE("key");
   CommandParams params;
   ForEachParam(text, [&params](WideView name, WideView value) {
-    if (name == kSection) {
+    if (SameText(name, kSection)) {
       params.section = value;
-    } else if (name == kKey) {
+    } else if (SameText(name, kKey)) {
       params.key = value;
     }
   });

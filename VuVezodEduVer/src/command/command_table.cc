@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/text_helpers.h"
+
 namespace VuVezodEduVer {
 
 namespace {
@@ -62,7 +64,7 @@ const CommandEntry* FindCommand(WideView name) {
   const std::size_t end = kByLength.first[name.size() + 1];
   for (std::size_t i = kByLength.first[name.size()]; i != end; ++i) {
     const CommandEntry* entry = kByLength.entries[i];
-    if (std::equal(name.begin(), name.end(), entry->name)) return entry;
+    if (SameText(name, WideView(entry->name, name.size()))) return entry;
   }
   return nullptr;
 }

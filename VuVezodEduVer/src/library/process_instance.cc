@@ -8,8 +8,7 @@ namespace {
 
 void ForgetInForkedChild();
 
-// Never destroyed: threads still calling while the process exits meet it
-// whole.
+// Not destroyed at the process's exit: threads still calling meet it whole.
 Instance& MakeProcessInstance() {
   auto* instance = new Instance(platform::NativePlatform());
   instance->platform.OnForkChild(&ForgetInForkedChild);
@@ -23,5 +22,7 @@ void ForgetInForkedChild() { ForgetInForkedChild(process_instance); }
 }  // namespace
 
 Instance& ProcessInstance() { return process_instance; }
+
+void ReleaseProcessInstance() { delete &process_instance; }
 
 }  // namespace VuVezodEduVer

@@ -1,7 +1,7 @@
 // The one instance of the library in a process, over the native platform,
 // shared by the C++ exports and the C interface. Built by static
-// initialisation when the library loads and never destroyed, so that calls
-// racing the process's exit meet it whole; it never releases the shared
+// initialisation when the library loads and not destroyed at the process's
+// exit, so that calls racing it meet it whole; it never releases the shared
 // objects on unload. In the child of fork it holds nothing.
 #ifndef VUVEZODEDUVER_LIBRARY_PROCESS_INSTANCE_H_
 #define VUVEZODEDUVER_LIBRARY_PROCESS_INSTANCE_H_
@@ -11,6 +11,12 @@
 namespace VuVezodEduVer {
 
 Instance& ProcessInstance();
+
+// Frees the instance when the DLL is unloaded by FreeLibrary, so that
+// loading and unloading again and again keeps no memory; the caller has
+// given the shared objects back (vve_exit_share_mem) and no call is in
+// flight. Never at the process's exit, where other threads may be inside.
+void ReleaseProcessInstance();
 
 }  // namespace VuVezodEduVer
 

@@ -38,6 +38,9 @@ NtQuerySectionFunction LoadNtQuerySection() {
       reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQuerySection")));
 }
 
+// Loaded with the DLL; calls come only once every initialiser has run.
+const NtQuerySectionFunction g_query_section = LoadNtQuerySection();
+
 // The outcome of creating the named object `name` of `kind`; the one place
 // where this file turns the error of a named object into a Failure.
 OpenResult Opened(HANDLE handle, const char* kind, const WideChar* name) {
@@ -166,8 +169,8 @@ class Win32Platform final : public Platform {
   // view's region, which misses only a shortfall hidden by page rounding.
   ULONGLONG ObjectSize(HANDLE mapping, const void* view) const {
     SectionBasicInformation section;
-    if (query_section_ != nullptr &&
-        query_section_(mapping, kSectionBasicInformation, &section, sizeof section,
+    if (g_query_section != nullptr &&
+        g_query_section(mapping, kSectionBasicInformation, &section, sizeof section,
                        nullptr) >= 0) {
       return static_cast<ULONGLONG>(section.size.QuadPart);
     }
@@ -175,16 +178,21 @@ class Win32Platform final : public Platform {
     if (VirtualQuery(view, &region, sizeof region) == 0) return 0;
     return region.RegionSize;
   }
-
-  const NtQuerySectionFunction query_section_ = LoadNtQuerySection();
 };
+
+// The platform, built by constant initialisation (before any initialiser
+// that asks for it, and with no lock: a function's static would take a
+// runtime semaphore that no unload gives back) and never destroyed, so that
+// handles and views stay valid until the process ends.
+union NativeStorage {
+  constexpr NativeStorage() : platform() {}
+  ~NativeStorage() {}
+  Win32Platform platform;
+};
+constinit NativeStorage g_native;
 
 }  // namespace
 
-Platform& NativePlatform() {
-  // Never destroyed: handles and views stay valid until the process ends.
-  static Platform* const platform = new Win32Platform();
-  return *platform;
-}
+Platform& NativePlatform() { return g_native.platform; }
 
 }  // namespace VuVezodEduVer::platform

@@ -109,6 +109,44 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(kGb18030Only)),
     [](const auto& info) { return std::string(std::get<1>(info.param).name); });
 
+// The UTF-8 decoding (for the UTF-8 query) is the UTF-16 one, encoded, and
+// fits the room that Utf8Room gives.
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+struct Utf8Row {
+  const char* name;
+  int code_page;
+  std::string narrow;
+  std::string utf8;
+};
+
+class Utf8DecodeTest : public ::testing::TestWithParam<Utf8Row> {};
+
+TEST_P(Utf8DecodeTest, EncodesTheDecoding) {
+  platform::FaultPlatform fake;
+  const Utf8Row& row = GetParam();
+  if (!fake.ProbeCodePage(row.code_page).offered) GTEST_SKIP() << "code page not offered";
+  std::string out(Utf8Room(row.narrow.size()) + 1, '#');
+  const std::size_t size = DecodeTextToUtf8(fake, row.narrow, row.code_page, out.data());
+  EXPECT_EQ(out.substr(0, size), row.utf8);
+  EXPECT_LE(size, Utf8Room(row.narrow.size()));
+  EXPECT_EQ(out.back(), '#');
+}
+
+const Utf8Row kUtf8Rows[] = {
+    {"Ascii", kCodePageGbk, "GetVer 1.0", "GetVer 1.0"},
+    {"TwoByte", kCodePageGbk, "\xC4\xE3\xBA\xC3", "\xE4\xBD\xA0\xE5\xA5\xBD"},
+    {"Longest", kCodePageGbk, Repeated("\xC4\xE3", 511) + "a", Repeated("\xE4\xBD\xA0", 511) + "a"},
+    {"SurrogatePair", kCodePageGb18030, "x\x94\x39\xFC\x36y", "x\xF0\x9F\x98\x80y"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Utf8DecodeTest, ::testing::ValuesIn(kUtf8Rows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 #if !defined(_WIN32)
 // The rule of the POSIX decoding (Windows puts its conversion's own
 // substitutes): a sequence that cannot be completed into a character yields

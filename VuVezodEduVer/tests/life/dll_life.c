@@ -1,0 +1,366 @@
+/* The DLL at the edges of its life, in a host that loads it as a plug-in
+ * host does (LoadLibraryW, GetProcAddress, FreeLibrary):
+ *   dll_life cycles N         N rounds of load, attach, publish, read, leave,
+ *                             unload, beside two other processes calling all
+ *                             along; the module is gone after each
+ *                             FreeLibrary, and handles, TLS slots and private
+ *                             memory do not grow
+ *   dll_life worker-after-free
+ *                             a thread makes one call; the host leaves and
+ *                             unloads; then the thread ends: nothing hangs
+ *                             and the module is gone
+ *   dll_life many-threads N   N threads each make one call and end; then the
+ *                             host leaves and unloads
+ *   dll_life exit-during-call ROUNDS
+ *                             ROUNDS processes each end with ExitProcess
+ *                             while another thread is inside calls: each
+ *                             ends with ExitProcess's status
+ * Exit status 0 when every check holds; each failure prints a FAILED line. */
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+/* After windows.h, which it needs. */
+#include <psapi.h>
+
+#include "VuVezodEduVer_c.h"
+
+#define LIBRARY_NAME L"VuVezodEduVer.dll"
+
+/* The rounds before the first measure: what a first load sets up for good
+ * (the loader's and the C runtime's own tables) is not growth. */
+#define WARM_UP_CYCLES 20
+/* Private memory that a round may leave beyond what the statically linked
+ * C++ runtime keeps of each load by itself (measured with runtime_only.dll,
+ * about 4 KB a round under Wine): the heap's pages that the runtime's kept
+ * blocks leave partly used (about 200 bytes a round under Wine). The
+ * library's own state kept at each unload would be some 1.2 KB a round. */
+#define MEMORY_SLACK_PER_ROUND 512
+/* The bound after which a wait that should end at once is declared hung. */
+#define HANG_MS 60000
+
+struct calls {
+  HMODULE module;
+  int(VVE_CALL* init_share_mem)(void);
+  void(VVE_CALL* exit_share_mem)(void);
+  int(VVE_CALL* set_ver)(const char*, size_t);
+  uint32_t(VVE_CALL* get_data_by_cmd)(const uint16_t*, size_t, uint16_t*, size_t, size_t*);
+};
+
+static int failures = 0;
+
+static void failed(const char* what, long detail) {
+  printf("FAILED: %s (%ld)\n", what, detail);
+  fflush(stdout);
+  ++failures;
+}
+
+/* void (*)(void) converts to and from every function pointer type without a
+ * warning; each is cast back to its own signature. */
+typedef void (*any_function)(void);
+
+static any_function find(HMODULE module, const char* name) {
+  any_function f = (any_function)GetProcAddress(module, name);
+  if (f == NULL) failed(name, 0);
+  return f;
+}
+
+static int load(struct calls* vve) {
+  vve->module = LoadLibraryW(LIBRARY_NAME);
+  if (vve->module == NULL) {
+    failed("LoadLibraryW", (long)GetLastError());
+    return 0;
+  }
+  vve->init_share_mem = (int(VVE_CALL*)(void))find(vve->module, "vve_init_share_mem");
+  vve->exit_share_mem = (void(VVE_CALL*)(void))find(vve->module, "vve_exit_share_mem");
+  vve->set_ver = (int(VVE_CALL*)(const char*, size_t))find(vve->module, "vve_set_ver");
+  vve->get_data_by_cmd = (uint32_t(VVE_CALL*)(const uint16_t*, size_t, uint16_t*, size_t,
+                                              size_t*))find(vve->module, "vve_get_data_by_cmd");
+  return vve->init_share_mem != NULL && vve->exit_share_mem != NULL && vve->set_ver != NULL &&
+         vve->get_data_by_cmd != NULL;
+}
+
+/* One command: GetVer, answered (1) with some text. */
+static int read_version(const struct calls* vve) {
+  static const uint16_t command[] = {'G', 'e', 't', 'V', 'e', 'r'};
+  uint16_t answer[VVE_ANSWER_MAX];
+  size_t length = 0;
+  return vve->get_data_by_cmd(command, 6, answer, VVE_ANSWER_MAX, &length) == 1;
+}
+
+/* Leaves, unloads, and checks that the module is gone from the process. */
+static void unload(struct calls* vve, const char* when, long round) {
+  vve->exit_share_mem();
+  if (!FreeLibrary(vve->module)) failed("FreeLibrary", (long)GetLastError());
+  if (GetModuleHandleW(LIBRARY_NAME) != NULL) failed(when, round);
+}
+
+/* Waits for a handle that should be signalled soon; a wait past HANG_MS is a
+ * hang, and the process ends at once (ExitProcess might need a lock that the
+ * hung thread holds). */
+static void wait_or_hang(HANDLE handle, const char* what) {
+  if (WaitForSingleObject(handle, HANG_MS) != WAIT_OBJECT_0) {
+    printf("FAILED: %s: still waiting after %d ms\n", what, HANG_MS);
+    fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 3);
+  }
+}
+
+/* Starts this program again with `arguments`; the child inherits `inherit`. */
+static HANDLE start_self(const char* arguments, HANDLE inherit) {
+  char path[MAX_PATH], line[2 * MAX_PATH];
+  STARTUPINFOA startup;
+  PROCESS_INFORMATION process;
+  GetModuleFileNameA(NULL, path, MAX_PATH);
+  snprintf(line, sizeof line, "\"%s\" %s", path, arguments);
+  memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(path, line, NULL, NULL, inherit != NULL, 0, NULL, NULL, &startup,
+                      &process)) {
+    failed("CreateProcessA", (long)GetLastError());
+    return NULL;
+  }
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+static DWORD exit_code_of(HANDLE process, const char* what) {
+  DWORD code = 1;
+  wait_or_hang(process, what);
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  return code;
+}
+
+/* A process beside the host: publishes and reads until `stop` is set. */
+static int busy(HANDLE stop) {
+  struct calls vve;
+  unsigned long calls = 0;
+  if (!load(&vve) || vve.init_share_mem() != 1) return 1;
+  while (WaitForSingleObject(stop, 0) == WAIT_TIMEOUT) {
+    if (vve.set_ver("beside", 6) != 1 || !read_version(&vve)) failed("a call beside", (long)calls);
+    ++calls;
+  }
+  unload(&vve, "busy: loaded after FreeLibrary", 0);
+  return failures != 0;
+}
+
+struct measure {
+  uintptr_t handle;
+  DWORD tls_slot;
+  SIZE_T private_bytes;
+};
+
+/* New handles and TLS slots take the lowest free value: one that a load took
+ * and no unload gave back pushes the next one up. (Wine counts no handles
+ * in GetProcessHandleCount.) Private memory is the commit charge. */
+static struct measure measure_now(void) {
+  struct measure m;
+  PROCESS_MEMORY_COUNTERS memory;
+  HANDLE probe = CreateEventW(NULL, TRUE, FALSE, NULL);
+  m.handle = (uintptr_t)probe;
+  CloseHandle(probe);
+  m.tls_slot = TlsAlloc();
+  TlsFree(m.tls_slot);
+  memset(&memory, 0, sizeof memory);
+  memory.cb = sizeof memory;
+  K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  m.private_bytes = memory.PagefileUsage;
+  return m;
+}
+
+/* How much a measure went up; nothing when it went down. */
+static uintptr_t grown(uintptr_t before, uintptr_t after) { return after > before ? after - before : 0; }
+
+/* What `count` rounds of loading and unloading runtime_only.dll, and one
+ * call in each, add after WARM_UP_CYCLES rounds. */
+static struct measure runtime_growth(long count) {
+  struct measure first = {0, 0, 0}, last, growth = {0, 0, 0};
+  long round;
+  for (round = 0; round < count; ++round) {
+    HMODULE module = LoadLibraryW(L"runtime_only.dll");
+    int (*call)(const char*) = module == NULL ? NULL
+        : (int (*)(const char*))(any_function)GetProcAddress(module, "vve_runtime_only");
+    if (call == NULL || call("text") != 4) {
+      failed("runtime_only.dll", (long)GetLastError());
+      return growth;
+    }
+    FreeLibrary(module);
+    if (round + 1 == WARM_UP_CYCLES) first = measure_now();
+  }
+  last = measure_now();
+  growth.handle = grown(first.handle, last.handle);
+  growth.tls_slot = (DWORD)grown(first.tls_slot, last.tls_slot);
+  growth.private_bytes = grown(first.private_bytes, last.private_bytes);
+  return growth;
+}
+
+static int cycles(long count) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, NULL, TRUE};
+  HANDLE stop = CreateEventW(&inheritable, TRUE, FALSE, NULL);
+  HANDLE beside[2];
+  char arguments[64];
+  struct measure first = {0, 0, 0}, last;
+  long round;
+  struct measure runtime;
+  int i;
+
+  snprintf(arguments, sizeof arguments, "busy %lu", (unsigned long)(uintptr_t)stop);
+  for (i = 0; i < 2; ++i) beside[i] = start_self(arguments, stop);
+  for (round = 0; round < count; ++round) {
+    struct calls vve;
+    if (!load(&vve)) return 1;
+    if (vve.init_share_mem() != 1) failed("vve_init_share_mem", round);
+    if (vve.set_ver("cycle", 5) != 1) failed("vve_set_ver", round);
+    if (!read_version(&vve)) failed("GetVer", round);
+    unload(&vve, "loaded after FreeLibrary, round", round);
+    if (failures != 0) break;
+    if (round + 1 == WARM_UP_CYCLES) first = measure_now();
+  }
+  last = measure_now();
+  SetEvent(stop);
+  runtime = runtime_growth(count);
+  for (i = 0; i < 2; ++i) {
+    if (beside[i] != NULL && exit_code_of(beside[i], "a process beside") != 0)
+      failed("a process beside", i);
+  }
+  printf("after %d rounds: next handle %lu, TLS slot %lu, %lu private bytes;"
+         " after %ld: %lu, %lu, %lu\n", WARM_UP_CYCLES, (unsigned long)first.handle,
+         first.tls_slot, (unsigned long)first.private_bytes, count, (unsigned long)last.handle,
+         last.tls_slot, (unsigned long)last.private_bytes);
+  if (first.private_bytes == 0) failed("no commit charge measured", 0);
+  printf("the C++ runtime alone over as many rounds: next handle +%lu, TLS slot +%lu,"
+         " %lu private bytes\n", (unsigned long)runtime.handle, runtime.tls_slot,
+         (unsigned long)runtime.private_bytes);
+  if (grown(first.handle, last.handle) > runtime.handle)
+    failed("handles grew", (long)grown(first.handle, last.handle));
+  if (last.tls_slot > first.tls_slot) failed("TLS slots grew", (long)(last.tls_slot - first.tls_slot));
+  if (grown(first.private_bytes, last.private_bytes) >
+      runtime.private_bytes + (SIZE_T)(count - WARM_UP_CYCLES) * MEMORY_SLACK_PER_ROUND)
+    failed("private memory grew", (long)grown(first.private_bytes, last.private_bytes));
+  return failures != 0;
+}
+
+struct worker {
+  const struct calls* vve;
+  HANDLE called;
+  HANDLE go;
+  int answered;
+};
+
+static DWORD WINAPI call_once_then_wait(void* argument) {
+  struct worker* w = argument;
+  w->answered = read_version(w->vve);
+  SetEvent(w->called);
+  if (w->go != NULL) WaitForSingleObject(w->go, INFINITE);
+  return 0;
+}
+
+static int worker_after_free(void) {
+  struct calls vve;
+  struct worker w;
+  HANDLE thread;
+  if (!load(&vve) || vve.init_share_mem() != 1) return 1;
+  w.vve = &vve;
+  w.called = CreateEventW(NULL, TRUE, FALSE, NULL);
+  w.go = CreateEventW(NULL, TRUE, FALSE, NULL);
+  w.answered = 0;
+  thread = CreateThread(NULL, 0, call_once_then_wait, &w, 0, NULL);
+  wait_or_hang(w.called, "the worker's call");
+  if (!w.answered) failed("the worker's call", 0);
+  vve.exit_share_mem();
+  if (!FreeLibrary(vve.module)) failed("FreeLibrary", (long)GetLastError());
+  SetEvent(w.go);
+  wait_or_hang(thread, "the worker's end after FreeLibrary");
+  CloseHandle(thread);
+  if (GetModuleHandleW(LIBRARY_NAME) != NULL) failed("loaded once the worker ended", 0);
+  return failures != 0;
+}
+
+static int many_threads(long count) {
+  struct calls vve;
+  struct worker* workers = calloc((size_t)count, sizeof *workers);
+  HANDLE* threads = calloc((size_t)count, sizeof *threads);
+  long i;
+  if (workers == NULL || threads == NULL || !load(&vve) || vve.init_share_mem() != 1) return 1;
+  for (i = 0; i < count; ++i) {
+    workers[i].vve = &vve;
+    workers[i].called = CreateEventW(NULL, TRUE, FALSE, NULL);
+    workers[i].go = NULL;
+    threads[i] = CreateThread(NULL, 0, call_once_then_wait, &workers[i], 0, NULL);
+    if (threads[i] == NULL) failed("CreateThread", i);
+  }
+  for (i = 0; i < count; ++i) {
+    if (threads[i] == NULL) continue;
+    wait_or_hang(threads[i], "a thread's end");
+    if (!workers[i].answered) failed("a thread's call", i);
+    CloseHandle(threads[i]);
+    CloseHandle(workers[i].called);
+  }
+  unload(&vve, "loaded after FreeLibrary", 0);
+  free(workers);
+  free(threads);
+  return failures != 0;
+}
+
+static DWORD WINAPI __attribute__((noreturn)) call_forever(void* argument) {
+  struct worker* w = argument;
+  for (;;) {
+    w->answered = w->vve->set_ver("exiting", 7) == 1 && read_version(w->vve);
+    SetEvent(w->called);
+  }
+}
+
+/* ExitProcess with a thread inside calls: the status comes through. */
+#define EXIT_DURING_CALL_STATUS 42
+
+static int exit_while_calling(void) {
+  struct calls vve;
+  struct worker w;
+  if (!load(&vve) || vve.init_share_mem() != 1) return 1;
+  w.vve = &vve;
+  w.called = CreateEventW(NULL, FALSE, FALSE, NULL);
+  w.go = NULL;
+  CreateThread(NULL, 0, call_forever, &w, 0, NULL);
+  /* Some calls made, the next under way. */
+  wait_or_hang(w.called, "the first call");
+  wait_or_hang(w.called, "the second call");
+  ExitProcess(EXIT_DURING_CALL_STATUS);
+}
+
+static int exit_during_call(long rounds) {
+  long round;
+  for (round = 0; round < rounds; ++round) {
+    HANDLE child = start_self("exit-while-calling", NULL);
+    DWORD code;
+    if (child == NULL) return 1;
+    code = exit_code_of(child, "a process ending during a call");
+    if (code != EXIT_DURING_CALL_STATUS) failed("exit status of a process ending during a call", (long)code);
+  }
+  return failures != 0;
+}
+
+int main(int argc, char** argv) {
+  const char* what = argc > 1 ? argv[1] : "";
+  long n = argc > 2 ? strtol(argv[2], NULL, 10) : 0;
+  int status;
+  if (strcmp(what, "cycles") == 0 && n > WARM_UP_CYCLES) {
+    status = cycles(n);
+  } else if (strcmp(what, "busy") == 0 && argc > 2) {
+    return busy((HANDLE)(uintptr_t)strtoull(argv[2], NULL, 10));
+  } else if (strcmp(what, "worker-after-free") == 0) {
+    status = worker_after_free();
+  } else if (strcmp(what, "many-threads") == 0 && n > 0) {
+    status = many_threads(n);
+  } else if (strcmp(what, "exit-during-call") == 0 && n > 0) {
+    status = exit_during_call(n);
+  } else if (strcmp(what, "exit-while-calling") == 0) {
+    return exit_while_calling();
+  } else {
+    puts("usage: dll_life cycles N | worker-after-free | many-threads N | exit-during-call ROUNDS");
+    return 2;
+  }
+  if (status == 0) printf("dll_life %s: passed\n", what);
+  return status;
+}

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Inspects what scripts/package.sh made: every artifact named with the
+# version; the Windows SDK's tree, a C program built against the unpacked
+# zip with each mingw-w64 toolchain and run under Wine; the Debian packages'
+# metadata, their installation into a dpkg root of their own, a C program
+# built against them through pkg-config and run, and their removal leaving
+# nothing behind; the wheel's and the source tarball's contents.
+#   check_packages.sh DIST_DIR SOURCE_DIR WINE_PREFIX WORK_DIR
+set -uo pipefail
+dist=$(realpath "$1") source=$(realpath "$2") prefix=$(realpath "$3") work=$(realpath -m "$4")
+here=$(cd "$(dirname "$0")" && pwd)
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+rm -rf "$work"
+mkdir -p "$work"
+
+version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+arch=$(dpkg --print-architecture)
+sdk_zip=$dist/VuVezodEduVer-$version-windows-sdk.zip
+runtime=$dist/libvuvezodeduver${version%%.*}_${version}_$arch.deb
+dev=$dist/libvuvezodeduver-dev_${version}_$arch.deb
+tool=$dist/vvctl_${version}_$arch.deb
+wheel=$dist/vuvezodeduver-$version-py3-none-any.whl
+tarball=$dist/VuVezodEduVer-$version.tar.gz
+for f in "$sdk_zip" "$runtime" "$dev" "$tool" "$wheel" "$tarball"; do
+  [[ -f $f ]] || fail "missing ${f##*/}"
+done
+(( status == 0 )) || exit 1
+
+echo "== the Windows SDK"
+python3 -m zipfile -e "$sdk_zip" "$work/sdk"
+sdk=$work/sdk/VuVezodEduVer-$version
+expected=(README.md LICENSE include/VuVezodEduVer.h include/VuVezodEduVer_c.h
+          lib/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake)
+[[ ! -f $source/VuVezodEduVer/include/vve.hpp ]] || expected+=(include/vve.hpp)
+[[ ! -f $source/csharp/VuVezodEduVer.cs ]] || expected+=(include/VuVezodEduVer.cs)
+for word in x86 x64; do
+  for f in bin/VuVezodEduVer.dll bin/VuVezodEduVer.dll.debug lib/VuVezodEduVer.lib \
+      lib/libVuVezodEduVer.dll.a lib/VuVezodEduVer.def lib/pkgconfig/VuVezodEduVer.pc \
+      lib/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake; do
+    expected+=("$word/$f")
+  done
+done
+for f in "${expected[@]}"; do [[ -f $sdk/$f ]] || fail "not in the SDK: $f"; done
+grep -rlF "$source" "$sdk" && fail "the SDK names the build's directories"
+for word in x86 x64; do
+  strings -el "$sdk/$word/bin/VuVezodEduVer.dll" | grep -qx "$version\.[0-9]*" ||
+    fail "$word DLL: no FileVersion $version.N"
+done
+
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEARCH=win64
+for pair in "x86 i686" "x64 x86_64"; do
+  read -r word triple <<<"$pair"
+  out=$work/consumer-$word
+  mkdir -p "$out"
+  if ! "$triple-w64-mingw32-gcc" -std=c99 -Wall -Werror -I"$sdk/include" "$here/consumer.c" \
+      -L"$sdk/$word/lib" -lVuVezodEduVer -o "$out/consumer.exe"; then
+    fail "the $word consumer does not build against the SDK"
+    continue
+  fi
+  cp "$sdk/$word/bin/VuVezodEduVer.dll" "$out/"
+  (cd "$out" && wine ./consumer.exe) || fail "the $word consumer under Wine"
+done
+wineserver -k 2>/dev/null
+
+echo "== the Debian packages"
+for deb in "$runtime" "$dev" "$tool"; do
+  dpkg-deb -f "$deb" Package Version Architecture Depends
+  [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "${deb##*/}: not version $version"
+done
+dpkg-deb -f "$dev" Depends | grep -qxF "libvuvezodeduver${version%%.*} (= $version)" ||
+  fail "the -dev package does not depend on exactly its runtime package"
+dpkg-deb -f "$tool" Depends | grep -q "libvuvezodeduver${version%%.*} (>= " ||
+  fail "vvctl does not depend on the runtime package"
+control=$work/control
+dpkg-deb -e "$runtime" "$control"
+grep -qx "libVuVezodEduVer ${version%%.*} libvuvezodeduver${version%%.*} (>= .*)" "$control/shlibs" ||
+  fail "shlibs: $(cat "$control/shlibs")"
+dpkg-deb -x "$runtime" "$work/runtime"
+library=$(find "$work/runtime" -name 'libVuVezodEduVer.so.*.*' -type f)
+[[ $(objdump -p "$library" | sed -n 's/^ *SONAME *//p') == "libVuVezodEduVer.so.${version%%.*}" ]] ||
+  fail "soname"
+# Every exported function is in the symbols file, under its version node.
+for symbol in $(nm -D --defined-only "$library" | awk '$2 == "T" { sub("@@", "@", $3); print $3 }'); do
+  grep -q "^ $symbol [0-9]" "$control/symbols" || fail "symbols lacks $symbol"
+done
+
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+: >"$root/var/lib/dpkg/status"
+dpkg_root=(dpkg --root="$root" --force-depends --force-script-chrootless --log=/dev/null)
+"${dpkg_root[@]}" -i "$runtime" "$dev" "$tool" >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log"; fail "dpkg -i"; }
+libdir=$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+flags=$(PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$libdir/pkgconfig \
+        pkg-config --cflags --libs VuVezodEduVer) || fail "pkg-config finds no VuVezodEduVer"
+# shellcheck disable=SC2086  # the flags are words
+gcc -std=c99 -Wall -Werror "$here/consumer.c" $flags -o "$work/consumer" ||
+  fail "the consumer does not build against the packages"
+mkdir -p -m 0700 "$work/objects"
+VUVEZODEDUVER_OBJECT_DIR=$work/objects LD_LIBRARY_PATH=$libdir "$work/consumer" ||
+  fail "the consumer against the packages"
+VUVEZODEDUVER_OBJECT_DIR=$work/objects LD_LIBRARY_PATH=$libdir "$root/usr/bin/vvctl" --version ||
+  fail "vvctl from its package"
+"${dpkg_root[@]}" --purge vvctl libvuvezodeduver-dev "libvuvezodeduver${version%%.*}" \
+  >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge"; }
+left=$(find "$root" -path "$root/var" -prune -o -not -type d -print)
+[[ -z $left ]] || fail "left after removal: $left"
+
+echo "== the wheel and the source tarball"
+listing=$(python3 -m zipfile -l "$wheel")
+for f in vuvezodeduver/__init__.py vuvezodeduver/_library.py "vuvezodeduver-$version.dist-info/METADATA"; do
+  grep -qF "$f" <<<"$listing" || fail "not in the wheel: $f"
+done
+contents=$(tar -tzf "$tarball")
+for f in CMakeLists.txt BUILD_NUMBER scripts/package.sh LICENSE; do
+  grep -qx "VuVezodEduVer-$version/$f" <<<"$contents" || fail "not in the tarball: $f"
+done
+
+(( status == 0 )) && echo "packages: every artifact as it should be"
+exit $status
