@@ -1,6 +1,7 @@
 #include "benchmark_suites.h"
 
 #include <cstdint>
+#include <string>
 
 #include "VuVezodEduVer.h"
 #include "VuVezodEduVer_c.h"
@@ -53,6 +54,22 @@ void RunCQuery(benchmark::State& state) {
   MeasureCalls(state, 1u, call);
 }
 
+// The UTF-8 query, into a buffer on the caller's stack.
+void RunUtf8Query(benchmark::State& state) {
+  static const std::string command(kGetConfigDns1.begin(), kGetConfigDns1.end());  // ASCII
+  char answer[VVE_ANSWER_UTF8_MAX];
+  std::size_t length = 0;
+  const auto call = [&] {
+    return vve_query_utf8(command.data(), command.size(), answer, sizeof answer, &length);
+  };
+  if (SetConfig(kDnsSection, kDnsKey, kAsciiDns) != 1 || call() != 1 ||
+      std::string(answer, length) != kAsciiDns) {
+    state.SkipWithError("the UTF-8 query gives a wrong answer");
+    return;
+  }
+  MeasureCalls(state, 1u, call);
+}
+
 struct SetterCase {
   const char* name;
   int (*call)();
@@ -80,12 +97,16 @@ void RegisterLibraryBenchmarks(const BenchOptions& options) {
                           [&c](benchmark::State& state) { RunCommand(state, c); });
   }
   RegisterCallBenchmark(names::kCGetConfigAscii, options, RunCQuery);
+  RegisterCallBenchmark(names::kUtf8GetConfigAscii, options, RunUtf8Query);
 
   static const SetterCase setters[] = {
       {names::kSetVer, [] { return SetVer(kVersion); }},
       {names::kSetUserState, [] { return SetUserState(user_state); }},
       {names::kSetOpenChargeSong, [] { return SetOpenChargeSong(1); }},
       {names::kSetConfig, [] { return SetConfig(kDnsSection, kDnsKey, kAsciiDns); }},
+      // The same values as literals: the header's overload, no std::string made.
+      {names::kSetConfigLiterals,
+       [] { return SetConfig("Netsong", "SearchServerDNS1", "dns1.search.example.net"); }},
   };
   for (const SetterCase& s : setters) {
     RegisterCallBenchmark(s.name, options, [&s](benchmark::State& state) {

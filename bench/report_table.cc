@@ -67,6 +67,7 @@ void PrintRatios(const CallFigures& calls, std::ostream& out) {
       {"GetConfig gb18030 / floor", names::kGetConfigGb18030, names::kFloorGb18030},
       {"UserState 1023 B / floor", names::kUserState, names::kFloorUserState},
       {"C GetConfig / C++ GetConfig", names::kCGetConfigAscii, names::kGetConfigAscii},
+      {"UTF-8 GetConfig / C++ GetConfig", names::kUtf8GetConfigAscii, names::kGetConfigAscii},
       {"GetConfig ascii / Boost peer read", names::kGetConfigAscii, names::kPeerRead},
       {"floor ascii / Boost peer read", names::kFloorAscii, names::kPeerRead},
       {"SetVer / floor write", names::kSetVer, names::kFloorSetVer},
@@ -76,6 +77,7 @@ void PrintRatios(const CallFigures& calls, std::ostream& out) {
       {"SetOpenChargeSong / floor write", names::kSetOpenChargeSong,
        names::kFloorSetOpenChargeSong},
       {"SetConfig / floor write", names::kSetConfig, names::kFloorSetConfig},
+      {"SetConfig literals / SetConfig", names::kSetConfigLiterals, names::kSetConfig},
       {"SetConfig / Boost peer publish", names::kSetConfig, names::kPeerPublish},
   };
   out << "\nRatios of time per call\n";
@@ -182,8 +184,8 @@ void PrintGoals(const RunFigures& f, std::ostream& out) {
             names::kFloorSetConfig, 1.2);
   RatioGoal(out, f.calls, "C GetConfig / C++ GetConfig", names::kCGetConfigAscii,
             names::kGetConfigAscii, 1.05);
-  out << Format("  %-48s %9s  (<= 1.05x)  NOT MET: vve_query_utf8 is not in this build\n",
-                "UTF-8 GetConfig / C++ GetConfig", "n/a");
+  RatioGoal(out, f.calls, "UTF-8 GetConfig / C++ GetConfig", names::kUtf8GetConfigAscii,
+            names::kGetConfigAscii, 1.05);
 
   const ContentionResult* library8 = FindRun(f.contention, false, 8);
   const ContentionResult* floor8 = FindRun(f.contention, true, 8);

@@ -14,6 +14,23 @@ namespace VuVezodEduVer {
 
 namespace {
 
+// A fixed buffer that takes UTF-8 bytes with +=, for AppendUtf16AsUtf8.
+class Utf8Out {
+ public:
+  explicit Utf8Out(char* out) : out_(out), next_(out) {}
+  Utf8Out& operator+=(char c) {
+    *next_++ = c;
+    return *this;
+  }
+  std::size_t size() const { return static_cast<std::size_t>(next_ - out_); }
+
+ private:
+  char* out_;
+  char* next_;
+};
+
+}  // namespace
+
 // Both code pages are ASCII supersets: bytes below 0x80 stand for
 // themselves, so pure ASCII needs no converter. Eight bytes are tested at a
 // time, the last eight overlapping the ones before; the answers are short,
@@ -52,23 +69,6 @@ void Widen(std::string_view ascii, WideChar* out) {
 #endif
   std::copy(ascii.begin(), ascii.end(), out);
 }
-
-// A fixed buffer that takes UTF-8 bytes with +=, for AppendUtf16AsUtf8.
-class Utf8Out {
- public:
-  explicit Utf8Out(char* out) : out_(out), next_(out) {}
-  Utf8Out& operator+=(char c) {
-    *next_++ = c;
-    return *this;
-  }
-  std::size_t size() const { return static_cast<std::size_t>(next_ - out_); }
-
- private:
-  char* out_;
-  char* next_;
-};
-
-}  // namespace
 
 int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
   const int cached = cache.load(std::memory_order_acquire);

@@ -77,6 +77,13 @@ class Utf16Command {
       long_.resize(utf8.size());
       out = long_.data();
     }
+    if (IsAscii(utf8)) {
+      // What callers write: one code unit per byte, eight at a time.
+      Widen(utf8, out);
+      text_ = WideView(out, utf8.size());
+      valid_ = true;
+      return;
+    }
     std::size_t units = 0;
     for (std::size_t i = 0; i < utf8.size();) {
       const char32_t c = NextUtf8(utf8, i);
