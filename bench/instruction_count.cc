@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
   std::uint16_t c_answer[VVE_ANSWER_MAX];
   std::size_t c_length = 0;
   const auto* c_command = reinterpret_cast<const std::uint16_t*>(vb::kGetConfigDns1.data());
+  const std::string utf8_command = "GetConfig?section=netsong&key=searchserverdns1";
+  char utf8_answer[VVE_ANSWER_UTF8_MAX];
   constexpr std::size_t kDns1 = offsetof(SharedSegment, searchServerDns1);
   constexpr std::size_t kVersion = offsetof(SharedSegment, version);
   constexpr std::size_t kUserState = offsetof(SharedSegment, userState);
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
   const Case cases[] = {
       {"GetConfig", [&] { return VuVezodEduVer::GetDataByCmd(vb::kGetConfigDns1, answer) == 1; }},
       {"GetVer", [&] { return VuVezodEduVer::GetDataByCmd(vb::kGetVer, answer) == 1; }},
+      {"UTF-8/GetConfig",
+       [&] {
+         return vve_query_utf8(utf8_command.data(), utf8_command.size(), utf8_answer,
+                               sizeof utf8_answer, &c_length) == 1;
+       }},
       {"C/GetConfig",
        [&] {
          return vve_get_data_by_cmd(c_command, vb::kGetConfigDns1.size(), c_answer,

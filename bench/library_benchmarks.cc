@@ -56,7 +56,7 @@ void RunCQuery(benchmark::State& state) {
 
 // The UTF-8 query, into a buffer on the caller's stack.
 void RunUtf8Query(benchmark::State& state) {
-  static const std::string command(kGetConfigDns1.begin(), kGetConfigDns1.end());  // ASCII
+  static const std::string command = "GetConfig?section=netsong&key=searchserverdns1";
   char answer[VVE_ANSWER_UTF8_MAX];
   std::size_t length = 0;
   const auto call = [&] {

@@ -64,3 +64,5 @@ budget() {
 budget "GetConfig" "${per_call[GetConfig]}" "<=" 550
 budget "SetConfig (journal in)" "${per_call[SetConfig]}" "<=" 400
 budget "C GetConfig - C++ GetConfig" $(( per_call[C/GetConfig] - per_call[GetConfig] )) "<=" 40
+printf '  %-34s %8d  (no goal in instructions: bench.sh times it)\n' \
+  "UTF-8 GetConfig - C++ GetConfig" $(( per_call[UTF-8/GetConfig] - per_call[GetConfig] ))

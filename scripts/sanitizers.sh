@@ -21,9 +21,8 @@ jobs=${VVE_JOBS:-$(nproc)}
 # cannot start (the runtime must be loaded first). It checks the packaging,
 # which the native build covers; here it is left out, and so is
 # readme.install_recipes, which builds its own uninstrumented copy. So is
-# csharp.binding: Mono, uninstrumented, unloads the library at its exit,
-# which LeakSanitizer then reports as a leak of the process-wide instance
-# that the library never destroys.
+# csharp.binding: Mono, uninstrumented, loads the library (LeakSanitizer
+# reports Mono's own allocations at its exit).
 excluded_tests='^(install\.consumer|readme\.install_recipes|csharp\.binding)$'
 
 # build_and_test PRESET [EXCLUDED_TESTS]
@@ -59,12 +58,11 @@ run_asan() {
 # measures nothing worth having. Clang keeps its sanitizer runtime in the
 # executable, so the shared library's --no-undefined check is lifted there
 # (-z undefs); for the same reason the uninstrumented Python interpreter
-# cannot load that library, and python.package is left out here, with
-# vve_hpp, whose programs are built without the runtime.
+# cannot load that library, nor can the programs that vve_hpp builds link
+# against it: python.package and vve_hpp are left out here.
 run_tsan() {
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    build_and_test tsan \
-    '^(install\.consumer|readme\.install_recipes|csharp\.binding|python\.package|vve_hpp)$'
+    build_and_test tsan '^(install\.consumer|readme\.install_recipes|csharp\.binding|python\.package|vve_hpp)$'
 }
 
 [[ $# -gt 0 ]] || set -- asan tsan

@@ -2,9 +2,9 @@
 # Inspects what scripts/package.sh made: every artifact named with the
 # version; the Windows SDK's tree, a C program built against the unpacked
 # zip with each mingw-w64 toolchain and run under Wine; the Debian packages'
-# metadata, their installation into a dpkg root of their own, a C program
-# built against them through pkg-config and run, and their removal leaving
-# nothing behind; the wheel's and the source tarball's contents.
+# metadata, then their installation with dpkg, a C program built against
+# them through pkg-config and run, and their removal leaving nothing behind
+# (use_debs.sh); the wheel's and the source tarball's contents.
 #   check_packages.sh DIST_DIR SOURCE_DIR WINE_PREFIX WORK_DIR
 set -uo pipefail
 dist=$(realpath "$1") source=$(realpath "$2") prefix=$(realpath "$3") work=$(realpath -m "$4")
@@ -85,27 +85,9 @@ for symbol in $(nm -D --defined-only "$library" | awk '$2 == "T" { sub("@@", "@"
   grep -q "^ $symbol [0-9]" "$control/symbols" || fail "symbols lacks $symbol"
 done
 
-root=$work/root
-mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
-: >"$root/var/lib/dpkg/status"
-dpkg_root=(dpkg --root="$root" --force-depends --force-script-chrootless --log=/dev/null)
-"${dpkg_root[@]}" -i "$runtime" "$dev" "$tool" >"$work/dpkg.log" 2>&1 ||
-  { cat "$work/dpkg.log"; fail "dpkg -i"; }
-libdir=$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-flags=$(PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$libdir/pkgconfig \
-        pkg-config --cflags --libs VuVezodEduVer) || fail "pkg-config finds no VuVezodEduVer"
-# shellcheck disable=SC2086  # the flags are words
-gcc -std=c99 -Wall -Werror "$here/consumer.c" $flags -o "$work/consumer" ||
-  fail "the consumer does not build against the packages"
-mkdir -p -m 0700 "$work/objects"
-VUVEZODEDUVER_OBJECT_DIR=$work/objects LD_LIBRARY_PATH=$libdir "$work/consumer" ||
-  fail "the consumer against the packages"
-VUVEZODEDUVER_OBJECT_DIR=$work/objects LD_LIBRARY_PATH=$libdir "$root/usr/bin/vvctl" --version ||
-  fail "vvctl from its package"
-"${dpkg_root[@]}" --purge vvctl libvuvezodeduver-dev "libvuvezodeduver${version%%.*}" \
-  >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge"; }
-left=$(find "$root" -path "$root/var" -prune -o -not -type d -print)
-[[ -z $left ]] || fail "left after removal: $left"
+"$here/use_debs.sh" "$work/use" "$here/consumer.c" "$runtime" "$dev" "$tool" >"$work/use.log" 2>&1 ||
+  { cat "$work/use.log"; fail "installing, using or removing the Debian packages"; }
+tail -n 1 "$work/use.log"
 
 echo "== the wheel and the source tarball"
 listing=$(python3 -m zipfile -l "$wheel")

@@ -1,13 +1,9 @@
 #include "command/text_conversion.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "common/text_helpers.h"
 #include "common/utf8.h"
 
 namespace VuVezodEduVer {
@@ -31,45 +27,6 @@ class Utf8Out {
 
 }  // namespace
 
-// Both code pages are ASCII supersets: bytes below 0x80 stand for
-// themselves, so pure ASCII needs no converter. Eight bytes are tested at a
-// time, the last eight overlapping the ones before; the answers are short,
-// and this halves their decoding against a byte loop.
-bool IsAscii(std::string_view text) {
-  const std::size_t n = text.size();
-  if (n < 8) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  }
-  const auto word = [&text](std::size_t i) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, sizeof w);
-    return w;
-  };
-  std::uint64_t any = word(n - 8);
-  for (std::size_t i = 0; i + 8 < n; i += 8) any |= word(i);
-  return (any & 0x8080808080808080u) == 0;
-}
-
-// Each ASCII byte becomes the code unit of the same number; with SSE2 eight
-// at a time, the last eight overlapping the ones before.
-void Widen(std::string_view ascii, WideChar* out) {
-#if defined(__SSE2__)
-  const std::size_t n = ascii.size();
-  if (n >= 8) {
-    const auto widen8 = [&](std::size_t i) {
-      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ascii.data() + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                       _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-    };
-    for (std::size_t i = 0; i + 8 < n; i += 8) widen8(i);
-    widen8(n - 8);
-    return;
-  }
-#endif
-  std::copy(ascii.begin(), ascii.end(), out);
-}
-
 int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
   const int cached = cache.load(std::memory_order_acquire);
   if (cached != -1) return cached;
@@ -81,10 +38,12 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
   return chosen;
 }
 
+// Both code pages are ASCII supersets: bytes below 0x80 stand for
+// themselves, so pure ASCII needs no converter.
 std::size_t DecodeText(platform::Platform& platform, std::string_view text, int code_page,
                        WideChar* out) {
   if (IsAscii(text)) {
-    Widen(text, out);
+    WidenAscii(text, out);
     return text.size();
   }
   return platform.Decode(code_page, text, out, text.size());

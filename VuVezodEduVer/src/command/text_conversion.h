@@ -30,12 +30,6 @@ int SharedCodePage(platform::Platform& platform, CodePageCache& cache);
 std::size_t DecodeText(platform::Platform& platform, std::string_view text, int code_page,
                        WideChar* out);
 
-// Whether every byte of `text` is ASCII, which both code pages and UTF-8
-// read as itself; and its widening, one code unit per byte, into
-// out[0..ascii.size()).
-bool IsAscii(std::string_view text);
-void Widen(std::string_view ascii, WideChar* out);
-
 // The UTF-8 room that the decoding of `bytes` narrow bytes needs: a byte
 // yields at most one code unit below U+10000 (three bytes of UTF-8), and a
 // surrogate pair comes from four bytes.

@@ -1,7 +1,7 @@
 // The text helpers of the library, its tool and its tests: comparison of
 // short texts (exact, or folding only A-Z) a 64-bit word at a time, the
-// length of a narrow text, and the search of UTF-16 text for given code
-// units. The search is the one that a long command makes; it compares eight
+// ASCII test and widening of answers and commands, the length of a narrow
+// text, and the search of UTF-16 text for given code units. The search is the one that a long command makes; it compares eight
 // code units at a time where the processor compares 128 bits at once (SSE2,
 // on every x86-64), one at a time elsewhere. Either way each code unit is
 // looked at once. The word-wise comparisons take the command path's name
@@ -114,6 +114,46 @@ class FoldedLiteral {
   Char lower_[Capacity] = {};
   Char fold_[Capacity] = {};
 };
+
+// Whether every byte of `text` is below 0x80: eight bytes at a time, the
+// last eight overlapping the ones before (for short answers and commands,
+// half the instructions of a byte loop).
+inline bool IsAscii(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n < 8) {
+    unsigned char any = 0;
+    for (const char c : text) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+  }
+  const auto word = [&text](std::size_t i) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    return w;
+  };
+  std::uint64_t any = word(n - 8);
+  for (std::size_t i = 0; i + 8 < n; i += 8) any |= word(i);
+  return (any & 0x8080808080808080u) == 0;
+}
+
+// Each byte of the ASCII `text` becomes the code unit of the same number at
+// out[0..text.size()); with SSE2 eight at a time, the last eight
+// overlapping the ones before.
+inline void WidenAscii(std::string_view ascii, WideChar* out) {
+#if defined(__SSE2__)
+  const std::size_t n = ascii.size();
+  if (n >= 8) {
+    const auto widen8 = [&](std::size_t i) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ascii.data() + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    };
+    for (std::size_t i = 0; i + 8 < n; i += 8) widen8(i);
+    widen8(n - 8);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < ascii.size(); ++i) out[i] = static_cast<WideChar>(ascii[i]);
+}
 
 // The number of bytes before the first zero byte of text[0..n), or n.
 inline std::size_t TextLength(const char* text, std::size_t n) {

@@ -8,6 +8,7 @@
 
 #include "command/fetch.h"
 #include "command/text_conversion.h"
+#include "common/text_helpers.h"
 #include "common/utf8.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
@@ -77,15 +78,14 @@ class Utf16Command {
       long_.resize(utf8.size());
       out = long_.data();
     }
-    if (IsAscii(utf8)) {
-      // What callers write: one code unit per byte, eight at a time.
-      Widen(utf8, out);
-      text_ = WideView(out, utf8.size());
-      valid_ = true;
-      return;
-    }
     std::size_t units = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t i = 0;
+    // The usual command is ASCII: widened eight bytes at a time.
+    if (IsAscii(utf8)) {
+      WidenAscii(utf8, out);
+      units = i = utf8.size();
+    }
+    while (i < utf8.size()) {
       const char32_t c = NextUtf8(utf8, i);
       if (c == kNotUtf8) return;
       if (c >= 0x10000) {

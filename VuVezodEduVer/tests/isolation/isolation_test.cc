@@ -325,10 +325,10 @@ TEST_F(IsolationTest, CallsRacingTheProcessExitTouchNothingFreed) {
 
 // ---- allocation failure while attaching -----------------------------------
 
+// Only where the worker that fails allocations is built (not under
+// ThreadSanitizer, whose runtime defines operator new itself).
+#if defined(VVE_ALLOC_FAILURE_WORKER)
 TEST_F(IsolationTest, AllocationFailureWhileAttachingReleasesEverything) {
-#if !defined(VVE_ALLOC_FAILURE_WORKER)
-  GTEST_SKIP() << "built without the worker that fails allocations (ThreadSanitizer build)";
-#endif
   std::unique_ptr<ChildProcess> worker = ChildProcess::Start(
       ExecutableDirectory() + "vve_alloc_failure_worker", {ObjectDirectory()});
   ASSERT_NE(worker, nullptr);
@@ -353,6 +353,7 @@ TEST_F(IsolationTest, AllocationFailureWhileAttachingReleasesEverything) {
   Peer next;
   EXPECT_EQ(next.Init(), "1");
 }
+#endif
 
 }  // namespace
 }  // namespace VuVezodEduVer::testing

@@ -52,8 +52,9 @@ void PrintToolHelp() {
       "\n"
       "Exit status:\n"
       "  0  done\n"
-      "  1  something was not done: a value refused or not convertible, a\n"
-      "     command not answered with code 1, a busy lock\n"
+      "  1  something was not done: a value not stored (refused, not\n"
+      "     convertible, a pair that addresses no field), a command not\n"
+      "     answered with code 1, a busy lock\n"
       "  2  usage error\n"
       "  3  InitShareMem failed, or the segment could not be opened";
   PrintOut(text);
