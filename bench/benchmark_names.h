@@ -16,6 +16,7 @@ inline constexpr const char* kSetOpenChargeSong = "SetOpenChargeSong";
 inline constexpr const char* kSetConfig = "SetConfig/ascii";
 inline constexpr const char* kCGetConfigAscii = "vve_get_data_by_cmd/GetConfig/ascii";
 inline constexpr const char* kUtf8GetConfigAscii = "vve_query_utf8/GetConfig/ascii";
+inline constexpr const char* kSetConfigLiterals = "SetConfig/literals";
 
 inline constexpr const char* kFloorGetVer = "floor/GetVer";
 inline constexpr const char* kFloorAscii = "floor/GetConfig/ascii";

@@ -1,6 +1,7 @@
 #include "benchmark_suites.h"
 
 #include <cstdint>
+#include <string>
 
 #include "VuVezodEduVer.h"
 #include "VuVezodEduVer_c.h"
@@ -103,6 +104,9 @@ void RegisterLibraryBenchmarks(const BenchOptions& options) {
       {names::kSetUserState, [] { return SetUserState(user_state); }},
       {names::kSetOpenChargeSong, [] { return SetOpenChargeSong(1); }},
       {names::kSetConfig, [] { return SetConfig(kDnsSection, kDnsKey, kAsciiDns); }},
+      // The same values as literals: the header's overload, no std::string made.
+      {names::kSetConfigLiterals,
+       [] { return SetConfig("Netsong", "SearchServerDNS1", "dns1.search.example.net"); }},
   };
   for (const SetterCase& s : setters) {
     RegisterCallBenchmark(s.name, options, [&s](benchmark::State& state) {

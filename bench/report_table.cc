@@ -77,6 +77,7 @@ void PrintRatios(const CallFigures& calls, std::ostream& out) {
       {"SetOpenChargeSong / floor write", names::kSetOpenChargeSong,
        names::kFloorSetOpenChargeSong},
       {"SetConfig / floor write", names::kSetConfig, names::kFloorSetConfig},
+      {"SetConfig literals / SetConfig", names::kSetConfigLiterals, names::kSetConfig},
       {"SetConfig / Boost peer publish", names::kSetConfig, names::kPeerPublish},
   };
   out << "\nRatios of time per call\n";
