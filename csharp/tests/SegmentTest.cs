@@ -12,6 +12,8 @@ static class SegmentTest
 {
     const string Version = "2.4.1-peer";
     const string UserState = "\u4F60\u597D from a peer";
+    // Beyond the BMP: stored as GB18030's four bytes (Mono runs on Linux).
+    const string BeyondBmp = "dns3.\U0001F600";
 
     static int failed;
 
@@ -43,6 +45,7 @@ static class SegmentTest
             Check(segment.SetUserState(UserState), "SetUserState");
             Check(segment.SetChargeSong(true), "SetChargeSong");
             Check(segment.SetConfig("Netsong", "SearchServerDNS1", "dns1.example.cn"), "SetConfig");
+            Check(segment.SetConfig("Netsong", "SearchServerDNS3", BeyondBmp), "SetConfig beyond the BMP");
             Console.WriteLine(failed == 0 ? "published" : "not published");
             Console.Out.Flush();
             Console.In.ReadToEnd();
@@ -61,6 +64,8 @@ static class SegmentTest
             Answer config = segment.Query("GetConfig?section=netsong&key=searchserverdns1");
             Check(config.Code == Answer.Answered && config.Text == "dns1.example.cn",
                   "Query GetConfig");
+            Check(segment.Query("GetConfig?section=netsong&key=searchserverdns3").Text == BeyondBmp,
+                  "a value beyond the BMP");
         }
     }
 

@@ -22,6 +22,15 @@ void Check(bool ok, const char* what) {
 
 const char kUserState[] = "\xE4\xBD\xA0\xE5\xA5\xBD from a peer";  // UTF-8
 const char16_t kUserStateUtf16[] = u"\u4F60\u597D from a peer";
+// Beyond the BMP: GB18030 holds it; GBK, the code page where GB18030 is
+// missing (Wine), refuses it and stores nothing.
+const char kBeyondBmp[] = "dns3.\xF0\x9F\x98\x80";
+const char16_t kBeyondBmpUtf16[] = u"dns3.\U0001F600";
+#if defined(_WIN32)
+constexpr bool kMayBeRefused = true;
+#else
+constexpr bool kMayBeRefused = false;
+#endif
 
 int Publish() {
   vve::Session session;
@@ -32,6 +41,8 @@ int Publish() {
   Check(session.set_config("Netsong", "SearchServerDNS1", "dns1.example.cn"), "set_config");
   Check(!session.set_config("Netsong", "SearchServerDNS2", std::string(128, 'x')),
         "set_config refuses a value of 128 bytes");
+  Check(session.set_config("Netsong", "SearchServerDNS3", kBeyondBmp) || kMayBeRefused,
+        "set_config beyond the BMP");
   std::cout << (failed == 0 ? "published" : "not published") << std::endl;
   std::string line;
   std::getline(std::cin, line);
@@ -59,6 +70,11 @@ int Read() {
   Check(first.query("OpenChargeSong").text == "1", "the first session still holds");
   vve::Answer config = first.query("GetConfig?section=netsong&key=searchserverdns1");
   Check(config.code == VVE_ANSWERED && config.text == "dns1.example.cn", "query GetConfig");
+  const vve::Answer beyond = first.query("GetConfig?section=netsong&key=searchserverdns3");
+  const vve::WideAnswer beyond_wide = first.query(u"GetConfig?section=netsong&key=searchserverdns3");
+  Check((beyond.text == kBeyondBmp && beyond_wide.text == kBeyondBmpUtf16) ||
+            (kMayBeRefused && beyond.text.empty() && beyond_wide.text.empty()),
+        "a value beyond the BMP reads back as UTF-8 and UTF-16");
   Check(first.query("SetCache").code == VVE_CACHE_OR_FILE_COMMAND, "query SetCache");
   Check(first.query("NoSuchCommand").code == VVE_NOT_ANSWERED, "query an unknown name");
   Check(first.query("GetVer\xFF").code == VVE_NOT_ANSWERED, "query refuses invalid UTF-8");
