@@ -1,4 +1,4 @@
-// The parameters that the read handlers read: the values of "section" and
+// The parameters that GetConfig reads: the values of "section" and
 // "key", names matched exactly, the last occurrence winning. Reading them
 // keeps nothing else, so a command of any length and any number of items
 // costs one pass over its text and no memory beyond these two views.
