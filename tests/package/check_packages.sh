@@ -22,7 +22,11 @@ dev=$dist/libvuvezodeduver-dev_${version}_$arch.deb
 tool=$dist/vvctl_${version}_$arch.deb
 wheel=$dist/vuvezodeduver-$version-py3-none-any.whl
 tarball=$dist/VuVezodEduVer-$version.tar.gz
-for f in "$sdk_zip" "$runtime" "$dev" "$tool" "$wheel" "$tarball"; do
+artifacts=("$sdk_zip" "$runtime" "$dev" "$tool" "$wheel")
+# The source tarball is made from a git checkout only: a tree unpacked from
+# one has no history to archive.
+git -C "$source" rev-parse --git-dir >/dev/null 2>&1 && artifacts+=("$tarball")
+for f in "${artifacts[@]}"; do
   [[ -f $f ]] || fail "missing ${f##*/}"
 done
 (( status == 0 )) || exit 1
@@ -94,10 +98,12 @@ listing=$(python3 -m zipfile -l "$wheel")
 for f in vuvezodeduver/__init__.py vuvezodeduver/_library.py "vuvezodeduver-$version.dist-info/METADATA"; do
   grep -qF "$f" <<<"$listing" || fail "not in the wheel: $f"
 done
-contents=$(tar -tzf "$tarball")
-for f in CMakeLists.txt BUILD_NUMBER scripts/package.sh LICENSE; do
-  grep -qx "VuVezodEduVer-$version/$f" <<<"$contents" || fail "not in the tarball: $f"
-done
+if [[ -f $tarball ]]; then
+  contents=$(tar -tzf "$tarball")
+  for f in CMakeLists.txt BUILD_NUMBER scripts/package.sh LICENSE; do
+    grep -qx "VuVezodEduVer-$version/$f" <<<"$contents" || fail "not in the tarball: $f"
+  done
+fi
 
 (( status == 0 )) && echo "packages: every artifact as it should be"
 exit $status
