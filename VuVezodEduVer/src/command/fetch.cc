@@ -72,10 +72,7 @@ FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command) {
     // terminating zero, so a field that a foreign writer left without one is
     // read up to that byte and no further.
     const char* const text = FieldBytes(*access.state.view, field->offset);
-    const std::size_t width = field->size - 1;
-    const void* const zero = std::memchr(text, 0, width);
-    fetched.size = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
-                                   : width;
+    fetched.size = TextLength(text, field->size - 1);
     std::memcpy(fetched.bytes, text, fetched.size);
   }
   if (field != nullptr || entry->by == AnsweredBy::kCodeAlone) fetched.code = entry->code;
