@@ -1,9 +1,9 @@
 #include "command/command_table.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "common/text_helpers.h"
 
@@ -37,29 +37,8 @@ constexpr std::size_t kLongest = [] {
   return longest;
 }();
 
-// The rows grouped by the length of their names: those of length n are
-// entries[first[n] .. first[n + 1]).
-struct ByLength {
-  std::array<std::size_t, kLongest + 2> first{};
-  std::array<const CommandEntry*, kCount> entries{};
-};
-
-constexpr ByLength kByLength = [] {
-  ByLength table;
-  std::size_t next = 0;
-  for (std::size_t n = 0; n <= kLongest; ++n) {
-    table.first[n] = next;
-    for (std::size_t i = 0; i < kCount; ++i) {
-      if (LengthOf(kCommands[i]) == n) table.entries[next++] = &kCommands[i];
-    }
-  }
-  table.first[kLongest + 1] = next;
-  return table;
-}();
-
-// The names (all ASCII) in units of `Char`, in the order of
-// kByLength.entries, for comparing a command's own units with them: UTF-16,
-// or the bytes of a UTF-8 command.
+// The names (all ASCII) in units of `Char`, for comparing a command's own
+// units with them: UTF-16, or the bytes of a UTF-8 command.
 template <typename Char>
 struct Names {
   Char text[kCount][kLongest] = {};
@@ -69,24 +48,28 @@ template <typename Char>
 constexpr Names<Char> kNames = [] {
   Names<Char> names;
   for (std::size_t i = 0; i < kCount; ++i) {
-    const CommandEntry& entry = *kByLength.entries[i];
-    for (std::size_t j = 0; j < LengthOf(entry); ++j) {
-      names.text[i][j] = static_cast<Char>(entry.name[j]);
+    for (std::size_t j = 0; j < LengthOf(kCommands[i]); ++j) {
+      names.text[i][j] = static_cast<Char>(kCommands[i].name[j]);
     }
   }
   return names;
 }();
 
+// Each row's length and units are constants of its comparison: the rows are
+// tried one after another, unrolled and flattened, and a row whose length
+// differs costs one comparison of lengths.
 template <typename Char>
-const CommandEntry* Find(std::basic_string_view<Char> name) {
-  if (name.size() > kLongest) return nullptr;
-  const std::size_t end = kByLength.first[name.size() + 1];
-  for (std::size_t i = kByLength.first[name.size()]; i != end; ++i) {
-    if (SameText(name, std::basic_string_view<Char>(kNames<Char>.text[i], name.size()))) {
-      return kByLength.entries[i];
-    }
-  }
-  return nullptr;
+[[gnu::flatten]] const CommandEntry* Find(std::basic_string_view<Char> name) {
+  const CommandEntry* found = nullptr;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    static_cast<void>(
+        ((name.size() == LengthOf(kCommands[I]) &&
+          SameText(name, std::basic_string_view<Char>(kNames<Char>.text[I],
+                                                      LengthOf(kCommands[I]))) &&
+          (found = &kCommands[I], true)) ||
+         ...));
+  }(std::make_index_sequence<kCount>());
+  return found;
 }
 
 }  // namespace
