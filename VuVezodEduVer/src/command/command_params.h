@@ -5,18 +5,26 @@
 #ifndef VUVEZODEDUVER_COMMAND_COMMAND_PARAMS_H_
 #define VUVEZODEDUVER_COMMAND_COMMAND_PARAMS_H_
 
+#include <string_view>
+
 #include "common/wide_text.h"
 
 namespace VuVezodEduVer {
 
-struct CommandParams {
-  WideView section;  // empty when absent
-  WideView key;
+template <typename Char>
+struct BasicCommandParams {
+  std::basic_string_view<Char> section;  // empty when absent
+  std::basic_string_view<Char> key;
 };
 
+using CommandParams = BasicCommandParams<WideChar>;
+
 // Reads the parameter text (up to its first NUL) by the rules of
-// param_items.h. The views point into `text`.
+// param_items.h: UTF-16, or the bytes of an ASCII-compatible text (UTF-8),
+// whose special characters are the same single units. The views point into
+// `text`.
 CommandParams ParseCommandParams(WideView text);
+BasicCommandParams<char> ParseCommandParams(std::string_view text);
 
 }  // namespace VuVezodEduVer
 

@@ -38,7 +38,7 @@ constexpr std::size_t kLongest = [] {
 }();
 
 // The rows grouped by the length of their names: those of length n are
-// kByLength.entries[kByLength.first[n] .. kByLength.first[n + 1]).
+// entries[first[n] .. first[n + 1]).
 struct ByLength {
   std::array<std::size_t, kLongest + 2> first{};
   std::array<const CommandEntry*, kCount> entries{};
@@ -49,24 +49,50 @@ constexpr ByLength kByLength = [] {
   std::size_t next = 0;
   for (std::size_t n = 0; n <= kLongest; ++n) {
     table.first[n] = next;
-    for (const CommandEntry& e : kCommands) {
-      if (LengthOf(e) == n) table.entries[next++] = &e;
+    for (std::size_t i = 0; i < kCount; ++i) {
+      if (LengthOf(kCommands[i]) == n) table.entries[next++] = &kCommands[i];
     }
   }
   table.first[kLongest + 1] = next;
   return table;
 }();
 
-}  // namespace
+// The names (all ASCII) in units of `Char`, in the order of
+// kByLength.entries, for comparing a command's own units with them: UTF-16,
+// or the bytes of a UTF-8 command.
+template <typename Char>
+struct Names {
+  Char text[kCount][kLongest] = {};
+};
 
-const CommandEntry* FindCommand(WideView name) {
+template <typename Char>
+constexpr Names<Char> kNames = [] {
+  Names<Char> names;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const CommandEntry& entry = *kByLength.entries[i];
+    for (std::size_t j = 0; j < LengthOf(entry); ++j) {
+      names.text[i][j] = static_cast<Char>(entry.name[j]);
+    }
+  }
+  return names;
+}();
+
+template <typename Char>
+const CommandEntry* Find(std::basic_string_view<Char> name) {
   if (name.size() > kLongest) return nullptr;
   const std::size_t end = kByLength.first[name.size() + 1];
   for (std::size_t i = kByLength.first[name.size()]; i != end; ++i) {
-    const CommandEntry* entry = kByLength.entries[i];
-    if (SameText(name, WideView(entry->name, name.size()))) return entry;
+    if (SameText(name, std::basic_string_view<Char>(kNames<Char>.text[i], name.size()))) {
+      return kByLength.entries[i];
+    }
   }
   return nullptr;
 }
+
+}  // namespace
+
+const CommandEntry* FindCommand(WideView name) { return Find(name); }
+
+const CommandEntry* FindCommand(std::string_view name) { return Find(name); }
 
 }  // namespace VuVezodEduVer

@@ -5,6 +5,7 @@
 #define VUVEZODEDUVER_COMMAND_COMMAND_TABLE_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/wide_text.h"
 #include "segment/shared_segment.h"
@@ -31,8 +32,10 @@ struct CommandEntry {
   const RecordField* field;  // for kField
 };
 
-// The row of exactly `name`, or nullptr.
+// The row of exactly `name`, or nullptr: UTF-16, or the bytes of a UTF-8
+// command (a name of other than ASCII matches no row either way).
 const CommandEntry* FindCommand(WideView name);
+const CommandEntry* FindCommand(std::string_view name);
 
 }  // namespace VuVezodEduVer
 

@@ -15,32 +15,36 @@ namespace {
 
 // The name runs to the first "?" (searched over the whole command) and ends
 // early at a NUL; the parameters follow that "?".
+template <typename Char>
 struct SplitCommand {
-  WideView name;
-  WideView params;
+  std::basic_string_view<Char> name;
+  std::basic_string_view<Char> params;
 };
 
-SplitCommand Split(WideView command) {
-  constexpr WideChar kQuestion = '?';
-  const WideChar* const begin = command.data();
-  const WideChar* const end = begin + command.size();
-  const WideChar* const stop = FindFirstOf<kQuestion, 0>(begin, end);
-  const WideChar* question = stop;
+template <typename Char>
+SplitCommand<Char> Split(std::basic_string_view<Char> command) {
+  using View = std::basic_string_view<Char>;
+  constexpr Char kQuestion = '?';
+  const Char* const begin = command.data();
+  const Char* const end = begin + command.size();
+  const Char* const stop = FindFirstOf<kQuestion, Char(0)>(begin, end);
+  const Char* question = stop;
   if (stop != end && *stop == 0) question = FindFirstOf<kQuestion>(stop + 1, end);
-  SplitCommand split{WideView(begin, static_cast<std::size_t>(stop - begin)), WideView()};
+  SplitCommand<Char> split{View(begin, static_cast<std::size_t>(stop - begin)), View()};
   if (question != end) {
-    split.params = WideView(question + 1, static_cast<std::size_t>(end - question - 1));
+    split.params = View(question + 1, static_cast<std::size_t>(end - question - 1));
   }
   return split;
 }
 
 // The field that answers `entry` with these parameters, or nullptr.
-const RecordField* AnsweringField(const CommandEntry& entry, WideView params) {
+template <typename Char>
+const RecordField* AnsweringField(const CommandEntry& entry, std::basic_string_view<Char> params) {
   switch (entry.by) {
     case AnsweredBy::kField:
       return entry.field;
     case AnsweredBy::kSectionAndKey: {
-      const CommandParams read = ParseCommandParams(params);
+      const auto read = ParseCommandParams(params);
       const ConfigField* row = MatchConfigField(read.section, read.key);
       return row != nullptr ? row->field : nullptr;
     }
@@ -50,15 +54,14 @@ const RecordField* AnsweringField(const CommandEntry& entry, WideView params) {
   return nullptr;
 }
 
-}  // namespace
-
-FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command) {
+template <typename Char>
+FetchedAnswer Fetch(SegmentAccess& access, std::basic_string_view<Char> command) {
   FetchedAnswer fetched;
   std::shared_lock guard(access.guard, std::try_to_lock);
   if (!guard.owns_lock()) return fetched;
   const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return fetched;
-  const SplitCommand split = Split(command);
+  const SplitCommand<Char> split = Split(command);
   const CommandEntry* const entry = FindCommand(split.name);
   if (entry == nullptr) return fetched;
   const RecordField* const field = AnsweringField(*entry, split.params);
@@ -77,6 +80,16 @@ FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command) {
   }
   if (field != nullptr || entry->by == AnsweredBy::kCodeAlone) fetched.code = entry->code;
   return fetched;
+}
+
+}  // namespace
+
+FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command) {
+  return Fetch(access, command);
+}
+
+FetchedAnswer FetchAnswer(SegmentAccess& access, std::string_view utf8_command) {
+  return Fetch(access, utf8_command);
 }
 
 }  // namespace VuVezodEduVer

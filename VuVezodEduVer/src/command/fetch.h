@@ -38,6 +38,11 @@ struct FetchedAnswer {
 // is unknown.
 FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command);
 
+// The same for a command of valid UTF-8, read as its bytes: its special
+// characters and every name it can match are ASCII, single bytes that no
+// other character's encoding holds, so the answer is that of its UTF-16.
+FetchedAnswer FetchAnswer(SegmentAccess& access, std::string_view utf8_command);
+
 }  // namespace VuVezodEduVer
 
 #endif  // VUVEZODEDUVER_COMMAND_FETCH_H_

@@ -163,34 +163,41 @@ inline std::size_t TextLength(const char* text, std::size_t n) {
 
 namespace scan_detail {
 
-template <WideChar... Units>
-bool IsOneOf(WideChar c) {
-  return ((c == Units) || ...);
+template <auto... Units, typename Char>
+bool IsOneOf(Char c) {
+  return ((c == static_cast<Char>(Units)) || ...);
 }
 
 #if defined(__SSE2__)
-// One bit per code unit of the eight at `p` (bit 2i for unit i) that is one
-// of `Units`.
-template <WideChar... Units>
-unsigned MaskOf(const WideChar* p) {
+// One bit per byte of the 16 at `p` (bits 2i and 2i + 1 for a unit i of
+// two bytes) that belongs to a unit that is one of `Units`.
+template <typename Char, auto... Units>
+unsigned MaskOf(const Char* p) {
   const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i hits = _mm_setzero_si128();
-  ((hits = _mm_or_si128(
-        hits, _mm_cmpeq_epi16(chunk, _mm_set1_epi16(static_cast<short>(Units))))),
-   ...);
-  return static_cast<unsigned>(_mm_movemask_epi8(hits)) & 0x5555u;
+  if constexpr (sizeof(Char) == 1) {
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(Units))))),
+     ...);
+  } else {
+    ((hits = _mm_or_si128(
+          hits, _mm_cmpeq_epi16(chunk, _mm_set1_epi16(static_cast<short>(Units))))),
+     ...);
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 #endif
 
 }  // namespace scan_detail
 
-// The first position in [p, end) that holds one of `Units`, or `end`.
-template <WideChar... Units>
-const WideChar* FindFirstOf(const WideChar* p, const WideChar* const end) {
+// The first position in [p, end) that holds one of `Units`, or `end`: UTF-16
+// code units, or the bytes of an ASCII-compatible text.
+template <auto... Units, typename Char>
+const Char* FindFirstOf(const Char* p, const Char* const end) {
 #if defined(__SSE2__)
-  for (; end - p >= 8; p += 8) {
-    if (const unsigned mask = scan_detail::MaskOf<Units...>(p)) {
-      return p + __builtin_ctz(mask) / 2;
+  constexpr std::ptrdiff_t kStep = 16 / sizeof(Char);
+  for (; end - p >= kStep; p += kStep) {
+    if (const unsigned mask = scan_detail::MaskOf<Char, Units...>(p)) {
+      return p + __builtin_ctz(mask) / sizeof(Char);
     }
   }
 #endif

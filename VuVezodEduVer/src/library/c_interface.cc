@@ -67,52 +67,6 @@ std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fet
   return fetched.code;
 }
 
-// A UTF-8 command as UTF-16 code units: on the stack for the commands that
-// callers write, in a string of its own for longer ones. valid() is false
-// when the command is not UTF-8.
-class Utf16Command {
- public:
-  explicit Utf16Command(std::string_view utf8) {
-    WideChar* out = short_;
-    if (utf8.size() > kShort) {
-      long_.resize(utf8.size());
-      out = long_.data();
-    }
-    std::size_t units = 0;
-    std::size_t i = 0;
-    // The usual command is ASCII: widened eight bytes at a time.
-    if (IsAscii(utf8)) {
-      WidenAscii(utf8, out);
-      units = i = utf8.size();
-    }
-    while (i < utf8.size()) {
-      const char32_t c = NextUtf8(utf8, i);
-      if (c == kNotUtf8) return;
-      if (c >= 0x10000) {
-        out[units++] = static_cast<WideChar>(0xD800 + ((c - 0x10000) >> 10));
-        out[units++] = static_cast<WideChar>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      } else {
-        out[units++] = static_cast<WideChar>(c);
-      }
-    }
-    text_ = WideView(out, units);
-    valid_ = true;
-  }
-  Utf16Command(const Utf16Command&) = delete;
-  Utf16Command& operator=(const Utf16Command&) = delete;
-
-  bool valid() const { return valid_; }
-  WideView text() const { return text_; }
-
- private:
-  // Every byte gives at most one code unit, a four-byte character two.
-  static constexpr std::size_t kShort = 256;
-  WideChar short_[kShort];
-  WideText long_;
-  WideView text_;
-  bool valid_ = false;
-};
-
 // The buffer rules of both query calls: a null pointer where a length or a
 // capacity says there is text is refused at once.
 bool Usable(const void* command, std::size_t command_length, const void* answer,
@@ -203,9 +157,10 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
   }
   *answer_length = 0;
   const std::uint32_t result = Contained(kNotAnswered, [&] {
-    const Utf16Command text(std::string_view(command, command_length));
-    if (!text.valid()) return kNotAnswered;
-    const FetchedAnswer fetched = FetchAnswer(instance, text.text());
+    const std::string_view text(command, command_length);
+    // The usual command is ASCII, tested eight bytes at a time.
+    if (!IsAscii(text) && !IsUtf8(text)) return kNotAnswered;
+    const FetchedAnswer fetched = FetchAnswer(instance, text);
     if (fetched.code == kNotAnswered) return kNotAnswered;
     return DeliverUtf8(instance.platform, fetched, answer, answer_capacity, answer_length);
   });

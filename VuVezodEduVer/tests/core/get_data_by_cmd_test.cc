@@ -254,6 +254,13 @@ TEST_P(FetchTest, CopiesTheFieldOnceAndGivesTheLockBack) {
     EXPECT_EQ(fetched.code_page, instance_.code_page.load());
   }
   EXPECT_EQ(fake_.calls(Op::kWait), waits + (GetParam().known ? 1 : 0));
+  // The UTF-8 query's fetch reads the bytes of the same (ASCII) command.
+  const WideView wide(GetParam().command);
+  const std::string bytes(wide.begin(), wide.end());
+  const FetchedAnswer narrow = FetchAnswer(instance_, std::string_view(bytes));
+  EXPECT_EQ(narrow.known, fetched.known);
+  EXPECT_EQ(narrow.text(), fetched.text());
+  EXPECT_EQ(narrow.code, fetched.code);
   std::thread([&] {
     EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
     fake_.Release(instance_.state.mutex);
@@ -265,6 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FetchRow{VVE_WIDE("GetVer"), true, "9.9", 1},
                       FetchRow{VVE_WIDE("ReadFile?x"), true, "", 2},
                       FetchRow{VVE_WIDE("GetConfig?section=x"), true, "", 3},
+                      FetchRow{VVE_WIDE("GetConfig?=&key=SEARCHserverdns2&section=netsong"),
+                               true, "", 1},
+                      FetchRow{VVE_WIDE("showwindowex"), true, "", 4},
+                      FetchRow{VVE_WIDE("GetVersion?section=a?b"), true, "9.9", 1},
+                      FetchRow{VVE_WIDE("getver"), false, "", 3},
                       FetchRow{VVE_WIDE("Nope"), false, "", 3}));
 
 TEST_F(CoreTest, CommandsAfterExitReturnThreeUntouched) {
