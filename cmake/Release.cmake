@@ -45,10 +45,6 @@ set(VVE_COPYRIGHT "Copyright (C) 2026 RoRovoviza. All rights reserved.")
 set(VVE_SOURCE_PATH /usr/src/VuVezodEduVer-${PROJECT_VERSION})
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=${VVE_SOURCE_PATH}
                     -ffile-prefix-map=${PROJECT_BINARY_DIR}=${VVE_SOURCE_PATH}/build)
-# Programs run from the build tree find the library through a path relative
-# to themselves: the build tree's own path would be in the binary, and its
-# length would shift the installed binary's layout.
-set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 if(WIN32)
   # The PE header's and the export directory's link time stay zero.
   add_link_options(-Wl,--no-insert-timestamp)

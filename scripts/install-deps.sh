@@ -89,15 +89,6 @@ if (( list )); then
   exit 0
 fi
 
-# What every profile needs beside packages: the programs built here find
-# their library through a run path relative to themselves, which the loader
-# resolves through /proc (a bare chroot has none mounted).
-if [[ ! -e /proc/self/exe ]]; then
-  echo "install-deps.sh: /proc is not mounted; the programs built here need it to find their" \
-       "library. As root:  mount -t proc proc /proc" >&2
-  exit 1
-fi
-
 if ! command -v dpkg-query >/dev/null; then
   echo "install-deps.sh: not a Debian system (no dpkg-query); make sure these," \
        "or your system's equivalents, are installed: ${packages[*]}" >&2

@@ -59,8 +59,10 @@ step() {
 
 # The shared library and vvctl, for /usr (Debian's multiarch library directory).
 echo "== native build"
+# Linked with their installed run path: a build-tree run path, rewritten at
+# install, would leave the build directory's length in the binary's layout.
 step cmake -S "$root" -B "$work/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVVE_BUILD_TESTS=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON
 step cmake --build "$work/native" -j"$jobs" --target VuVezodEduVer vvctl
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$work/native/CMakeCache.txt")
 [[ -n $version ]] || { echo "package.sh: no project version" >&2; exit 1; }

@@ -23,6 +23,17 @@ for arg in "$@"; do
 done
 
 scripts/install-deps.sh test "$@" || exit 1
+# The tests look at their processes through /proc (descriptors, mappings,
+# file locks), and so does Wine; a bare chroot has none mounted.
+if [[ ! -e /proc/self ]]; then
+  if (( EUID == 0 )) && mount -t proc proc /proc; then
+    echo "test.sh: /proc was not mounted; mounted it, for the tests read their processes there"
+  else
+    echo "test.sh: /proc is not mounted, and the tests read their processes there." \
+         "As root: mount -t proc proc /proc" >&2
+    exit 1
+  fi
+fi
 export VVE_JOBS=${VVE_JOBS:-$(nproc)}
 jobs=$VVE_JOBS
 failed_phases=()

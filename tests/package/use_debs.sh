@@ -4,8 +4,9 @@
 # and checks that none of their files is left. As root it uses this
 # machine's own dpkg, in an overlay of its root in a private mount namespace
 # (dependencies checked against what is installed, ldconfig's trigger run,
-# nothing reaching the machine); otherwise an empty dpkg root of its own,
-# the dependencies forced.
+# nothing reaching the machine); otherwise (another user, or a chroot whose
+# mounts cannot be made private) an empty dpkg root of its own, the
+# dependencies forced.
 #   use_debs.sh WORK_DIR CONSUMER_C RUNTIME_DEB DEV_DEB TOOL_DEB
 set -euo pipefail
 work=$1 consumer=$2
@@ -40,7 +41,9 @@ if [[ ${INSIDE_OVERLAY:-} == 1 ]]; then
   exit
 fi
 mkdir -p "$work"
-if [[ $(id -u) == 0 ]] && command -v unshare >/dev/null; then
+# A chroot whose root is no mount point cannot make its mounts private:
+# there the packages go into a root of their own, as for other users.
+if [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null; then
   merged=$work/overlay/merged
   mkdir -p "$work/overlay/upper" "$work/overlay/work" "$merged"
   here=$(cd "$(dirname "$0")" && pwd)
