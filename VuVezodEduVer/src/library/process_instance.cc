@@ -15,14 +15,16 @@ Instance& MakeProcessInstance() {
   return *instance;
 }
 
-Instance& process_instance = MakeProcessInstance();
+}  // namespace
 
-void ForgetInForkedChild() { ForgetInForkedChild(process_instance); }
+Instance* const process_instance_detail::instance = &MakeProcessInstance();
+
+namespace {
+
+void ForgetInForkedChild() { ForgetInForkedChild(*process_instance_detail::instance); }
 
 }  // namespace
 
-Instance& ProcessInstance() { return process_instance; }
-
-void ReleaseProcessInstance() { delete &process_instance; }
+void ReleaseProcessInstance() { delete process_instance_detail::instance; }
 
 }  // namespace VuVezodEduVer

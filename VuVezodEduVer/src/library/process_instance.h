@@ -10,7 +10,13 @@
 
 namespace VuVezodEduVer {
 
-Instance& ProcessInstance();
+namespace process_instance_detail {
+extern Instance* const instance;  // made by static initialisation
+}  // namespace process_instance_detail
+
+// Inline: every exported call starts here, and a call to another file would
+// make each of them save its arguments around it.
+inline Instance& ProcessInstance() { return *process_instance_detail::instance; }
 
 // Frees the instance when the DLL is unloaded by FreeLibrary, so that
 // loading and unloading again and again keeps no memory; the caller has

@@ -46,15 +46,25 @@ std::string_view Kept(std::string_view text, std::size_t width) {
 }
 
 // Under the lock: the kept text, then zeros to the end of the field at
-// `offset`, the whole field journaled first.
-void StoreText(const Target& target, std::uint32_t offset, std::uint32_t width,
-               std::string_view kept) {
+// `offset`, the whole field journaled first. Inline, so that the copies are
+// made with the field's width as a constant.
+[[gnu::always_inline]] inline void StoreText(const Target& target, std::uint32_t offset,
+                                             std::uint32_t width, std::string_view kept) {
   const JournaledChange change(target.journal, target.segment, offset, width);
   char* field = FieldBytes(target.segment, offset);
   // An empty text may have no storage at all (a null pointer from C).
   if (!kept.empty()) std::memcpy(field, kept.data(), kept.size());
   std::memset(field + kept.size(), 0, width - kept.size());
 }
+
+// Every text row of the configuration table is as wide as the longest value,
+// so that its store is made with a constant width.
+static_assert([] {
+  for (const ConfigField& row : kConfigFields) {
+    if (row.rule == ConfigRule::kTextCopy && row.field->size != kConfigValueLimit) return false;
+  }
+  return true;
+}());
 
 // A flag word and the short text field after it, changed together.
 constexpr std::uint32_t kFlagAndSwitch = 8;
@@ -112,7 +122,7 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
     switch (field->rule) {
       case ConfigRule::kTextCopy:
-        StoreText(target, field->field->offset, field->field->size, kept);
+        StoreText(target, field->field->offset, kConfigValueLimit, kept);
         break;
       case ConfigRule::kImageSwitch:
         if (!value.empty()) {
