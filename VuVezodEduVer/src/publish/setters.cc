@@ -66,6 +66,15 @@ static_assert([] {
   return true;
 }());
 
+// StoreText for the long user state: out of line and opaque to the
+// compiler, its width unknown to it, so that the 1,024 bytes are copied by
+// the C library, faster than the string instructions that the compiler puts
+// in place of a copy of constant width.
+[[gnu::noipa]] void StoreLongText(const Target& target, std::uint32_t offset,
+                                  std::uint32_t width, std::string_view kept) {
+  StoreText(target, offset, width, kept);
+}
+
 // A flag word and the short text field after it, changed together.
 constexpr std::uint32_t kFlagAndSwitch = 8;
 static_assert(offsetof(SharedSegment, chargeSong) ==
@@ -88,8 +97,8 @@ int SetUserState(SegmentAccess& access, std::string_view text) {
   const std::string_view kept = Kept(text, sizeof(SharedSegment::userState));
   return UnderLock(access, [&](const Target& target) {
     if (text.size() >= kUserStateLimit) return 0;
-    StoreText(target, offsetof(SharedSegment, userState), sizeof(SharedSegment::userState),
-              kept);
+    StoreLongText(target, offsetof(SharedSegment, userState), sizeof(SharedSegment::userState),
+                  kept);
     return 1;
   });
 }
