@@ -85,6 +85,27 @@ Result Contained(Result failure, Call call) noexcept {
   }
 }
 
+// A setter of one text from the caller's bytes and length: 0, with nothing
+// stored, for a pair that describes no text.
+template <typename Setter>
+int StoreText(const char* bytes, std::size_t length, Setter set) noexcept {
+  const auto text = Text(bytes, length);
+  if (!text) return 0;
+  return Contained(0, [&] { return set(*text); });
+}
+
+// The same for a configuration entry's section, key and value.
+template <typename Setter>
+int StoreConfig(const char* section, std::size_t section_length, const char* key,
+                std::size_t key_length, const char* value, std::size_t value_length,
+                Setter set) noexcept {
+  const auto section_text = Text(section, section_length);
+  const auto key_text = Text(key, key_length);
+  const auto value_text = Text(value, value_length);
+  if (!section_text || !key_text || !value_text) return 0;
+  return Contained(0, [&] { return set(*section_text, *key_text, *value_text); });
+}
+
 }  // namespace
 
 int InitShareMem(Instance& instance) noexcept {
@@ -102,15 +123,15 @@ void ExitShareMem(Instance& instance) noexcept {
 }
 
 int SetVer(Instance& instance, const char* bytes, std::size_t length) noexcept {
-  const auto text = Text(bytes, length);
-  if (!text) return 0;
-  return Contained(0, [&] { return VuVezodEduVer::SetVer(instance, *text); });
+  return StoreText(bytes, length, [&](std::string_view text) {
+    return VuVezodEduVer::SetVer(instance, text);
+  });
 }
 
 int SetUserState(Instance& instance, const char* bytes, std::size_t length) noexcept {
-  const auto text = Text(bytes, length);
-  if (!text) return 0;
-  return Contained(0, [&] { return VuVezodEduVer::SetUserState(instance, *text); });
+  return StoreText(bytes, length, [&](std::string_view text) {
+    return VuVezodEduVer::SetUserState(instance, text);
+  });
 }
 
 int SetOpenChargeSong(Instance& instance, int on) noexcept {
@@ -120,13 +141,10 @@ int SetOpenChargeSong(Instance& instance, int on) noexcept {
 int SetConfig(Instance& instance, const char* section, std::size_t section_length,
               const char* key, std::size_t key_length, const char* value,
               std::size_t value_length) noexcept {
-  const auto section_text = Text(section, section_length);
-  const auto key_text = Text(key, key_length);
-  const auto value_text = Text(value, value_length);
-  if (!section_text || !key_text || !value_text) return 0;
-  return Contained(0, [&] {
-    return VuVezodEduVer::SetConfig(instance, *section_text, *key_text, *value_text);
-  });
+  return StoreConfig(section, section_length, key, key_length, value, value_length,
+                     [&](std::string_view s, std::string_view k, std::string_view v) {
+                       return VuVezodEduVer::SetConfig(instance, s, k, v);
+                     });
 }
 
 std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
@@ -178,27 +196,24 @@ std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) no
 }
 
 int SetVerUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept {
-  const auto text = Text(utf8, length);
-  if (!text) return 0;
-  return Contained(0, [&] { return VuVezodEduVer::SetVerUtf8(instance, *text); });
+  return StoreText(utf8, length, [&](std::string_view text) {
+    return VuVezodEduVer::SetVerUtf8(instance, text);
+  });
 }
 
 int SetUserStateUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept {
-  const auto text = Text(utf8, length);
-  if (!text) return 0;
-  return Contained(0, [&] { return VuVezodEduVer::SetUserStateUtf8(instance, *text); });
+  return StoreText(utf8, length, [&](std::string_view text) {
+    return VuVezodEduVer::SetUserStateUtf8(instance, text);
+  });
 }
 
 int SetConfigUtf8(Instance& instance, const char* section, std::size_t section_length,
                   const char* key, std::size_t key_length, const char* value,
                   std::size_t value_length) noexcept {
-  const auto section_text = Text(section, section_length);
-  const auto key_text = Text(key, key_length);
-  const auto value_text = Text(value, value_length);
-  if (!section_text || !key_text || !value_text) return 0;
-  return Contained(0, [&] {
-    return VuVezodEduVer::SetConfigUtf8(instance, *section_text, *key_text, *value_text);
-  });
+  return StoreConfig(section, section_length, key, key_length, value, value_length,
+                     [&](std::string_view s, std::string_view k, std::string_view v) {
+                       return VuVezodEduVer::SetConfigUtf8(instance, s, k, v);
+                     });
 }
 
 int Acquire(Instance& instance) noexcept {
