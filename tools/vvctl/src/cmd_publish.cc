@@ -13,7 +13,6 @@
 #include "library_session.h"
 #include "segment/config_match.h"
 #include "segment/shared_segment.h"
-#include "segment_reader.h"
 #include "stop_signals.h"
 
 namespace vvctl {
@@ -205,13 +204,11 @@ int Run(const ParsedArgs& args) {
   const bool hold = args.Has("hold");
   if (!any_value && !hold) throw UsageError("nothing to publish");
 
-  // Opening the segment by offset first tells whether another process holds
-  // it, and so whether the values outlive this one.
-  SegmentReader probe;
-  std::string probe_error;
-  const bool sole_holder = probe.Open(probe_error) && !probe.existed();
   LibrarySession session;
   if (!session.Open()) return kExitNoSegment;
+  // Whether another process holds the segment, and so whether the values
+  // outlive this one.
+  const bool sole_holder = session.created();
 
   Publisher publisher(args.Has("raw"));
   for (const Option& option : args.options) {
