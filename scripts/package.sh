@@ -42,6 +42,10 @@ if (( check )); then
 fi
 
 scripts/install-deps.sh package
+# Nothing of the caller's environment reaches the artifacts: files are made
+# 0644 and folders 0755, names sort bytewise, times are UTC.
+umask 022
+export LC_ALL=C.UTF-8 TZ=UTC
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 work=$root/build/package
 mkdir -p "$work" "$out"
@@ -98,6 +102,8 @@ step scripts/debian-packages.sh "$work/native" "$stage/deb" "$out" "$version"
 echo "== Python wheel"
 cp -r "$root/python" "$stage/python"
 rm -rf "$stage/python/build" "$stage/python"/src/*.egg-info
+# The wheel records each file's mode: the checkout's follow its umask.
+chmod -R u=rwX,go=rX "$stage/python"
 step /usr/bin/python3 -m pip wheel --no-index --no-build-isolation --no-deps \
   --wheel-dir "$out" "$stage/python"
 
