@@ -10,8 +10,13 @@
 //   raw                              "<created|existed> <1704 bytes as HEX>"
 //   hold                             opens the mapping and keeps it open:
 //                                    "created" or "existed"
-//   lock | unlock                    wait outcome of the named mutex | "ok"
+//   lock | unlock                    wait outcome of the named mutex, opened
+//                                    beside the mapping as the library
+//                                    opens it | "ok"
 //   sleep MS                         "ok" after MS milliseconds
+//   limit nofile | limit as          (POSIX) no descriptor free, or an
+//                                    address space 64 kB above its use: "ok"
+//   unlimit                          (POSIX) the limits as they were: "ok"
 //   die                              ends at once, releasing nothing
 //   quit                             ends normally
 // Built as vv_rooted_peer, with the library's code linked in, it takes the
@@ -20,12 +25,19 @@
 //                                    is attached, says "paused" and goes on
 //                                    at the next line: "ok"
 // Texts travel as hex (HEX16: UTF-16 code units, little-endian).
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "VuVezodEduVer.h"
 #include "VuVezodEduVer_c.h"
@@ -35,6 +47,7 @@
 #include "platform/linux/posix_object_steps.h"
 #endif
 #include "segment/library_state.h"
+#include "segment/segment_objects.h"
 #include "segment/shared_segment.h"
 #include "support/hex.h"
 
@@ -92,6 +105,57 @@ std::string RawSegment(vv::platform::Platform& platform) {
   return line;
 }
 
+#if !defined(_WIN32)
+// The soft limit of `resource` lowered to what leaves nothing to spare, or
+// put back; "ok" or why not.
+class ResourceLimits {
+ public:
+  std::string Limit(const std::string& which) {
+    const int resource = which == "nofile" ? RLIMIT_NOFILE : RLIMIT_AS;
+    struct rlimit limit;
+    if (getrlimit(resource, &limit) != 0) return "error";
+    saved_.push_back({resource, limit});
+    if (resource == RLIMIT_NOFILE) {
+      // The lowest free descriptor: every one below it is taken.
+      const int free = dup(0);
+      if (free < 0) return "error";
+      close(free);
+      limit.rlim_cur = static_cast<rlim_t>(free);
+    } else {
+      limit.rlim_cur = static_cast<rlim_t>(VirtualSize() + 64 * 1024);
+    }
+    return setrlimit(resource, &limit) == 0 ? "ok" : "error";
+  }
+  std::string Unlimit() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (setrlimit(it->resource, &it->limit) != 0) return "error";
+    }
+    saved_.clear();
+    return "ok";
+  }
+
+ private:
+  static unsigned long long VirtualSize() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+      if (word == "VmSize:") {
+        unsigned long long kilobytes = 0;
+        status >> kilobytes;
+        return kilobytes * 1024;
+      }
+    }
+    return 0;
+  }
+
+  struct Saved {
+    int resource;
+    struct rlimit limit;
+  };
+  std::vector<Saved> saved_;
+};
+#endif
+
 }  // namespace
 
 int main() {
@@ -102,8 +166,11 @@ int main() {
   }
 #endif
   vv::platform::Platform& platform = vv::platform::NativePlatform();
-  vv::platform::Handle lock = nullptr;
+  vv::SegmentObjects lock(platform);
   vv::platform::Handle held = nullptr;
+#if !defined(_WIN32)
+  ResourceLimits limits;
+#endif
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);
@@ -145,14 +212,20 @@ int main() {
     } else if (op == "raw") {
       reply = RawSegment(platform);
     } else if (op == "lock") {
-      if (lock == nullptr) lock = platform.CreateNamedMutex(vv::kMutexName, nullptr).handle;
-      reply = lock == nullptr ? "failed" : OutcomeName(platform.Wait(lock, 5000));
+      if (lock.mutex() == nullptr) lock.Open();
+      reply = lock.mutex() == nullptr ? "failed" : OutcomeName(platform.Wait(lock.mutex(), 5000));
     } else if (op == "unlock") {
-      platform.Release(lock);
+      platform.Release(lock.mutex());
       reply = "ok";
     } else if (op == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a)));
       reply = "ok";
+#if !defined(_WIN32)
+    } else if (op == "limit") {
+      reply = limits.Limit(a);
+    } else if (op == "unlimit") {
+      reply = limits.Unlimit();
+#endif
     } else if (op == "die") {
       std::_Exit(9);
     } else if (op == "quit") {
@@ -162,7 +235,7 @@ int main() {
     }
     std::cout << reply << std::endl;
   }
-  if (lock != nullptr) platform.Close(lock);
+  lock.Close();
   if (held != nullptr) platform.Close(held);
   return 0;
 }
