@@ -192,7 +192,7 @@ VVE_API int VVE_CALL vve_last_failure_step(uint32_t* code);
 
 /* The code page in which the shared texts are stored and read back:
  * VVE_CODE_PAGE_GB18030, or VVE_CODE_PAGE_GBK where the system lacks it,
- * chosen by this process's first initialisation; 0 before it. */
+ * chosen by this process's first successful initialisation; 0 before it. */
 VVE_API int VVE_CALL vve_code_page(void);
 
 #ifdef __cplusplus

@@ -295,14 +295,17 @@ TEST_F(CInterfaceTest, ReadRecordCopiesTheWholeRecordOrNothing) {
   EXPECT_EQ(out.back(), 0xEE);  // only the record is written
 }
 
-// Chosen by the first initialisation, failed or not, and kept.
-TEST_F(CInterfaceTest, CodePageIsTheOneTheFirstInitialisationChose) {
+// Chosen by the first initialisation that succeeds, and kept.
+TEST_F(CInterfaceTest, CodePageIsTheOneTheFirstSuccessChose) {
   EXPECT_EQ(ci::CodePage(instance_), 0);
-  fake_.FailCall(Op::kProbeCodePage, 1, platform::kCodePageNotOffered);
   fake_.FailCall(Op::kCreateMapping, 1, 13);
   EXPECT_EQ(ci::InitShareMem(instance_), 0);
-  EXPECT_EQ(ci::CodePage(instance_), VVE_CODE_PAGE_GBK);
+  EXPECT_EQ(ci::CodePage(instance_), 0);
   ci::ExitShareMem(instance_);
+  fake_.FailCall(Op::kProbeCodePage, 1, platform::kCodePageNotOffered);
+  Init();
+  EXPECT_EQ(ci::CodePage(instance_), VVE_CODE_PAGE_GBK);
+  ExitShareMem(instance_);
   Init();
   EXPECT_EQ(ci::CodePage(instance_), VVE_CODE_PAGE_GBK);
 }
