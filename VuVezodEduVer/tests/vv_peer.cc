@@ -10,7 +10,9 @@
 //   raw                              "<created|existed> <1704 bytes as HEX>"
 //   hold                             opens the mapping and keeps it open:
 //                                    "created" or "existed"
-//   lock | unlock                    wait outcome of the named mutex | "ok"
+//   lock | unlock                    wait outcome of the named mutex, opened
+//                                    beside the mapping as the library
+//                                    opens it | "ok"
 //   sleep MS                         "ok" after MS milliseconds
 //   limit nofile | limit as          (POSIX) no descriptor free, or an
 //                                    address space 64 kB above its use: "ok"
@@ -45,6 +47,7 @@
 #include "platform/linux/posix_object_steps.h"
 #endif
 #include "segment/library_state.h"
+#include "segment/segment_objects.h"
 #include "segment/shared_segment.h"
 #include "support/hex.h"
 
@@ -163,7 +166,7 @@ int main() {
   }
 #endif
   vv::platform::Platform& platform = vv::platform::NativePlatform();
-  vv::platform::Handle lock = nullptr;
+  vv::SegmentObjects lock(platform);
   vv::platform::Handle held = nullptr;
 #if !defined(_WIN32)
   ResourceLimits limits;
@@ -209,10 +212,10 @@ int main() {
     } else if (op == "raw") {
       reply = RawSegment(platform);
     } else if (op == "lock") {
-      if (lock == nullptr) lock = platform.CreateNamedMutex(vv::kMutexName, nullptr).handle;
-      reply = lock == nullptr ? "failed" : OutcomeName(platform.Wait(lock, 5000));
+      if (lock.mutex() == nullptr) lock.Open();
+      reply = lock.mutex() == nullptr ? "failed" : OutcomeName(platform.Wait(lock.mutex(), 5000));
     } else if (op == "unlock") {
-      platform.Release(lock);
+      platform.Release(lock.mutex());
       reply = "ok";
     } else if (op == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a)));
@@ -232,7 +235,7 @@ int main() {
     }
     std::cout << reply << std::endl;
   }
-  if (lock != nullptr) platform.Close(lock);
+  lock.Close();
   if (held != nullptr) platform.Close(held);
   return 0;
 }
