@@ -75,8 +75,10 @@ extern "C" {
 #endif
 
 /* Creates or attaches the shared segment and the named mutex. 1 when ready;
- * 0 on failure (vve_last_failure says why), when already initialised, and
- * after a failed attempt until vve_exit_share_mem. */
+ * 0 on failure (vve_last_failure says why) and when already initialised.
+ * After a failure at the view or the mutex every further call returns 0 until
+ * vve_exit_share_mem; after a failure at the mapping nothing is held, and the
+ * next call starts again. */
 VVE_API int VVE_CALL vve_init_share_mem(void);
 
 /* Gives back the mutex, the view and the mapping, each if held. */
@@ -98,6 +100,7 @@ VVE_API int VVE_CALL vve_set_config(const char* section, size_t section_length,
  * "Name?a=b&c=d"). Returns 1 answered; 2 or 4 for the recognised commands that
  * carry no answer; 3 not initialised, lock busy, unknown name, not answered,
  * or refused arguments; VVE_ANSWER_TOO_SMALL when the answer does not fit.
+ * An unknown name answers 3 at once, without waiting for a busy lock.
  * - 1, 2, 4: the answer and a terminating zero are written to `answer`, and
  *   *answer_length is its length without the terminator.
  * - VVE_ANSWER_TOO_SMALL: answer_capacity is less than the answer's length
@@ -161,6 +164,28 @@ VVE_API void VVE_CALL vve_release(void);
  * it, so every value is empty: nobody has published), 0 when it joined a
  * segment that another process held, -1 when not initialised. */
 VVE_API int VVE_CALL vve_segment_was_new(void);
+
+/* Whether this process's segment is still the one that other processes find
+ * (since 1.1.0):
+ *   VVE_SEGMENT_LINKED       initialised, and the names of both objects still
+ *                            lead to the objects this process holds;
+ *   VVE_SEGMENT_REMOVED      initialised, but an object or the object
+ *                            directory was removed (or renamed) from under
+ *                            this process, as systemd-logind's RemoveIPC does
+ *                            at a user's last logout: processes that start
+ *                            now make a segment of their own, or are refused,
+ *                            and never see this one's values. The calls go on
+ *                            working on the segment this process holds; to
+ *                            rejoin the others, exit and initialise again
+ *                            (and publish again);
+ *   VVE_SEGMENT_NOT_INITIALISED  not initialised (or an initialisation that
+ *                            failed). On Windows a named object keeps its
+ *                            name while it is held: an initialised process is
+ *                            always VVE_SEGMENT_LINKED. */
+#define VVE_SEGMENT_LINKED 1
+#define VVE_SEGMENT_REMOVED 0
+#define VVE_SEGMENT_NOT_INITIALISED (-1)
+VVE_API int VVE_CALL vve_segment_status(void);
 
 /* Copies the whole shared record, VVE_RECORD_SIZE bytes laid out as
  * docs/segment-format.md describes, into `out` under the named mutex, so

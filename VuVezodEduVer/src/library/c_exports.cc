@@ -85,6 +85,8 @@ void VVE_CALL vve_release(void) { ci::Release(ProcessInstance()); }
 
 int VVE_CALL vve_segment_was_new(void) { return ci::SegmentWasNew(ProcessInstance()); }
 
+int VVE_CALL vve_segment_status(void) { return ci::SegmentStatus(ProcessInstance()); }
+
 int VVE_CALL vve_read_record(void* out, size_t size) {
   return ci::ReadRecord(ProcessInstance(), out, size);
 }

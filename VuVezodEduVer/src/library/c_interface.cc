@@ -241,6 +241,8 @@ void Release(Instance& instance) noexcept {
 
 int SegmentWasNew(Instance& instance) noexcept { return VuVezodEduVer::SegmentWasNew(instance); }
 
+int SegmentStatus(Instance& instance) noexcept { return VuVezodEduVer::SegmentStatus(instance); }
+
 int ReadRecord(Instance& instance, void* out, std::size_t size) noexcept {
   return Contained(0, [&] { return FetchRecord(instance, out, size); });
 }

@@ -51,6 +51,7 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
 int Acquire(Instance& instance) noexcept;
 void Release(Instance& instance) noexcept;
 int SegmentWasNew(Instance& instance) noexcept;
+int SegmentStatus(Instance& instance) noexcept;
 int ReadRecord(Instance& instance, void* out, std::size_t size) noexcept;
 std::uint32_t ObjectDirectory(Instance& instance, char* path, std::size_t path_capacity,
                               char* reason, std::size_t reason_capacity) noexcept;

@@ -111,6 +111,15 @@ class Platform {
   // process holds a handle of it any more (views are unmapped first).
   virtual void Close(Handle handle) = 0;
 
+  // Whether the named object of `handle` is still the one that its name
+  // opens. On POSIX a name (or its directory) can be removed or renamed
+  // while the object is held, and processes that start then make objects of
+  // their own; Windows keeps a named object's name while it is held.
+  virtual bool StillNamed(Handle handle) {
+    static_cast<void>(handle);
+    return true;
+  }
+
   // Where the objects of `mapping` are, or, with nullptr, where the next
   // CreateNamedMapping would look for them, found as it finds them.
   virtual ObjectPlace PlaceOfObjects(Handle mapping) {
