@@ -12,6 +12,13 @@
 //                                    "created" or "existed"
 //   lock | unlock                    wait outcome of the named mutex | "ok"
 //   sleep MS                         "ok" after MS milliseconds
+//   gen                              vve_generation's result
+//   wait GEN MS                      "<result> <generation>" of
+//                                    vve_wait_for_change
+//   poke OFFSET HEX                  writes the bytes into the record at
+//                                    OFFSET by offset under the mutex, as a
+//                                    writer that is not the library:
+//                                    "ok" or "failed"
 //   die                              ends at once, releasing nothing
 //   quit                             ends normally
 // Built as vv_rooted_peer, with the library's code linked in, it takes the
@@ -21,6 +28,7 @@
 //                                    at the next line: "ok"
 // Texts travel as hex (HEX16: UTF-16 code units, little-endian).
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -92,6 +100,28 @@ std::string RawSegment(vv::platform::Platform& platform) {
   return line;
 }
 
+// Writes `bytes` at `offset` of the record under the named mutex, through
+// objects of its own, announcing nothing.
+bool Poke(vv::platform::Platform& platform, std::size_t offset, const std::string& bytes) {
+  if (offset + bytes.size() > vv::kSegmentSize) return false;
+  const vv::platform::OpenResult mapping =
+      platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+  if (mapping.handle == nullptr) return false;
+  const vv::platform::ViewResult view = platform.MapView(mapping.handle, vv::kSegmentSize);
+  const vv::platform::OpenResult mutex = platform.CreateNamedMutex(vv::kMutexName, mapping.handle);
+  bool written = false;
+  if (view.address != nullptr && mutex.handle != nullptr &&
+      (platform.Wait(mutex.handle, 5000) == vv::platform::WaitOutcome::kAcquired)) {
+    std::memcpy(static_cast<char*>(view.address) + offset, bytes.data(), bytes.size());
+    platform.Release(mutex.handle);
+    written = true;
+  }
+  if (mutex.handle != nullptr) platform.Close(mutex.handle);
+  if (view.address != nullptr) platform.UnmapView(view.address);
+  platform.Close(mapping.handle);
+  return written;
+}
+
 }  // namespace
 
 int main() {
@@ -150,6 +180,14 @@ int main() {
     } else if (op == "unlock") {
       platform.Release(lock);
       reply = "ok";
+    } else if (op == "gen") {
+      reply = std::to_string(vve_generation());
+    } else if (op == "wait") {
+      std::uint64_t generation = std::stoull(a);
+      const int result = vve_wait_for_change(&generation, static_cast<std::uint32_t>(std::stoul(b)));
+      reply = std::to_string(result) + " " + std::to_string(generation);
+    } else if (op == "poke") {
+      reply = Poke(platform, std::stoul(a), FromHex(b)) ? "ok" : "failed";
     } else if (op == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a)));
       reply = "ok";

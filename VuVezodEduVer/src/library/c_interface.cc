@@ -10,6 +10,7 @@
 #include "command/text_conversion.h"
 #include "common/text_helpers.h"
 #include "common/utf8.h"
+#include "segment/change_wait.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
 #include "library/utf8_setters.h"
@@ -228,5 +229,11 @@ void Release(Instance& instance) noexcept {
 }
 
 int SegmentWasNew(Instance& instance) noexcept { return VuVezodEduVer::SegmentWasNew(instance); }
+
+std::uint64_t Generation(Instance& instance) noexcept { return VuVezodEduVer::Generation(instance); }
+
+int WaitForChange(Instance& instance, std::uint64_t* generation, std::uint32_t timeout_ms) noexcept {
+  return VuVezodEduVer::WaitForChange(instance, generation, timeout_ms);
+}
 
 }  // namespace VuVezodEduVer::c_interface
