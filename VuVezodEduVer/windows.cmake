@@ -17,11 +17,12 @@ else()
 endif()
 
 # One list of exports. On x64 there is one calling convention and no @N
-# decoration; the ordinals (" @N" after a space) stay.
+# decoration: it goes from the export lines (indented, after a line break),
+# while the comments keep theirs and the ordinals (" @N" after a space) stay.
 set(VVE_DEF ${CMAKE_CURRENT_BINARY_DIR}/VuVezodEduVer.def)
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/src/library/VuVezodEduVer.def vve_def)
 if(VVE_WORD_SIZE EQUAL 64)
-  string(REGEX REPLACE "([A-Za-z0-9_])@[0-9]+" "\\1" vve_def "${vve_def}")
+  string(REGEX REPLACE "(\n[ \t]+[A-Za-z0-9_]+)@[0-9]+" "\\1" vve_def "${vve_def}")
 endif()
 file(GENERATE OUTPUT ${VVE_DEF} CONTENT "${vve_def}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS

@@ -20,6 +20,7 @@
 #include "live_segment.h"
 #include "memory_growth.h"
 #include "report_table.h"
+#include "startup.h"
 #include "storm.h"
 
 namespace vb = VuVezodEduVer::bench;
@@ -86,6 +87,8 @@ vb::RunFigures RunAll(const vb::BenchOptions& options) {
   figures.contention = vb::RunContention(options);
   std::cout << "Running the long commands...\n" << std::flush;
   figures.long_commands = vb::RunLongCommands(options);
+  std::cout << "Running the start-up processes...\n" << std::flush;
+  figures.startup = vb::RunStartup(options);
   return figures;
 }
 

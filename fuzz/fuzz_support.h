@@ -16,7 +16,7 @@
 
 #include "command/get_data_by_cmd.h"
 #include "command/text_conversion.h"
-#include "platform/fault_platform.h"
+#include "support/fault_platform.h"
 #include "library/share_mem.h"
 
 namespace VuVezodEduVer::fuzz {

@@ -20,7 +20,7 @@ mkdir -p "$stage"
 install_component() {
   DESTDIR=$stage/$1 cmake --install "$build" --component "$2" --prefix /usr ${3:+"$3"}
   mkdir -p "$stage/$1/DEBIAN" "$stage/$1/usr/share/doc/$1"
-  cp "$root/LICENSE" "$stage/$1/usr/share/doc/$1/copyright"
+  install -m 0644 "$root/LICENSE" "$stage/$1/usr/share/doc/$1/copyright"
 }
 install_component "$runtime" Runtime --strip
 install_component "$dev" Development
@@ -55,6 +55,14 @@ depends() {
      $(sed "s|^|$1/|" <<<"$files") 2>/dev/null) | sed -n 's/^shlibs:Depends=//p'
 }
 
+# The installed size in KiB as dpkg-gencontrol counts it: each file's size
+# rounded up to KiB, one for each other entry; the file system's blocks,
+# which du counts, differ from one file system to another.
+installed_size() {
+  (cd "$1" && find . -path ./DEBIAN -prune -o ! -path . -printf '%y %s\n') |
+    awk '{ total += ($1 == "f") ? int(($2 + 1023) / 1024) : 1 } END { print total }'
+}
+
 # control PACKAGE SECTION MULTI_ARCH DEPENDS DESCRIPTION
 control() {
   cat >"$stage/$1/DEBIAN/control" <<EOF
@@ -63,7 +71,7 @@ Version: $version
 Architecture: $arch
 Multi-Arch: $3
 Maintainer: $maintainer
-Installed-Size: $(du -sk --exclude=DEBIAN "$stage/$1" | cut -f1)
+Installed-Size: $(installed_size "$stage/$1")
 Depends: $4
 Section: $2
 Priority: optional

@@ -71,7 +71,10 @@ if [[ $profile == test ]]; then
   packages+=("${native_test_packages[@]}")
   (( sanitizers )) && packages+=("${sanitizer_packages[@]}")
   (( fuzz )) && packages+=("${fuzz_packages[@]}")
-  (( wine )) && packages+=("${wine_packages[@]}")
+  # The packages phase follows the Windows phases; git is installed before
+  # the first configure, which takes the build number from it.
+  (( wine )) && packages+=("${wine_packages[@]}" "${package_packages[@]}")
+  packages+=(git)
 elif [[ $# -gt 0 ]]; then
   usage
 fi

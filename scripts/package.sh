@@ -3,7 +3,8 @@
 #   VuVezodEduVer-V-windows-sdk.zip   both DLLs (x86/, x64/) as installed, with
 #                                     their import libraries, .def and debug
 #                                     files, include/, the C# binding, README
-#                                     and LICENSE
+#                                     (docs/windows.md) and the docs/ it links
+#                                     to, LICENSE
 #   libvuvezodeduver1_V_amd64.deb     the shared library (shlibs, symbols)
 #   libvuvezodeduver-dev_V_amd64.deb  headers, the .so link, CMake and
 #                                     pkg-config files
@@ -42,6 +43,10 @@ if (( check )); then
 fi
 
 scripts/install-deps.sh package
+# Nothing of the caller's environment reaches the artifacts: files are made
+# 0644 and folders 0755, names sort bytewise, times are UTC.
+umask 022
+export LC_ALL=C.UTF-8 TZ=UTC
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 work=$root/build/package
 mkdir -p "$work" "$out"
@@ -87,7 +92,18 @@ for tree in "$mingw" "$mingw64"; do
 done
 # pkg-config files that find the tree wherever it is unpacked.
 sed -i 's|^prefix=.*|prefix=${pcfiledir}/../../..|' "$sdk"/x*/lib/pkgconfig/VuVezodEduVer.pc
-cp "$root/README.md" "$root/LICENSE" "$sdk/"
+# Its README is docs/windows.md, its docs/ the pages that one links to and
+# theirs in turn.
+pages=(windows.md)
+for (( i = 0; i < ${#pages[@]}; ++i )); do
+  for page in $(grep -o '](\([a-z0-9-]*\.md\)' "$root/docs/${pages[i]}" | sed 's/^](//' | sort -u); do
+    [[ " ${pages[*]} " == *" $page "* ]] || pages+=("$page")
+  done
+done
+mkdir -p "$sdk/docs"
+for page in "${pages[@]}"; do cp "$root/docs/$page" "$sdk/docs/"; done
+sed 's|](\([a-z0-9-]*\.md\)|](docs/\1|g' "$root/docs/windows.md" >"$sdk/README.md"
+cp "$root/LICENSE" "$sdk/"
 [[ ! -f $root/csharp/VuVezodEduVer.cs ]] || cp "$root/csharp/VuVezodEduVer.cs" "$sdk/include/"
 python3 scripts/deterministic_archive.py zip "$out/VuVezodEduVer-$version-windows-sdk.zip" \
   "$stage/sdk" "VuVezodEduVer-$version"
@@ -98,6 +114,8 @@ step scripts/debian-packages.sh "$work/native" "$stage/deb" "$out" "$version"
 echo "== Python wheel"
 cp -r "$root/python" "$stage/python"
 rm -rf "$stage/python/build" "$stage/python"/src/*.egg-info
+# The wheel records each file's mode: the checkout's follow its umask.
+chmod -R u=rwX,go=rX "$stage/python"
 step /usr/bin/python3 -m pip wheel --no-index --no-build-isolation --no-deps \
   --wheel-dir "$out" "$stage/python"
 

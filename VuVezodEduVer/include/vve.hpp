@@ -14,6 +14,12 @@
 #ifndef VUVEZODEDUVER_VVE_HPP_
 #define VUVEZODEDUVER_VVE_HPP_
 
+// MSVC keeps __cplusplus at 199711L unless /Zc:__cplusplus; _MSVC_LANG holds
+// the standard in use.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
+#error "vve.hpp needs C++17 or later (g++/clang++ -std=c++17, MSVC /std:c++17)"
+#else
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -123,4 +129,5 @@ class Session {
 
 }  // namespace vve
 
+#endif  // C++17
 #endif  // VUVEZODEDUVER_VVE_HPP_

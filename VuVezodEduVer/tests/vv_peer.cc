@@ -39,8 +39,8 @@
 #include "VuVezodEduVer_c.h"
 #include "platform/platform.h"
 #if defined(VVE_PEER_OBJECT_ROOT)
-#include "platform/posix_object_directory.h"
-#include "platform/posix_object_steps.h"
+#include "platform/linux/posix_object_directory.h"
+#include "platform/linux/posix_object_steps.h"
 #endif
 #include "segment/library_state.h"
 #include "segment/shared_segment.h"

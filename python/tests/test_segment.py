@@ -133,6 +133,47 @@ def test_refusals_return_false(call, accepted):
         assert call(segment) is accepted
 
 
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda s: s.set_version(5),
+        lambda s: s.set_user_state(None),
+        lambda s: s.set_user_state(bytearray(b"x")),
+        lambda s: s.set_config("netsong", 1, "v"),
+        lambda s: s.set_charge_song("false"),
+        lambda s: s.set_charge_song(None),
+        lambda s: s.set_charge_song(1.0),
+        lambda s: s.query(b"GetVer"),
+        lambda s: s.query(None),
+    ],
+)
+def test_wrong_argument_types_raise_type_error_and_store_nothing(call):
+    with Segment() as segment:
+        assert segment.set_version("kept") and segment.set_charge_song(False)
+        with pytest.raises(TypeError):
+            call(segment)
+        assert segment.query("GetVer") == Answer(1, "kept")
+        assert segment.query("OpenChargeSong") == Answer(1, "0")
+
+
+def test_charge_song_takes_bool_or_int():
+    with Segment() as segment:
+        for on, stored in ((True, "1"), (0, "0"), (2, "1"), (-1, "1"), (False, "0")):
+            assert segment.set_charge_song(on)
+            assert segment.query("OpenChargeSong") == Answer(1, stored), on
+
+
+def test_a_command_with_a_lone_surrogate_answers_as_the_wide_call():
+    # UTF-8 cannot carry a lone surrogate; the UTF-16 call takes it, so the
+    # code is the command's, as from the C and C++ wide calls.
+    with Segment() as segment:
+        assert segment.set_version("2.4.1")
+        assert segment.query("GetVer?x=\ud800") == Answer(1, "2.4.1")
+        assert segment.query("GetConfig?section=netsong&key=searchserverdns1&y=\udfff") == Answer(1, "")
+        assert segment.query("SetCache?\udc00") == Answer(2, "")
+        assert segment.query("GetVer\ud800") == Answer(3, "")
+
+
 def test_a_short_answer_after_a_long_one_is_only_itself():
     with Segment() as segment:
         assert segment.set_user_state("長" * 500)
@@ -206,6 +247,7 @@ def test_a_segment_inherited_across_fork_raises_in_the_child():
 def test_the_library_version_is_the_packages():
     version = ".".join(str(part) for part in vuvezodeduver.library_version())
     assert version == importlib.metadata.version("vuvezodeduver")
+    assert version == vuvezodeduver.__version__
 
 
 def test_failed_initialisation_raises_with_the_reason(object_directory):

@@ -47,6 +47,13 @@ for word in x86 x64; do
 done
 for f in "${expected[@]}"; do [[ -f $sdk/$f ]] || fail "not in the SDK: $f"; done
 grep -rlF "$source" "$sdk" && fail "the SDK names the build's directories"
+# The README is the Windows page, and every page it reaches is in the zip.
+grep -qx '# Windows' "$sdk/README.md" || fail "the SDK's README is not the Windows page"
+for page in "$sdk/README.md" "$sdk"/docs/*.md; do
+  for link in $(grep -o '](\([a-z0-9/-]*\.md\)' "$page" | sed 's/^](//'); do
+    [[ -f $(dirname "$page")/$link ]] || fail "${page#"$sdk/"} links to $link, which is not in the SDK"
+  done
+done
 for word in x86 x64; do
   strings -el "$sdk/$word/bin/VuVezodEduVer.dll" | grep -qx "$version\.[0-9]*" ||
     fail "$word DLL: no FileVersion $version.N"

@@ -13,7 +13,7 @@
 #include "segment/change_wait.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
-#include "library/utf8_setters.h"
+#include "publish/utf8_setters.h"
 #include "publish/setters.h"
 
 namespace VuVezodEduVer::c_interface {

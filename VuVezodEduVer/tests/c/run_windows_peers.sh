@@ -44,8 +44,13 @@ sections=$("$objdump" -h "$prefix/$bin/VuVezodEduVer.dll")
 grep -q '\.debug_info' <<<"$sections" && fail "the installed DLL is not stripped"
 grep -q '\.gnu_debuglink' <<<"$sections" || fail "the installed DLL names no debug file"
 grep -q '\.rsrc' <<<"$sections" || fail "the installed DLL has no version resource"
-grep -qx 'FileVersion' <<<"$(strings -el "$prefix/$bin/VuVezodEduVer.dll")" ||
-  fail "the version resource has no FileVersion"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+python3 "$here/../check_version_resource.py" "$prefix/$bin/VuVezodEduVer.dll" "$version" ||
+  fail "the version resource does not state one version $version.N"
+# The installed .def keeps the source's comments word for word (the 64-bit
+# one drops the @N of its export lines only).
+diff <(grep '^;' "$here/../../src/library/VuVezodEduVer.def") \
+  <(grep '^;' "$prefix/$lib/VuVezodEduVer.def") || fail "the installed .def's comments differ"
 grep -q '\.debug_info' <<<"$("$objdump" -h "$prefix/$bin/VuVezodEduVer.dll.debug")" ||
   fail "the debug file holds no debug information"
 

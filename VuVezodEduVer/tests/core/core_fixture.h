@@ -10,7 +10,7 @@
 #include <string>
 
 #include "command/get_data_by_cmd.h"
-#include "platform/fault_platform.h"
+#include "support/fault_platform.h"
 #include "publish/setters.h"
 #include "library/share_mem.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/fault_platform.h"
+#include "support/fault_platform.h"
 #include "platform/platform.h"
 
 #if defined(_WIN32)

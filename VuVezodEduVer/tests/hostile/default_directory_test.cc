@@ -38,6 +38,13 @@ class DefaultDirectoryTest : public HostileTest<Case> {
              {root_ + "/run", 0755}, {root_ + "/run/user", 0755}}) {
       ASSERT_TRUE(MakeDirectory(path, mode, 0)) << path;
     }
+    // The user's peer, its libraries and a TMPDIR of its own, where the
+    // user can reach them.
+    const std::string programs = this->dir_ + "/programs";
+    ASSERT_TRUE(MakeDirectory(programs, 0755, 0));
+    peer_ = CopyForOtherUsers(HelperProgram("vv_rooted_peer"), programs);
+    ASSERT_EQ(peer_.size(), 2u);
+    ASSERT_TRUE(MakeDirectory(UsersTemporaryDirectory(), 0700, kUser));
   }
 
   std::string RuntimeDirectory() const { return root_ + "/run/user/" + std::to_string(kUser); }
@@ -50,7 +57,8 @@ class DefaultDirectoryTest : public HostileTest<Case> {
   std::vector<std::string> AsUser(const std::string& variable = "") const {
     const std::string id = std::to_string(kUser);
     std::vector<std::string> launcher = {"/usr/bin/env", "-u", "VUVEZODEDUVER_OBJECT_DIR",
-                                         "VVE_TEST_OBJECT_ROOT=" + root_};
+                                         "VVE_TEST_OBJECT_ROOT=" + root_,
+                                         "TMPDIR=" + UsersTemporaryDirectory(), peer_.front()};
     if (!variable.empty()) launcher.push_back("VUVEZODEDUVER_OBJECT_DIR=" + variable);
     for (const std::string& word : {std::string("/usr/bin/setpriv"), "--reuid=" + id,
                                     "--regid=" + id, std::string("--clear-groups")}) {
@@ -61,10 +69,13 @@ class DefaultDirectoryTest : public HostileTest<Case> {
 
   // A peer of kUser over these roots, without VUVEZODEDUVER_OBJECT_DIR.
   std::unique_ptr<Peer> UsersPeer() const {
-    return std::make_unique<Peer>(AsUser(), "vv_rooted_peer");
+    return std::make_unique<Peer>(Peer::Program{peer_.back()}, AsUser());
   }
 
+  std::string UsersTemporaryDirectory() const { return this->dir_ + "/tmp-" + std::to_string(kUser); }
+
   std::string root_;
+  std::vector<std::string> peer_;  // LD_LIBRARY_PATH=..., the copy of vv_rooted_peer
 };
 
 // A directory that root makes before the user's InitShareMem.

@@ -115,7 +115,7 @@ class SquattedNamesTest : public HostileTest<int> {
   void SetUp() override {
     HostileTest<int>::SetUp();
     if (IsSkipped()) return;
-    shared_ = MakeScratchDirectory("shared");
+    shared_ = MakeDirectoryOthersCanReach("shared");
     ASSERT_EQ(chmod(shared_.c_str(), 01777), 0);
   }
   void TearDown() override {

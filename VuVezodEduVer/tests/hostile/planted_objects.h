@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/posix_mutex_object.h"
+#include "platform/linux/posix_mutex_object.h"
 
 namespace VuVezodEduVer::testing {
 

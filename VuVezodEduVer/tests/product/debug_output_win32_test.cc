@@ -8,6 +8,7 @@
 #include <string>
 
 #include "VuVezodEduVer.h"
+#include "VuVezodEduVer_c.h"
 
 namespace {
 
@@ -44,6 +45,26 @@ TEST(DebugOutput, MappingFailureSendsItsLineToTheListener) {
   CloseHandle(squatter);
   EXPECT_EQ(captured.substr(0, captured.find('\0')), "CreateFileMapping fail: 0x00000006\n");
   EXPECT_EQ(VuVezodEduVer::InitShareMem(), 1);  // nothing held after that failure
+  VuVezodEduVer::ExitShareMem();
+}
+
+// The mutex's line is fixed text without a code; the failure's detail, as
+// vve_last_failure gives it, names the Win32 error.
+TEST(DebugOutput, MutexFailureSendsItsLineAndKeepsTheCode) {
+  const HANDLE squatter = CreateEventW(nullptr, FALSE, FALSE, L"DeVavoDidid-201703031800");
+  ASSERT_NE(squatter, nullptr);
+  void* handler = AddVectoredExceptionHandler(1, CaptureDebugString);
+  captured.clear();
+  EXPECT_EQ(VuVezodEduVer::InitShareMem(), 0);
+  RemoveVectoredExceptionHandler(handler);
+  CloseHandle(squatter);
+  EXPECT_EQ(captured.substr(0, captured.find('\0')), "DeVavoDidid fail:\n");
+  char why[512];
+  vve_last_failure(why, sizeof why);
+  EXPECT_EQ(std::string(why),
+            "DeVavoDidid fail: mutex \"DeVavoDidid-201703031800\": error 0x00000006");
+  VuVezodEduVer::ExitShareMem();  // the mapping and view stay held until then
+  EXPECT_EQ(VuVezodEduVer::InitShareMem(), 1);
   VuVezodEduVer::ExitShareMem();
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "library/share_mem.h"
-#include "platform/posix_object_steps.h"
+#include "platform/linux/posix_object_steps.h"
 #include "publish/setters.h"
 
 namespace vv = VuVezodEduVer;

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/posix_mutex_object.h"
-#include "platform/posix_object_directory.h"
+#include "platform/linux/posix_mutex_object.h"
+#include "platform/linux/posix_object_directory.h"
 #include "segment/library_state.h"
 #include "segment/shared_segment.h"
 

@@ -25,6 +25,7 @@ import os
 import threading
 from typing import NamedTuple, Optional, Union
 
+from ._version import __version__
 from ._library import (
     ANSWER_MAX,
     ANSWER_TOO_SMALL,
@@ -47,6 +48,7 @@ __all__ = [
     "LIBRARY_VARIABLE",
     "NOT_ANSWERED",
     "PAGE_EVENT_COMMAND",
+    "__version__",
     "Answer",
     "InitError",
     "LibraryNotFound",
@@ -100,6 +102,10 @@ def _utf8(text: str) -> bytes:
     # A lone surrogate passes as the bytes it would be, which the library
     # refuses as not UTF-8.
     return text.encode("utf-8", "surrogatepass")
+
+
+def _type_error(name: str, value: object, wanted: str) -> TypeError:
+    return TypeError(f"{name} must be {wanted}, not {type(value).__name__}")
 
 
 class _Buffers(threading.local):
@@ -188,8 +194,12 @@ class Segment:
         """Stores the user state; False for 1024 stored bytes or more."""
         return self._set(text, self._lib.vve_set_user_state_utf8, self._lib.vve_set_user_state)
 
-    def set_charge_song(self, on: bool) -> bool:
-        """Stores the charge-song switch, "1" or "0"."""
+    def set_charge_song(self, on: Union[bool, int]) -> bool:
+        """Stores the charge-song switch: "1" for True or a nonzero int, "0"
+        for False or 0. Anything else (a text such as "false") raises
+        TypeError rather than counting as true."""
+        if not isinstance(on, int):
+            raise _type_error("on", on, "bool or int")
         self._check()
         return self._lib.vve_set_open_charge_song(1 if on else 0) == 1
 
@@ -207,7 +217,10 @@ class Segment:
             s, k, v = (_utf8(t) for t in texts)  # type: ignore[arg-type]
             call = self._lib.vve_set_config_utf8
         else:
-            raise TypeError("section, key and value are all str or all bytes")
+            raise TypeError(
+                "section, key and value must be all str or all bytes, not "
+                + ", ".join(type(t).__name__ for t in texts)
+            )
         return call(s, len(s), k, len(k), v, len(v)) == 1
 
     def query(self, command: str) -> Answer:
@@ -215,13 +228,30 @@ class Segment:
         its code and answer."""
         if self._generation != _fork_generation:
             self._check()
-        data = _utf8(command)
+        try:
+            data = command.encode("utf-8")
+        except AttributeError:
+            raise _type_error("command", command, "str") from None
+        except UnicodeEncodeError:
+            # A lone surrogate, which UTF-8 cannot carry: the UTF-16 call
+            # takes it as the other interfaces' wide commands do.
+            return self._query_utf16(command)
         buffers = _buffers
         code = self._query(data, len(data), buffers.answer, ANSWER_UTF8_MAX, buffers.length_pointer)
         if code == ANSWER_TOO_SMALL:  # never for a buffer of ANSWER_UTF8_MAX
             raise RuntimeError(f"an answer of {buffers.length.value} bytes does not fit")
         # Slicing copies only the answer's bytes.
         return Answer(code, buffers.answer[: buffers.length.value].decode("utf-8"))
+
+    def _query_utf16(self, command: str) -> Answer:
+        data = command.encode("utf-16-le", "surrogatepass")
+        units = len(data) // 2
+        wide = (ctypes.c_uint16 * units).from_buffer_copy(data)
+        answer = (ctypes.c_uint16 * ANSWER_MAX)()
+        length = ctypes.c_size_t(0)
+        code = self._lib.vve_get_data_by_cmd(wide, units, answer, ANSWER_MAX, ctypes.byref(length))
+        text = bytes(answer)[: 2 * length.value].decode("utf-16-le", "surrogatepass")
+        return Answer(code, text)
 
     def _check(self) -> None:
         if not self.is_open:
@@ -231,9 +261,12 @@ class Segment:
             )
 
     def _set(self, text: Text, utf8_call, bytes_call) -> bool:
-        self._check()
         if isinstance(text, bytes):
+            self._check()
             return bytes_call(text, len(text)) == 1
+        if not isinstance(text, str):
+            raise _type_error("text", text, "str or bytes")
+        self._check()
         data = _utf8(text)
         return utf8_call(data, len(data)) == 1
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "VuVezodEduVer_c.h"
-#include "platform/posix_object_directory.h"
+#include "platform/linux/posix_object_directory.h"
 #include "segment/shared_segment.h"
 #include "segment_reader.h"
 

@@ -4,7 +4,7 @@
 
 #include "display.h"
 #include "named_objects.h"
-#include "platform/posix_object_directory.h"
+#include "platform/linux/posix_object_directory.h"
 #include "segment/segment_lock.h"
 
 namespace vvctl {

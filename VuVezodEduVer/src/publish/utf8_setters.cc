@@ -1,4 +1,4 @@
-#include "library/utf8_setters.h"
+#include "publish/utf8_setters.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/posix_object_directory.h"
+#include "platform/linux/posix_object_directory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -26,7 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/posix_shared_object.h"
+#include "platform/linux/posix_shared_object.h"
 #include "platform/rollback_journal.h"
 
 namespace VuVezodEduVer::platform {

@@ -16,11 +16,11 @@
 #include <thread>
 
 #include "common/utf8.h"
-#include "platform/iconv_decoder.h"
+#include "platform/linux/iconv_decoder.h"
 #include "platform/platform.h"
-#include "platform/posix_mutex_object.h"
-#include "platform/posix_object_directory.h"
-#include "platform/posix_shared_object.h"
+#include "platform/linux/posix_mutex_object.h"
+#include "platform/linux/posix_object_directory.h"
+#include "platform/linux/posix_shared_object.h"
 
 namespace VuVezodEduVer::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/posix_shared_object.h"
+#include "platform/linux/posix_shared_object.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -15,8 +15,8 @@
 #include <random>
 #include <thread>
 
-#include "platform/posix_object_directory.h"
-#include "platform/posix_object_steps.h"
+#include "platform/linux/posix_object_directory.h"
+#include "platform/linux/posix_object_steps.h"
 
 namespace VuVezodEduVer::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/iconv_decoder.h"
+#include "platform/linux/iconv_decoder.h"
 
 #include <cerrno>
 #include <cstring>

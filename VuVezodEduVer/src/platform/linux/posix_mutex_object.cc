@@ -1,4 +1,4 @@
-#include "platform/posix_mutex_object.h"
+#include "platform/linux/posix_mutex_object.h"
 
 #include <sys/stat.h>
 

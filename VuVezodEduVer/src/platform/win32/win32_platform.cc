@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -42,11 +43,18 @@ NtQuerySectionFunction LoadNtQuerySection() {
 const NtQuerySectionFunction g_query_section = LoadNtQuerySection();
 
 // The outcome of creating the named object `name` of `kind`; the one place
-// where this file turns the error of a named object into a Failure.
-OpenResult Opened(HANDLE handle, const char* kind, const WideChar* name) {
+// where this file turns the error of a named object into a Failure. With
+// `code_in_detail` the detail names the Win32 error, for an object whose
+// trace line carries no code.
+OpenResult Opened(HANDLE handle, const char* kind, const WideChar* name,
+                  bool code_in_detail = false) {
   // Read at once: ERROR_ALREADY_EXISTS comes with a valid handle.
   const DWORD error = GetLastError();
-  if (handle == nullptr) return {nullptr, false, ObjectFailure(error, kind, name)};
+  if (handle == nullptr) {
+    char note[32];
+    std::snprintf(note, sizeof note, "error 0x%08lx", static_cast<unsigned long>(error));
+    return {nullptr, false, ObjectFailure(error, kind, name, code_in_detail ? note : nullptr)};
+  }
   return {handle, error == ERROR_ALREADY_EXISTS, {}};
 }
 
@@ -81,7 +89,7 @@ class Win32Platform final : public Platform {
 
   // One namespace holds every named object: `beside` changes nothing.
   OpenResult CreateNamedMutex(const WideChar* name, Handle /*beside*/) override {
-    return Opened(CreateMutexW(nullptr, FALSE, name), "mutex", name);
+    return Opened(CreateMutexW(nullptr, FALSE, name), "mutex", name, true);
   }
 
   WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
