@@ -19,6 +19,9 @@
 //                                    OFFSET by offset under the mutex, as a
 //                                    writer that is not the library:
 //                                    "ok" or "failed"
+//   limit nofile | limit as          (POSIX) no descriptor free, or an
+//                                    address space 64 kB above its use: "ok"
+//   unlimit                          (POSIX) the limits as they were: "ok"
 //   die                              ends at once, releasing nothing
 //   quit                             ends normally
 // Built as vv_rooted_peer, with the library's code linked in, it takes the
@@ -27,13 +30,20 @@
 //                                    is attached, says "paused" and goes on
 //                                    at the next line: "ok"
 // Texts travel as hex (HEX16: UTF-16 code units, little-endian).
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "VuVezodEduVer.h"
 #include "VuVezodEduVer_c.h"
@@ -121,6 +131,56 @@ bool Poke(vv::platform::Platform& platform, std::size_t offset, const std::strin
   platform.Close(mapping.handle);
   return written;
 }
+#if !defined(_WIN32)
+// The soft limit of `resource` lowered to what leaves nothing to spare, or
+// put back; "ok" or why not.
+class ResourceLimits {
+ public:
+  std::string Limit(const std::string& which) {
+    const int resource = which == "nofile" ? RLIMIT_NOFILE : RLIMIT_AS;
+    struct rlimit limit;
+    if (getrlimit(resource, &limit) != 0) return "error";
+    saved_.push_back({resource, limit});
+    if (resource == RLIMIT_NOFILE) {
+      // The lowest free descriptor: every one below it is taken.
+      const int free = dup(0);
+      if (free < 0) return "error";
+      close(free);
+      limit.rlim_cur = static_cast<rlim_t>(free);
+    } else {
+      limit.rlim_cur = static_cast<rlim_t>(VirtualSize() + 64 * 1024);
+    }
+    return setrlimit(resource, &limit) == 0 ? "ok" : "error";
+  }
+  std::string Unlimit() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (setrlimit(it->resource, &it->limit) != 0) return "error";
+    }
+    saved_.clear();
+    return "ok";
+  }
+
+ private:
+  static unsigned long long VirtualSize() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+      if (word == "VmSize:") {
+        unsigned long long kilobytes = 0;
+        status >> kilobytes;
+        return kilobytes * 1024;
+      }
+    }
+    return 0;
+  }
+
+  struct Saved {
+    int resource;
+    struct rlimit limit;
+  };
+  std::vector<Saved> saved_;
+};
+#endif
 
 }  // namespace
 
@@ -134,6 +194,9 @@ int main() {
   vv::platform::Platform& platform = vv::platform::NativePlatform();
   vv::platform::Handle lock = nullptr;
   vv::platform::Handle held = nullptr;
+#if !defined(_WIN32)
+  ResourceLimits limits;
+#endif
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);
@@ -191,6 +254,12 @@ int main() {
     } else if (op == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a)));
       reply = "ok";
+#if !defined(_WIN32)
+    } else if (op == "limit") {
+      reply = limits.Limit(a);
+    } else if (op == "unlimit") {
+      reply = limits.Unlimit();
+#endif
     } else if (op == "die") {
       std::_Exit(9);
     } else if (op == "quit") {

@@ -33,17 +33,20 @@ std::optional<std::string_view> Text(const char* bytes, std::size_t length) {
 // Writes the answer and its terminating zero into out[0..capacity) if they
 // fit, nothing otherwise, and returns the call's result. The decoding goes
 // straight into the caller's buffer when it has room for any decoding of
-// the fetched bytes, else into one on the stack to learn whether it fits.
+// the fetched bytes, else into one on the stack to learn whether it fits. A
+// text that cannot be decoded is not answered, and nothing is written.
 std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched,
                       std::uint16_t* out, std::size_t capacity, std::size_t* length) {
   WideChar* const direct = reinterpret_cast<WideChar*>(out);
   if (capacity > fetched.size) {
     *length = DecodeText(platform, fetched.text(), fetched.code_page, direct);
+    if (*length == kNotDecoded) return kNotAnswered;
     direct[*length] = 0;
     return fetched.code;
   }
   WideChar decoded[kLongestAnswer];
   *length = DecodeText(platform, fetched.text(), fetched.code_page, decoded);
+  if (*length == kNotDecoded) return kNotAnswered;
   if (*length + 1 > capacity) return kAnswerTooSmall;
   std::copy(decoded, decoded + *length, direct);
   direct[*length] = 0;
@@ -57,11 +60,13 @@ std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fet
                           char* out, std::size_t capacity, std::size_t* length) {
   if (capacity > Utf8Room(fetched.size)) {
     *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, out);
+    if (*length == kNotDecoded) return kNotAnswered;
     out[*length] = '\0';
     return fetched.code;
   }
   char decoded[Utf8Room(kLongestAnswer)];
   *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, decoded);
+  if (*length == kNotDecoded) return kNotAnswered;
   if (*length + 1 > capacity) return kAnswerTooSmall;
   std::memcpy(out, decoded, *length);
   out[*length] = '\0';

@@ -35,7 +35,16 @@ int Attach(Instance& instance) {
   // The code page is chosen here, before any lock: the first probe readies
   // the platform's converter (on POSIX, iconv loads its modules from disk),
   // and no call should do that while other processes wait for the segment.
-  SharedCodePage(instance.platform, instance.code_page);
+  // The choice is kept only by an attaching that succeeds: one that failed
+  // for want of descriptors or memory must not decide for the process's life.
+  CodePageChoice choice{instance.code_page.load(std::memory_order_acquire), {}};
+  if (choice.code_page == -1) choice = ChooseCodePage(instance.platform);
+  if (choice.code_page == 0) {
+    std::unique_lock guard(instance.guard);
+    instance.last_failure = AttachFailure{};
+    instance.last_failure.failure = choice.failure;
+    return 0;
+  }
 
   LibraryState attached;
   AttachFailure failure;
@@ -50,6 +59,7 @@ int Attach(Instance& instance) {
     throw;
   }
   std::unique_lock guard(instance.guard);
+  if (ready) instance.code_page.store(choice.code_page, std::memory_order_release);
   instance.state = attached;
   instance.last_failure = failure;
   return ready ? 1 : 0;

@@ -25,7 +25,7 @@ using Handle = void*;
 
 // The code that ProbeCodePage reports for a code page the platform does not
 // offer (ERROR_INVALID_PARAMETER on Windows; the POSIX layer reports the same
-// number for a converter that iconv does not offer).
+// number for a converter that iconv does not offer or cannot load now).
 inline constexpr ErrorCode kCodePageNotOffered = 87;
 
 // Result of creating or opening a named object.
@@ -158,7 +158,8 @@ class Platform {
   // Offers a zero-terminated text to a debugger or another listener.
   virtual void DebugOutput(const WideChar* text) = 0;
 
-  // Tells whether the platform can decode `code_page`.
+  // Tells whether the platform can decode `code_page`, and readies its
+  // converter.
   virtual CodePageProbe ProbeCodePage(int code_page) = 0;
 
   // Decodes `text`, which holds no zero byte, from `code_page` into UTF-16
@@ -166,9 +167,10 @@ class Platform {
   // byte yields more than one code unit (a four-byte sequence yields a
   // surrogate pair), so a capacity of text.size() always suffices. Invalid
   // or incomplete sequences each yield one substitute (U+FFFD, or the
-  // platform's own) and never fail the decoding; a decoding that fails, or
-  // does not fit, returns 0. Allocates nothing; calls on one Platform may
-  // come from any thread.
+  // platform's own) and never fail the decoding. A decoding that does not
+  // fit returns 0; so does one whose converter cannot be had, and then it
+  // has written nothing. Allocates nothing; calls on one Platform may come
+  // from any thread.
   virtual std::size_t Decode(int code_page, std::string_view text, WideChar* out,
                              std::size_t capacity) = 0;
 

@@ -36,8 +36,9 @@ struct SegmentAccess {
   LibraryState state;
   AttachFailure last_failure;  // written like `state`
   // The code page of the segment's texts: -1 until the first InitShareMem
-  // chooses it (command/text_conversion.h), then fixed for the life of the
-  // library, so that no call ever probes a converter under the lock.
+  // that succeeds chooses it (command/text_conversion.h), then fixed for the
+  // life of the library, so that no call ever probes a converter under the
+  // lock.
   std::atomic<int> code_page{-1};
   // The holds on the segment, changed under `changing`: InitShareMem's one,
   // and those that vve_acquire counts (library/share_mem.h).

@@ -281,6 +281,31 @@ TEST_F(CInterfaceTest, ExceptionInsideBecomesNotAnswered) {
   EXPECT_EQ(Run(VVE_WIDE("GetVer")).code, 1u);  // the lock was given back
 }
 
+// A stored text whose converter cannot be had is not answered, in every
+// interface and by either way into the caller's buffer (straight in, or
+// through the stack), and the caller's storage is left as it was.
+TEST_F(CInterfaceTest, UndecodableTextIsNotAnsweredAnywhere) {
+  Init();
+  ASSERT_EQ(SetUserState(instance_, "abc\xC4\xE3"), 1);
+  fake_.FailCall(Op::kDecode, 1, 0, true);
+  WideText answer = VVE_WIDE("previous");
+  EXPECT_EQ(Command(VVE_WIDE("UserState"), answer), 3u);
+  EXPECT_EQ(answer, WideText(VVE_WIDE("previous")));
+  for (const std::size_t capacity : {std::size_t{VVE_ANSWER_MAX}, std::size_t{3}}) {
+    SCOPED_TRACE(capacity);
+    const Reply reply = Run(VVE_WIDE("UserState"), capacity);
+    EXPECT_EQ(reply.code, 3u);
+    EXPECT_EQ(reply.length, 0u);
+    EXPECT_TRUE(Untouched(reply));
+    std::string utf8(capacity, '#');
+    std::size_t length = 12345;
+    EXPECT_EQ(ci::QueryUtf8(instance_, "UserState", 9, utf8.data(), capacity, &length), 3u);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(utf8, std::string(capacity, '#'));
+  }
+  EXPECT_EQ(Command(VVE_WIDE("GetVer"), answer), 1u);  // ASCII needs no converter
+}
+
 struct LastFailureRow {
   const char* name;
   Op op;

@@ -1,5 +1,8 @@
 #include "platform/linux/iconv_decoder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -28,6 +31,17 @@ bool BeginsCharacter(bool four_byte_forms, const unsigned char* bytes, std::size
   }
 }
 
+// Whether this process can open a descriptor now. glibc reads its table of
+// converters once per process, at the first iconv_open, and a reading that
+// finds no descriptor free leaves the table empty for the process's life:
+// no converter is opened while none is free.
+bool DescriptorFree() {
+  const int fd = open("/", O_PATH | O_CLOEXEC);
+  if (fd < 0) return errno != EMFILE && errno != ENFILE;
+  close(fd);
+  return true;
+}
+
 }  // namespace
 
 IconvDecoder::~IconvDecoder() {
@@ -43,25 +57,48 @@ IconvDecoder::Converter* IconvDecoder::Open(Converter (&converters)[2], int code
   for (Converter& c : converters) {
     if (c.code_page != code_page) continue;
     if (c.descriptor == kClosed) {
+      if (!DescriptorFree()) {
+        error = EMFILE;
+        return nullptr;
+      }
       c.descriptor = encoding ? iconv_open(c.name, "UTF-8") : iconv_open("UTF-16LE", c.name);
       if (c.descriptor == kClosed) {
-        error = errno == EINVAL ? static_cast<int>(kCodePageNotOffered) : errno;
+        error = errno;
         return nullptr;
       }
     }
     return &c;
   }
-  error = static_cast<int>(kCodePageNotOffered);
+  error = EINVAL;
   return nullptr;
 }
 
 CodePageProbe IconvDecoder::Probe(int code_page) {
   std::lock_guard lock(mutex_);
   int error = 0;
-  if (Open(decoders_, code_page, false, error) == nullptr) {
-    return {false, MakeFailure(static_cast<ErrorCode>(error), "code page %d", code_page)};
+  if (Open(decoders_, code_page, false, error) != nullptr) return {true, {}};
+  const char* name = "an unknown code page";
+  for (const Converter& c : decoders_) {
+    if (c.code_page == code_page) name = c.name;
   }
-  return {true, {}};
+  // Both count as "not offered": glibc says EINVAL for a converter that it
+  // lacks and for one that it could not load, alike.
+  if (error == EMFILE) {
+    return {false, MakeFailure(kCodePageNotOffered,
+                               "iconv cannot open %s (code page %d): this process has no "
+                               "descriptor free to load it with (close some, or raise ulimit -n)",
+                               name, code_page)};
+  }
+  if (error == EINVAL) {
+    return {false, MakeFailure(kCodePageNotOffered,
+                               "iconv cannot open %s (code page %d): it is not installed, or "
+                               "this process lacks the address space or descriptors to load it "
+                               "(raise ulimit -v and ulimit -n)",
+                               name, code_page)};
+  }
+  return {false, MakeFailure(static_cast<ErrorCode>(error),
+                             "iconv cannot open %s (code page %d): %s", name, code_page,
+                             std::strerror(error))};
 }
 
 std::size_t IconvDecoder::Decode(int code_page, std::string_view text, WideChar* out,

@@ -20,8 +20,9 @@ class IconvDecoder {
   IconvDecoder& operator=(const IconvDecoder&) = delete;
   ~IconvDecoder();
 
-  // "Not offered" (kCodePageNotOffered) for a code page iconv lacks or that
-  // has no name here; another errno value when opening failed otherwise.
+  // "Not offered" (kCodePageNotOffered) for a code page iconv lacks, cannot
+  // load now or that has no name here; another errno value when opening
+  // failed otherwise. A converter that failed is tried again at its next use.
   CodePageProbe Probe(int code_page);
 
   // The Platform::Decode contract. A sequence that cannot be completed into
@@ -48,8 +49,9 @@ class IconvDecoder {
   };
 
   // The converter of `converters` for `code_page` (from UTF-8 when
-  // `encoding`, else to UTF-16), opened if need be; nullptr with `error` set
-  // when it cannot be had. Called with mutex_ held.
+  // `encoding`, else to UTF-16), opened if need be; nullptr with `error` (an
+  // errno value: EINVAL from iconv, EMFILE with no descriptor free) set when
+  // it cannot be had. Called with mutex_ held.
   static Converter* Open(Converter (&converters)[2], int code_page, bool encoding, int& error);
 
   std::mutex mutex_;
