@@ -157,22 +157,28 @@ TEST_F(ChangeWaitTest, BurstOfWritesEndsOnTheLastValue) {
   ASSERT_EQ(writer.Init(), "1");
   std::atomic<bool> done{false};
   std::string last_read;
+  int failed_waits = 0;
+  std::uint64_t generation = vve_generation();  // before the first write
   std::thread reader([&] {
-    std::uint64_t generation = vve_generation();
     for (;;) {
       const bool writer_done = done.load();
       const int result = vve_wait_for_change(&generation, 300);
+      if (result == -1) ++failed_waits;
       if (result == 1) last_read = UserState();
       if (result != 1 && writer_done) break;
     }
   });
   std::string value;
+  int stored = 0;
   for (int i = 0; i < 300; ++i) {
     value = "value " + std::to_string(i);
-    ASSERT_EQ(writer.SetUserState(value), "1");
+    if (writer.SetUserState(value) != "1") break;
+    ++stored;
   }
   done.store(true);
   reader.join();
+  EXPECT_EQ(stored, 300);
+  EXPECT_EQ(failed_waits, 0);
   EXPECT_EQ(last_read, value);
 }
 
