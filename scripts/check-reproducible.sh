@@ -29,8 +29,8 @@ for i in 0 1; do
   read -r mask zone locale jobs <<<"${settings[$i]}"
   echo "== packaging $commit in $clone (umask $mask, TZ=$zone, LC_ALL=$locale, $jobs jobs)"
   (umask "$mask"
-   export TZ=$zone LC_ALL=$locale VVE_JOBS=$jobs
    [[ $locale != de_DE.UTF-8 ]] || export LOCPATH=$work/locales
+   export TZ=$zone LC_ALL=$locale VVE_JOBS=$jobs
    unset SOURCE_DATE_EPOCH
    git clone --quiet --no-checkout "$root" "$clone"
    git -C "$clone" checkout --quiet --detach "$commit"

@@ -9,7 +9,10 @@
 #   libvuvezodeduver-dev_V_amd64.deb  headers, the .so link, CMake and
 #                                     pkg-config files
 #   vvctl_V_amd64.deb                 the command-line tool
-#   vuvezodeduver-V-py3-none-any.whl  the Python package
+#   vuvezodeduver-V-py3-none-any.whl  the Python package (it loads an
+#                                     installed library)
+#   vuvezodeduver-V-py3-none-{win32,win_amd64,linux_x86_64}.whl
+#                                     the same with the library inside
 #   VuVezodEduVer-V.tar.gz            the source of the commit (git archive)
 # Every file is stamped with SOURCE_DATE_EPOCH (the commit's time unless
 # given), so that two builds of one commit give identical artifacts.
@@ -118,6 +121,28 @@ rm -rf "$stage/python/build" "$stage/python"/src/*.egg-info
 chmod -R u=rwX,go=rX "$stage/python"
 step /usr/bin/python3 -m pip wheel --no-index --no-build-isolation --no-deps \
   --wheel-dir "$out" "$stage/python"
+
+echo "== Python wheels with the library"
+# The pure wheel again, with the library beside the package's __init__.py,
+# where it looks first: the 32-bit and the 64-bit DLL for Windows' Pythons
+# of each word size, the stripped shared library of the Debian package for
+# Linux. That one needs glibc and libstdc++ of this system's generation, a
+# claim that no manylinux tag makes: it is tagged linux_x86_64.
+linux_tag=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_platform())' | tr .- __)
+shared_library=$(find "$stage/deb/libvuvezodeduver${version%%.*}" -name "libVuVezodEduVer.so.$version" -type f)
+for wheel in "win32 $sdk/x86/bin/VuVezodEduVer.dll VuVezodEduVer.dll" \
+    "win_amd64 $sdk/x64/bin/VuVezodEduVer.dll VuVezodEduVer.dll" \
+    "$linux_tag $shared_library libVuVezodEduVer.so.${version%%.*}"; do
+  read -r tag library name <<<"$wheel"
+  unpacked=$stage/wheel-$tag/vuvezodeduver-$version
+  step /usr/bin/python3 -m wheel unpack "$out/vuvezodeduver-$version-py3-none-any.whl" \
+    -d "$stage/wheel-$tag"
+  install -m 0644 "$library" "$unpacked/vuvezodeduver/$name"
+  sed -i "s/^Root-Is-Purelib: .*/Root-Is-Purelib: false/; s/^Tag: .*/Tag: py3-none-$tag/" \
+    "$unpacked/vuvezodeduver-$version.dist-info/WHEEL"
+  chmod -R u=rwX,go=rX "$unpacked"
+  step /usr/bin/python3 -m wheel pack "$unpacked" -d "$out"
+done
 
 echo "== source tarball"
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then

@@ -10,7 +10,9 @@
 //   raw                              "<created|existed> <1704 bytes as HEX>"
 //   hold                             opens the mapping and keeps it open:
 //                                    "created" or "existed"
-//   lock | unlock                    wait outcome of the named mutex | "ok"
+//   lock | unlock                    wait outcome of the named mutex, opened
+//                                    beside the mapping as the library
+//                                    opens it | "ok"
 //   sleep MS                         "ok" after MS milliseconds
 //   gen                              vve_generation's result
 //   wait GEN MS                      "<result> <generation>" of
@@ -53,6 +55,7 @@
 #include "platform/linux/posix_object_steps.h"
 #endif
 #include "segment/library_state.h"
+#include "segment/segment_objects.h"
 #include "segment/shared_segment.h"
 #include "support/hex.h"
 
@@ -192,7 +195,7 @@ int main() {
   }
 #endif
   vv::platform::Platform& platform = vv::platform::NativePlatform();
-  vv::platform::Handle lock = nullptr;
+  vv::SegmentObjects lock(platform);
   vv::platform::Handle held = nullptr;
 #if !defined(_WIN32)
   ResourceLimits limits;
@@ -238,10 +241,10 @@ int main() {
     } else if (op == "raw") {
       reply = RawSegment(platform);
     } else if (op == "lock") {
-      if (lock == nullptr) lock = platform.CreateNamedMutex(vv::kMutexName, nullptr).handle;
-      reply = lock == nullptr ? "failed" : OutcomeName(platform.Wait(lock, 5000));
+      if (lock.mutex() == nullptr) lock.Open();
+      reply = lock.mutex() == nullptr ? "failed" : OutcomeName(platform.Wait(lock.mutex(), 5000));
     } else if (op == "unlock") {
-      platform.Release(lock);
+      platform.Release(lock.mutex());
       reply = "ok";
     } else if (op == "gen") {
       reply = std::to_string(vve_generation());
@@ -269,7 +272,7 @@ int main() {
     }
     std::cout << reply << std::endl;
   }
-  if (lock != nullptr) platform.Close(lock);
+  lock.Close();
   if (held != nullptr) platform.Close(held);
   return 0;
 }

@@ -4,7 +4,9 @@
 # zip with each mingw-w64 toolchain and run under Wine; the Debian packages'
 # metadata, then their installation with dpkg, a C program built against
 # them through pkg-config and run, and their removal leaving nothing behind
-# (use_debs.sh); the wheel's and the source tarball's contents.
+# (use_debs.sh); the wheels' and the source tarball's contents, the Linux
+# wheel installed into a fresh virtual environment and the Python example
+# run on the library it carries.
 #   check_packages.sh DIST_DIR SOURCE_DIR WINE_PREFIX WORK_DIR
 set -uo pipefail
 dist=$(realpath "$1") source=$(realpath "$2") prefix=$(realpath "$3") work=$(realpath -m "$4")
@@ -23,6 +25,9 @@ tool=$dist/vvctl_${version}_$arch.deb
 wheel=$dist/vuvezodeduver-$version-py3-none-any.whl
 tarball=$dist/VuVezodEduVer-$version.tar.gz
 artifacts=("$sdk_zip" "$runtime" "$dev" "$tool" "$wheel")
+for tag in win32 win_amd64 linux_x86_64; do
+  artifacts+=("$dist/vuvezodeduver-$version-py3-none-$tag.whl")
+done
 # The source tarball is made from a git checkout only: a tree unpacked from
 # one has no history to archive.
 git -C "$source" rev-parse --git-dir >/dev/null 2>&1 && artifacts+=("$tarball")
@@ -100,11 +105,32 @@ done
   { cat "$work/use.log"; fail "installing, using or removing the Debian packages"; }
 tail -n 1 "$work/use.log"
 
-echo "== the wheel and the source tarball"
+echo "== the wheels and the source tarball"
 listing=$(python3 -m zipfile -l "$wheel")
 for f in vuvezodeduver/__init__.py vuvezodeduver/_library.py "vuvezodeduver-$version.dist-info/METADATA"; do
   grep -qF "$f" <<<"$listing" || fail "not in the wheel: $f"
 done
+python3 "$here/check_wheels.py" "$dist" "$version" "$sdk" "$library" || fail "the wheels"
+# The Linux wheel in a fresh virtual environment, without the system's site
+# packages and with no library installed or named: the Python package's
+# example runs on the library inside the wheel.
+venv=$work/wheel-venv
+/usr/bin/python3 -m venv "$venv"
+"$venv/bin/pip" install --quiet --no-index "$dist/vuvezodeduver-$version-py3-none-linux_x86_64.whl" ||
+  fail "the Linux wheel does not install"
+awk '/^```python$/ { n++; next } n == 1 && /^```$/ { exit } n == 1' "$source/python/README.md" \
+  >"$work/example.py"
+cat >>"$work/example.py" <<'EOF'
+assert code == 1 and answer == "dns1.example.cn", (code, answer)
+maps = open("/proc/self/maps").read()
+wheel_library = {line.split()[-1] for line in maps.splitlines() if "libVuVezodEduVer" in line}
+print("loaded", *wheel_library)
+assert wheel_library and all("/site-packages/vuvezodeduver/" in p for p in wheel_library)
+EOF
+mkdir -p -m 0700 "$work/wheel-objects"
+(cd "$work" && env -u VUVEZODEDUVER_LIBRARY -u LD_LIBRARY_PATH \
+  VUVEZODEDUVER_OBJECT_DIR="$work/wheel-objects" "$venv/bin/python" example.py) ||
+  fail "the example on the Linux wheel's library"
 if [[ -f $tarball ]]; then
   contents=$(tar -tzf "$tarball")
   for f in CMakeLists.txt BUILD_NUMBER scripts/package.sh LICENSE; do

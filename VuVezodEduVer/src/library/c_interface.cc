@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <shared_mutex>
 #include <string_view>
 
@@ -20,14 +19,11 @@ namespace VuVezodEduVer::c_interface {
 
 namespace {
 
-// Bytes and a length as the core's text; nothing for a null pointer with a
-// nonzero length, which the calls refuse.
-std::optional<std::string_view> Text(const char* bytes, std::size_t length) {
-  if (bytes == nullptr) {
-    if (length != 0) return std::nullopt;
-    return std::string_view();
-  }
-  return std::string_view(bytes, length);
+// Whether bytes and a length describe a text: a null pointer with a nonzero
+// length does not, and the calls refuse it. Tested on the caller's own
+// arguments, so that the texts reach the core in registers.
+bool DescribesText(const char* bytes, std::size_t length) {
+  return bytes != nullptr || length == 0;
 }
 
 // Writes the answer and its terminating zero into out[0..capacity) if they
@@ -95,9 +91,8 @@ Result Contained(Result failure, Call call) noexcept {
 // stored, for a pair that describes no text.
 template <typename Setter>
 int StoreText(const char* bytes, std::size_t length, Setter set) noexcept {
-  const auto text = Text(bytes, length);
-  if (!text) return 0;
-  return Contained(0, [&] { return set(*text); });
+  if (!DescribesText(bytes, length)) return 0;
+  return Contained(0, [&] { return set(std::string_view(bytes, length)); });
 }
 
 // The same for a configuration entry's section, key and value.
@@ -105,11 +100,14 @@ template <typename Setter>
 int StoreConfig(const char* section, std::size_t section_length, const char* key,
                 std::size_t key_length, const char* value, std::size_t value_length,
                 Setter set) noexcept {
-  const auto section_text = Text(section, section_length);
-  const auto key_text = Text(key, key_length);
-  const auto value_text = Text(value, value_length);
-  if (!section_text || !key_text || !value_text) return 0;
-  return Contained(0, [&] { return set(*section_text, *key_text, *value_text); });
+  if (!DescribesText(section, section_length) || !DescribesText(key, key_length) ||
+      !DescribesText(value, value_length)) {
+    return 0;
+  }
+  return Contained(0, [&] {
+    return set(std::string_view(section, section_length), std::string_view(key, key_length),
+               std::string_view(value, value_length));
+  });
 }
 
 }  // namespace
