@@ -8,8 +8,10 @@
 //     ignored in set-user-ID and set-group-ID programs (secure_getenv);
 //   - otherwise /dev/shm/VuVezodEduVer-UID (UID the effective user ID, root
 //     included), made 0700 when missing.
-// It must be a directory of the user, not a link, with no group or other
-// bits; anything else is refused at once, without waiting for anyone and
+// It must be a directory of the user, not a link (in any spelling: slashes
+// and "." components at the end are cut first; a link higher up the path is
+// allowed), with no group or other bits; anything else is refused at once,
+// naming the cause and the remedy, without waiting for anyone and
 // without falling back to another directory (a fallback that each process
 // chose for itself would split the user's processes over two segments).
 // A login's runtime directory (/run/user/UID) is never used: it appears and
