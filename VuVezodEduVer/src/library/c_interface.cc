@@ -233,6 +233,8 @@ void Release(Instance& instance) noexcept {
 
 int SegmentWasNew(Instance& instance) noexcept { return VuVezodEduVer::SegmentWasNew(instance); }
 
+int SegmentStatus(Instance& instance) noexcept { return VuVezodEduVer::SegmentStatus(instance); }
+
 std::uint64_t Generation(Instance& instance) noexcept { return VuVezodEduVer::Generation(instance); }
 
 int WaitForChange(Instance& instance, std::uint64_t* generation, std::uint32_t timeout_ms) noexcept {

@@ -151,6 +151,8 @@ class PosixPlatform final : public Platform {
 
   void Close(Handle handle) override { Object(handle)->Close(); }
 
+  bool StillNamed(Handle handle) override { return Object(handle)->StillNamed(); }
+
   OpenResult CreateChangeBoard(const WideChar* name, std::uint32_t size, Handle beside) override {
     return OpenObject("change board", name, size, nullptr, beside);
   }
