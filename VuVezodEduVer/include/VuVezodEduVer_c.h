@@ -145,6 +145,28 @@ VVE_API void VVE_CALL vve_release(void);
  * segment that another process held, -1 when not initialised. */
 VVE_API int VVE_CALL vve_segment_was_new(void);
 
+/* Whether this process's segment is still the one that other processes find
+ * (since 1.1.0):
+ *   VVE_SEGMENT_LINKED       initialised, and the names of both objects still
+ *                            lead to the objects this process holds;
+ *   VVE_SEGMENT_REMOVED      initialised, but an object or the object
+ *                            directory was removed (or renamed) from under
+ *                            this process, as systemd-logind's RemoveIPC does
+ *                            at a user's last logout: processes that start
+ *                            now make a segment of their own, or are refused,
+ *                            and never see this one's values. The calls go on
+ *                            working on the segment this process holds; to
+ *                            rejoin the others, exit and initialise again
+ *                            (and publish again);
+ *   VVE_SEGMENT_NOT_INITIALISED  not initialised (or an initialisation that
+ *                            failed). On Windows a named object keeps its
+ *                            name while it is held: an initialised process is
+ *                            always VVE_SEGMENT_LINKED. */
+#define VVE_SEGMENT_LINKED 1
+#define VVE_SEGMENT_REMOVED 0
+#define VVE_SEGMENT_NOT_INITIALISED (-1)
+VVE_API int VVE_CALL vve_segment_status(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -135,6 +135,40 @@ inline bool IsAscii(std::string_view text) {
   return (any & 0x8080808080808080u) == 0;
 }
 
+// The number of bytes at the start of `text` below 0x80. With SSE2 four
+// blocks of sixteen are tested together while none is above, then one block
+// at a time, the last overlapping the ones before.
+inline std::size_t AsciiPrefixLength(std::string_view text) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const auto load = [p](std::size_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    };
+    for (; i + 64 <= n; i += 64) {
+      const __m128i any = _mm_or_si128(_mm_or_si128(load(i), load(i + 16)),
+                                       _mm_or_si128(load(i + 32), load(i + 48)));
+      if (_mm_movemask_epi8(any) != 0) break;
+    }
+    for (; i + 16 <= n; i += 16) {
+      if (const int high = _mm_movemask_epi8(load(i))) {
+        return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+      }
+    }
+    if (i == n) return n;
+    // Every byte before i is ASCII, so the first one above lies at i or later.
+    const int high = _mm_movemask_epi8(load(n - 16));
+    return high == 0 ? n : n - 16 + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+  }
+#endif
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return i;
+  }
+  return n;
+}
+
 // Each byte of the ASCII `text` becomes the code unit of the same number at
 // out[0..text.size()); with SSE2 eight at a time, the last eight
 // overlapping the ones before.

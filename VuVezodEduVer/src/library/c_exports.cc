@@ -81,4 +81,6 @@ void VVE_CALL vve_release(void) { ci::Release(ProcessInstance()); }
 
 int VVE_CALL vve_segment_was_new(void) { return ci::SegmentWasNew(ProcessInstance()); }
 
+int VVE_CALL vve_segment_status(void) { return ci::SegmentStatus(ProcessInstance()); }
+
 }  // extern "C"

@@ -232,4 +232,6 @@ void Release(Instance& instance) noexcept {
 
 int SegmentWasNew(Instance& instance) noexcept { return VuVezodEduVer::SegmentWasNew(instance); }
 
+int SegmentStatus(Instance& instance) noexcept { return VuVezodEduVer::SegmentStatus(instance); }
+
 }  // namespace VuVezodEduVer::c_interface

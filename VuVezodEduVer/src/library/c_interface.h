@@ -51,6 +51,7 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
 int Acquire(Instance& instance) noexcept;
 void Release(Instance& instance) noexcept;
 int SegmentWasNew(Instance& instance) noexcept;
+int SegmentStatus(Instance& instance) noexcept;
 
 }  // namespace VuVezodEduVer::c_interface
 

@@ -126,6 +126,15 @@ int SegmentWasNew(Instance& instance) {
   return instance.state.created ? 1 : 0;
 }
 
+int SegmentStatus(Instance& instance) {
+  std::shared_lock guard(instance.guard, std::try_to_lock);
+  if (!guard.owns_lock() || instance.state.mutex == nullptr) return -1;
+  platform::Platform& platform = instance.platform;
+  return platform.StillNamed(instance.state.mapping) && platform.StillNamed(instance.state.mutex)
+             ? 1
+             : 0;
+}
+
 void ForgetInForkedChild(Instance& instance) {
   // Only the forking thread lives on: locks that other threads held are
   // given back by making them anew.

@@ -103,6 +103,15 @@ class Platform {
   // process holds a handle of it any more (views are unmapped first).
   virtual void Close(Handle handle) = 0;
 
+  // Whether the named object of `handle` is still the one that its name
+  // opens. On POSIX a name (or its directory) can be removed or renamed
+  // while the object is held, and processes that start then make objects of
+  // their own; Windows keeps a named object's name while it is held.
+  virtual bool StillNamed(Handle handle) {
+    static_cast<void>(handle);
+    return true;
+  }
+
   // Formats a trace line: `format` with its one "%08x" directive replaced
   // by `code` as eight lowercase hex digits, into `buffer` of `size` code
   // units, always terminated within it.

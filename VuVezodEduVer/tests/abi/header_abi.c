@@ -12,6 +12,8 @@ _Static_assert(VVE_ANSWER_UTF8_MAX == 3070, "VVE_ANSWER_UTF8_MAX");
 _Static_assert(VVE_ANSWERED == 1u && VVE_CACHE_OR_FILE_COMMAND == 2u && VVE_NOT_ANSWERED == 3u &&
                VVE_PAGE_EVENT_COMMAND == 4u && VVE_ANSWER_TOO_SMALL == 5u, "the results");
 _Static_assert(sizeof(VVE_ANSWER_TOO_SMALL) == sizeof(unsigned int), "the results' type");
+_Static_assert(VVE_SEGMENT_LINKED == 1 && VVE_SEGMENT_REMOVED == 0 &&
+               VVE_SEGMENT_NOT_INITIALISED == -1, "vve_segment_status's results");
 /* One version number, in the form vve_version() returns it. */
 _Static_assert(VVE_VERSION == VVE_VERSION_MAJOR * 65536 + VVE_VERSION_MINOR * 256 + VVE_VERSION_PATCH,
                "VVE_VERSION");
@@ -37,6 +39,7 @@ FROZEN(vve_query_utf8, uint32_t, const char*, size_t, char*, size_t, size_t*)
 FROZEN(vve_acquire, int, void)
 FROZEN(vve_release, void, void)
 FROZEN(vve_segment_was_new, int, void)
+FROZEN(vve_segment_status, int, void)
 
 /* Referenced, so that no frozen pointer is an unused variable. */
 const void* const vve_frozen_functions[] = {
@@ -45,4 +48,5 @@ const void* const vve_frozen_functions[] = {
   &vve_get_data_by_cmd_frozen, &vve_last_failure_frozen, &vve_version_frozen,
   &vve_set_ver_utf8_frozen, &vve_set_user_state_utf8_frozen, &vve_set_config_utf8_frozen,
   &vve_query_utf8_frozen, &vve_acquire_frozen, &vve_release_frozen, &vve_segment_was_new_frozen,
+  &vve_segment_status_frozen,
 };

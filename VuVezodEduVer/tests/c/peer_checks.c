@@ -141,6 +141,8 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
   failed += check(say, vve->version() == VVE_VERSION, "vve_version is the header's VVE_VERSION");
   failed += check(say, vve->segment_was_new() == 0,
                   "vve_segment_was_new: joined the publisher's segment");
+  failed += check(say, vve->segment_status() == VVE_SEGMENT_LINKED,
+                  "vve_segment_status: the objects are linked");
   failed += expect_ascii(vve, say, "GetVer", 1, kVersion);
   failed += expect_ascii(vve, say, "GetVersion?any=thing", 1, kVersion);
   failed += expect_utf8(vve, say, "UserState", kUserState);
@@ -167,5 +169,7 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
   vve->exit_share_mem();
   failed += expect_ascii(vve, say, "GetVer", 3, "");
   failed += check(say, vve->segment_was_new() == -1, "vve_segment_was_new: not initialised");
+  failed += check(say, vve->segment_status() == VVE_SEGMENT_NOT_INITIALISED,
+                  "vve_segment_status: not initialised");
   return failed;
 }

@@ -1,5 +1,7 @@
 // The length of a narrow text up to its first zero byte: every length up to
-// 40, the zero at every place, and bytes next to it of every kind.
+// 40, the zero at every place, and bytes next to it of every kind. The
+// length of its ASCII start: every length up to 200 (across the blocks of
+// 64 and 16 bytes), the first byte above 0x7F at every place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +23,22 @@ TEST(TextLength, FindsTheFirstZeroAtEveryPlace) {
         if (at + 1 < n) text[at + 1] = '\x01';
         EXPECT_EQ(TextLength(text.data(), n), at) << n << " " << at;
         EXPECT_EQ(TextLength(text.data(), at), at) << n << " " << at;
+      }
+    }
+  }
+}
+
+TEST(AsciiPrefixLength, FindsTheFirstByteAboveAtEveryPlace) {
+  for (std::size_t n = 0; n <= 200; ++n) {
+    const std::string ascii(n, '\x7F');
+    EXPECT_EQ(AsciiPrefixLength(ascii), n) << n;
+    for (std::size_t at = 0; at < n; ++at) {
+      for (const char above : {'\x80', '\xFF'}) {
+        std::string text = ascii;
+        text[at] = above;
+        // A second one further on must not be taken for the first.
+        if (at + 17 < n) text[at + 17] = '\x80';
+        EXPECT_EQ(AsciiPrefixLength(text), at) << n << " " << at;
       }
     }
   }

@@ -7,15 +7,18 @@
 // - an object's name removed while the segment is held must never give a
 //   newcomer a second lock or a second record: it is refused, saying which;
 //   while a mapping held without its mutex object (the same cases as above)
-//   still lets the next process start.
+//   still lets the next process start;
+// - a holder can tell that its objects were removed (vve_segment_status).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "VuVezodEduVer.h"
+#include "VuVezodEduVer_c.h"
 #include "support/child_process.h"
 #include "support/named_objects.h"
 #include "support/peer.h"
@@ -178,6 +181,73 @@ INSTANTIATE_TEST_SUITE_P(
         RemovalCase{"HolderLeavesWhileANewcomerIsBetweenOpens",
                     Event::kHolderLeavesWhileANewcomerIsBetweenOpens, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What is done to the held segment's names, and what vve_segment_status
+// then says in the holder.
+enum class Removal { kNothing, kMappingName, kMutexName, kDirectory, kDirectoryRenamed };
+
+struct StatusCase {
+  const char* name;
+  Removal removal;
+  int status;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+
+class SegmentStatusTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(SegmentStatusTest, TheHolderTellsWhetherItsObjectsAreStillLinked) {
+  const StatusCase& c = GetParam();
+  EXPECT_EQ(vve_segment_status(), VVE_SEGMENT_NOT_INITIALISED);
+  ASSERT_EQ(InitShareMem(), 1);
+  const std::string directory = ObjectDirectory();
+  const std::string moved = directory + ".moved";
+  switch (c.removal) {
+    case Removal::kNothing:
+      break;
+    case Removal::kMappingName:
+      ASSERT_EQ(unlink(MappingObject().path().c_str()), 0);
+      break;
+    case Removal::kMutexName:
+      ASSERT_EQ(unlink(MutexObject().path().c_str()), 0);
+      break;
+    case Removal::kDirectory:  // as RemoveIPC does
+      ASSERT_EQ(unlink(MappingObject().path().c_str()), 0);
+      ASSERT_EQ(unlink(MutexObject().path().c_str()), 0);
+      ASSERT_EQ(rmdir(directory.c_str()), 0);
+      break;
+    case Removal::kDirectoryRenamed:
+      ASSERT_EQ(rename(directory.c_str(), moved.c_str()), 0);
+      break;
+  }
+  EXPECT_EQ(vve_segment_status(), c.status);
+  EXPECT_EQ(SetVer("still served"), 1) << "the holder's calls go on";
+  ExitShareMem();
+  EXPECT_EQ(vve_segment_status(), VVE_SEGMENT_NOT_INITIALISED);
+  if (c.removal == Removal::kDirectoryRenamed) ASSERT_EQ(rename(moved.c_str(), directory.c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, SegmentStatusTest,
+    ::testing::Values(StatusCase{"Nothing", Removal::kNothing, VVE_SEGMENT_LINKED},
+                      StatusCase{"MappingName", Removal::kMappingName, VVE_SEGMENT_REMOVED},
+                      StatusCase{"MutexName", Removal::kMutexName, VVE_SEGMENT_REMOVED},
+                      StatusCase{"Directory", Removal::kDirectory, VVE_SEGMENT_REMOVED},
+                      StatusCase{"DirectoryRenamed", Removal::kDirectoryRenamed,
+                                 VVE_SEGMENT_REMOVED}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An initialisation that failed at the mutex holds the mapping, and is not
+// initialised.
+TEST(FailedInitialisationTest, SegmentStatusSaysNotInitialised) {
+  Peer holder;
+  ASSERT_EQ(holder.Init(), "1");
+  ASSERT_EQ(unlink(MutexObject().path().c_str()), 0);
+  EXPECT_EQ(InitShareMem(), 0);
+  EXPECT_EQ(vve_segment_status(), VVE_SEGMENT_NOT_INITIALISED);
+  ExitShareMem();
+  EXPECT_EQ(holder.Quit(), 0);
+}
 
 }  // namespace
 }  // namespace VuVezodEduVer::testing

@@ -149,6 +149,8 @@ class PosixPlatform final : public Platform {
 
   void Close(Handle handle) override { Object(handle)->Close(); }
 
+  bool StillNamed(Handle handle) override { return Object(handle)->StillNamed(); }
+
   void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
                    ErrorCode code) override {
     if (size == 0) return;
