@@ -41,9 +41,10 @@ wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 l
 
 # The release artifacts (scripts/package.sh): the cross compilers and
 # llvm-dlltool for the DLLs, dpkg-deb's companions, the wheel's builder, git
-# for the source tarball and the build number.
+# for the source tarball and the build number, mcs for the NuGet package's
+# assembly, the locale sources for --check-reproducible's second locale.
 package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm dpkg-dev git
-                  python3 python3-pip python3-setuptools python3-wheel)
+                  python3 python3-pip python3-setuptools python3-wheel mono-mcs locales)
 
 usage() {
   echo "usage: $0 [--list] demo | package | test [--no-wine] [--no-sanitizers] [--no-fuzz]" >&2

@@ -13,6 +13,9 @@
 #                                     installed library)
 #   vuvezodeduver-V-py3-none-{win32,win_amd64,linux_x86_64}.whl
 #                                     the same with the library inside
+#   VuVezodEduVer.V.nupkg             the C# binding as an assembly with the
+#                                     native libraries (win-x86, win-x64,
+#                                     linux-x64), for NuGet
 #   VuVezodEduVer-V.tar.gz            the source of the commit (git archive)
 # Every file is stamped with SOURCE_DATE_EPOCH (the commit's time unless
 # given), so that two builds of one commit give identical artifacts.
@@ -86,7 +89,7 @@ done
 stage=$work/stage
 rm -rf "$stage"
 mkdir -p "$stage"
-rm -f "$out"/VuVezodEduVer-"$version"* "$out"/*_"$version"_*.deb "$out"/vuvezodeduver-"$version"-*.whl
+rm -f "$out"/VuVezodEduVer[-.]"$version"* "$out"/*_"$version"_*.deb "$out"/vuvezodeduver-"$version"-*.whl
 
 echo "== Windows SDK"
 sdk=$stage/sdk/VuVezodEduVer-$version
@@ -143,6 +146,10 @@ for wheel in "win32 $sdk/x86/bin/VuVezodEduVer.dll VuVezodEduVer.dll" \
   chmod -R u=rwX,go=rX "$unpacked"
   step /usr/bin/python3 -m wheel pack "$unpacked" -d "$out"
 done
+
+echo "== NuGet package"
+step scripts/nuget-package.sh "$stage/nuget" "$out" "$version" "$sdk/x86/bin/VuVezodEduVer.dll" \
+  "$sdk/x64/bin/VuVezodEduVer.dll" "$shared_library"
 
 echo "== source tarball"
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then

@@ -58,8 +58,10 @@ extern "C" {
 #endif
 
 /* Creates or attaches the shared segment and the named mutex. 1 when ready;
- * 0 on failure (vve_last_failure says why), when already initialised, and
- * after a failed attempt until vve_exit_share_mem. */
+ * 0 on failure (vve_last_failure says why) and when already initialised.
+ * After a failure at the view or the mutex every further call returns 0 until
+ * vve_exit_share_mem; after a failure at the mapping nothing is held, and the
+ * next call starts again. */
 VVE_API int VVE_CALL vve_init_share_mem(void);
 
 /* Gives back the mutex, the view and the mapping, each if held. */
@@ -81,6 +83,7 @@ VVE_API int VVE_CALL vve_set_config(const char* section, size_t section_length,
  * "Name?a=b&c=d"). Returns 1 answered; 2 or 4 for the recognised commands that
  * carry no answer; 3 not initialised, lock busy, unknown name, not answered,
  * or refused arguments; VVE_ANSWER_TOO_SMALL when the answer does not fit.
+ * An unknown name answers 3 at once, without waiting for a busy lock.
  * - 1, 2, 4: the answer and a terminating zero are written to `answer`, and
  *   *answer_length is its length without the terminator.
  * - VVE_ANSWER_TOO_SMALL: answer_capacity is less than the answer's length

@@ -6,7 +6,7 @@
 # them through pkg-config and run, and their removal leaving nothing behind
 # (use_debs.sh); the wheels' and the source tarball's contents, the Linux
 # wheel installed into a fresh virtual environment and the Python example
-# run on the library it carries.
+# run on the library it carries; the NuGet package (check_nuget.sh).
 #   check_packages.sh DIST_DIR SOURCE_DIR WINE_PREFIX WORK_DIR
 set -uo pipefail
 dist=$(realpath "$1") source=$(realpath "$2") prefix=$(realpath "$3") work=$(realpath -m "$4")
@@ -25,6 +25,7 @@ tool=$dist/vvctl_${version}_$arch.deb
 wheel=$dist/vuvezodeduver-$version-py3-none-any.whl
 tarball=$dist/VuVezodEduVer-$version.tar.gz
 artifacts=("$sdk_zip" "$runtime" "$dev" "$tool" "$wheel")
+artifacts+=("$dist/VuVezodEduVer.$version.nupkg")
 for tag in win32 win_amd64 linux_x86_64; do
   artifacts+=("$dist/vuvezodeduver-$version-py3-none-$tag.whl")
 done
@@ -131,6 +132,10 @@ mkdir -p -m 0700 "$work/wheel-objects"
 (cd "$work" && env -u VUVEZODEDUVER_LIBRARY -u LD_LIBRARY_PATH \
   VUVEZODEDUVER_OBJECT_DIR="$work/wheel-objects" "$venv/bin/python" example.py) ||
   fail "the example on the Linux wheel's library"
+echo "== the NuGet package"
+"$here/check_nuget.sh" "$dist/VuVezodEduVer.$version.nupkg" "$version" "$sdk" "$library" "$work/nuget" ||
+  fail "the NuGet package"
+
 if [[ -f $tarball ]]; then
   contents=$(tar -tzf "$tarball")
   for f in CMakeLists.txt BUILD_NUMBER scripts/package.sh LICENSE; do
