@@ -24,6 +24,8 @@
 //   limit nofile | limit as          (POSIX) no descriptor free, or an
 //                                    address space 64 kB above its use: "ok"
 //   unlimit                          (POSIX) the limits as they were: "ok"
+//   hide-proc                        (Linux, as root) an empty /proc in a mount
+//                                    namespace of its own: "ok"
 //   die                              ends at once, releasing nothing
 //   quit                             ends normally
 // Built as vv_rooted_peer, with the library's code linked in, it takes the
@@ -33,6 +35,8 @@
 //                                    at the next line: "ok"
 // Texts travel as hex (HEX16: UTF-16 code units, little-endian).
 #if !defined(_WIN32)
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -262,6 +266,13 @@ int main() {
       reply = limits.Limit(a);
     } else if (op == "unlimit") {
       reply = limits.Unlimit();
+    } else if (op == "hide-proc") {
+      // The process's own view of the mounts, with an empty file system
+      // over /proc: what a process in a chroot without /proc sees.
+      const bool hidden = unshare(CLONE_NEWNS) == 0 &&
+                          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                          mount("vve-no-proc", "/proc", "tmpfs", 0, nullptr) == 0;
+      reply = hidden ? "ok" : "error";
 #endif
     } else if (op == "die") {
       std::_Exit(9);

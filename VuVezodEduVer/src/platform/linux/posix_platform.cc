@@ -120,6 +120,10 @@ class PosixPlatform final : public Platform {
   void UnmapView(void* address) override { PosixSharedObject::UnmapView(address); }
 
   OpenResult CreateNamedMutex(const WideChar* name, Handle beside) override {
+    // Told before anything is opened: no object of the name can be shared.
+    if (MutexHeaderOfThisProcess().pid_namespace_inode == 0) {
+      return {nullptr, false, ObjectFailure(EXDEV, "mutex", name, kPidNamespaceUnknown)};
+    }
     return OpenObject("mutex", name, kMutexObjectSize, &kMutexContent, beside);
   }
 
