@@ -43,6 +43,8 @@ FROZEN(vve_acquire, int, void)
 FROZEN(vve_release, void, void)
 FROZEN(vve_segment_was_new, int, void)
 FROZEN(vve_segment_status, int, void)
+FROZEN(vve_generation, uint64_t, void)
+FROZEN(vve_wait_for_change, int, uint64_t*, uint32_t)
 FROZEN(vve_read_record, int, void*, size_t)
 FROZEN(vve_object_directory, uint32_t, char*, size_t, char*, size_t)
 FROZEN(vve_last_failure_step, int, uint32_t*)
@@ -56,6 +58,7 @@ const void* const vve_frozen_functions[] = {
   &vve_set_ver_utf8_frozen, &vve_set_user_state_utf8_frozen, &vve_set_config_utf8_frozen,
   &vve_query_utf8_frozen, &vve_acquire_frozen, &vve_release_frozen, &vve_segment_was_new_frozen,
   &vve_segment_status_frozen,
+  &vve_generation_frozen, &vve_wait_for_change_frozen,
   &vve_read_record_frozen, &vve_object_directory_frozen, &vve_last_failure_step_frozen,
   &vve_code_page_frozen,
 };
