@@ -50,6 +50,7 @@ int MakeMutex(pthread_mutex_t* mutex) {
 
 int Initialize(void* object) {
   const MutexHeader header = MutexHeaderOfThisProcess();
+  if (header.pid_namespace_inode == 0) return EXDEV;
   std::memcpy(object, &header, sizeof header);
   return MakeMutex(MutexIn(object));
 }
@@ -90,6 +91,10 @@ int Check(const void* object, char* why, std::size_t why_size) {
                   "made by a %u-bit process (pthread_mutex_t of %u bytes); this one is %u-bit",
                   found.pointer_bits, found.mutex_size, mine.pointer_bits);
     return EPROTO;
+  }
+  if (mine.pid_namespace_inode == 0) {
+    std::snprintf(why, why_size, "%s", kPidNamespaceUnknown);
+    return EXDEV;
   }
   if (found.pid_namespace_device != mine.pid_namespace_device ||
       found.pid_namespace_inode != mine.pid_namespace_inode) {
