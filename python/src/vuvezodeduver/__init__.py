@@ -23,7 +23,8 @@ from __future__ import annotations
 import ctypes
 import os
 import threading
-from typing import NamedTuple, Optional, Union
+import time
+from typing import Dict, Iterator, List, NamedTuple, Optional, Union
 
 from ._version import __version__
 from ._library import (
@@ -37,6 +38,7 @@ from ._library import (
     PAGE_EVENT_COMMAND,
     LibraryNotFound,
     load,
+    missing_calls as _missing_calls,
 )
 
 __all__ = [
@@ -54,9 +56,12 @@ __all__ = [
     "LibraryNotFound",
     "NotOpen",
     "Segment",
+    "Unsupported",
+    "VALUE_FIELDS",
     "last_failure",
     "library",
     "library_version",
+    "missing_calls",
 ]
 
 Text = Union[str, bytes]
@@ -87,6 +92,36 @@ class InitError(RuntimeError):
 class NotOpen(RuntimeError):
     """A call on a Segment that is not open: never opened, closed, or
     inherited from the parent across fork (the child holds nothing)."""
+
+
+class Unsupported(NotImplementedError):
+    """The loaded library lacks the call (an older release); the message
+    names it."""
+
+
+def missing_calls() -> List[str]:
+    """The calls of this package that the loaded library lacks (an older
+    release): [] for a library of this release."""
+    return _missing_calls(library())
+
+
+#: The values that changes() yields, by the names of ``vvctl dump``, with
+#: the command that reads each.
+VALUE_FIELDS = {
+    "version": "GetVer",
+    "userState": "UserState",
+    "chargeSong": "OpenChargeSong",
+    "webProxyIp": "GetConfig?section=dns2conf&key=webproxyip",
+    "searchServerDns1": "GetConfig?section=netsong&key=searchserverdns1",
+    "searchServerDns2": "GetConfig?section=netsong&key=searchserverdns2",
+    "searchServerDns3": "GetConfig?section=netsong&key=searchserverdns3",
+    "openImage": "GetConfig?section=QUAX&key=IsOpenImage",
+}
+
+# The longest single wait of the C call when the caller set no time, so that
+# Ctrl-C (which Python handles between calls) ends a wait promptly.
+_WAIT_STEP_MS = 250
+_WAIT_MOST_MS = 0xFFFFFFFF
 
 
 class Answer(NamedTuple):
@@ -146,6 +181,7 @@ class Segment:
         self._lib = library()
         self._query = self._lib.vve_query_utf8
         self._generation: Optional[int] = None
+        self._seen = ctypes.c_uint64(0)  # the generation the last wait ended on
 
     def __enter__(self) -> "Segment":
         self.open()
@@ -166,6 +202,8 @@ class Segment:
                 "vve_exit_share_mem"
             )
         self._generation = _fork_generation
+        if hasattr(self._lib, "vve_generation"):
+            self._seen.value = self._lib.vve_generation()
 
     def close(self) -> None:
         """Ends this Segment's hold, if it has one; the values live on while
@@ -185,6 +223,74 @@ class Segment:
         process held it, so nobody has published yet."""
         self._check()
         return self._lib.vve_segment_was_new() == 1
+
+    @property
+    def generation(self) -> int:
+        """A number that differs whenever the values may have changed
+        (``vve_generation``; docs/changes.md)."""
+        self._check()
+        return self._optional("vve_generation")()
+
+    def wait_for_change(self, timeout: Optional[float] = None) -> bool:
+        """Waits until the values may have changed since this Segment's last
+        wait (or its opening): True on a change, False when `timeout`
+        seconds passed without one. ``None`` waits until a change, in steps
+        of 250 ms, so that Ctrl-C ends it. The thread gives up the GIL while
+        it waits. Raises NotOpen when the Segment is closed, or the last
+        hold of the process ends, meanwhile."""
+        self._check()
+        wait = self._optional("vve_wait_for_change")
+        if timeout is not None and timeout < 0:
+            raise ValueError("timeout must be None or at least 0")
+        deadline = None if timeout is None else time.monotonic() + timeout
+        seen = self._seen
+        pointer = ctypes.byref(seen)
+        while True:
+            if deadline is None:
+                step = _WAIT_STEP_MS
+            else:
+                left = deadline - time.monotonic()
+                step = min(_WAIT_MOST_MS, max(0, int(left * 1000 + 0.999)))
+            result = wait(pointer, step)
+            if result == 1:
+                return True
+            if result != 0:
+                self._check()
+                raise NotOpen("the process's last hold ended during the wait")
+            if deadline is not None and time.monotonic() >= deadline:
+                return False
+
+    def changes(self, timeout: Optional[float] = None) -> Iterator[Dict[str, str]]:
+        """Yields the values (VALUE_FIELDS' names to texts) now, and again
+        each time they change; each is a consistent snapshot, read again
+        until no change came in between. Ends when `timeout` seconds pass
+        without a change (``None``: never). Values that change faster than
+        they are read are skipped, never the last."""
+        while True:
+            yield self.snapshot()
+            if not self.wait_for_change(timeout):
+                return
+
+    def snapshot(self) -> Dict[str, str]:
+        """The values (VALUE_FIELDS' names to texts) as one consistent whole:
+        read until the generation is the same before and after."""
+        generation = self._optional("vve_generation")
+        while True:
+            before = generation()
+            values = {name: self.query(command).text for name, command in VALUE_FIELDS.items()}
+            after = generation()
+            self._seen.value = after
+            if before == after:
+                return values
+
+    def _optional(self, name: str):
+        function = getattr(self._lib, name, None)
+        if function is None:
+            raise Unsupported(
+                f"the loaded library (version {'.'.join(map(str, library_version()))}) "
+                f"lacks {name}; it lacks: {', '.join(missing_calls())}"
+            )
+        return function
 
     def set_version(self, text: Text) -> bool:
         """Stores the version (cut to its first 127 stored bytes)."""
