@@ -27,6 +27,8 @@ std::string SegmentReader::DirectoryLine() const {
   return "objects in " + directory_ + " (" + directory_reason_ + ")";
 }
 
+bool SegmentReader::StillLinked() const { return vve_segment_status() != VVE_SEGMENT_REMOVED; }
+
 std::string SegmentOrigin(bool existed) {
   return existed
       ? "held by another process"

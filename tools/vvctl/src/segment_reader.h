@@ -33,6 +33,10 @@ class SegmentReader {
 
   ReadStatus Read(SegmentBytes& out);
 
+  // Whether the objects it holds are still the ones their names open
+  // (removed_objects.h).
+  bool StillLinked() const;
+
  private:
   LibrarySession session_;
   std::string directory_;
