@@ -29,7 +29,9 @@ native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev pyth
                       # the C# binding, compiled and run with Mono
                       mono-mcs mono-runtime
                       # vve.hpp built against clang's libc++ as well
-                      libc++-14-dev libc++abi-14-dev)
+                      libc++-14-dev libc++abi-14-dev
+                      # vvctl's man page, made from its help texts
+                      help2man)
 # The sanitizer runs: g++'s ASan/UBSan, clang's ThreadSanitizer.
 sanitizer_packages=(clang libclang-rt-14-dev)
 # The libFuzzer targets.
@@ -43,7 +45,7 @@ wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 l
 # llvm-dlltool for the DLLs, dpkg-deb's companions, the wheel's builder, git
 # for the source tarball and the build number, mcs for the NuGet package's
 # assembly, the locale sources for --check-reproducible's second locale.
-package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm dpkg-dev git
+package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm dpkg-dev git help2man
                   python3 python3-pip python3-setuptools python3-wheel mono-mcs locales)
 
 usage() {
