@@ -1,4 +1,4 @@
-// vvctl watch: samples the segment (read by offset, under the mutex) every
+// vvctl watch: samples the segment (copied whole, under the mutex) every
 // interval and prints each field that differs from the last sample. Changes
 // between two samples are seen only as their net result, so at the end it
 // says how many samples it took and in how many more than one field had
