@@ -39,7 +39,9 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # The 32-bit and 64-bit Windows DLLs cross-built and their tests under Wine;
 # llvm-dlltool makes the MSVC import libraries, clang and lld-link build the
 # MSVC-ABI test program.
-wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld)
+wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld
+               # clang-cl, the MSVC driver, for the MSVC-ABI consumer of the SDK
+               clang-tools-14)
 
 # The release artifacts (scripts/package.sh): the cross compilers and
 # llvm-dlltool for the DLLs, dpkg-deb's companions, the wheel's builder, git
