@@ -7,6 +7,9 @@
 # work), after printing everything.
 #   scripts/bench.sh            the full run (under about two minutes)
 #   scripts/bench.sh --short    a CI-sized run of a few seconds
+# The full run ends with the killed writers' long run: 20,000 writers killed
+# in the middle of their copies, with this process holding the segment and
+# with another holding only the mapping (about five minutes).
 # Further arguments go to the program (e.g. --benchmark_filter=GetConfig).
 # It runs with an object directory of its own (scripts/private-objects.sh),
 # so it never sees nor changes the segment of an application on this machine.
@@ -41,6 +44,15 @@ short=()
 PYTHONPATH="$root/python/src" VUVEZODEDUVER_LIBRARY="$build/VuVezodEduVer/libVuVezodEduVer.so.1" \
   "$root/scripts/private-objects.sh" python3 "$root/bench/python_query.py" "${short[@]}" ||
   status=1
+if [[ " $* " != *" --short "* ]]; then
+  if cmake --build "$build" --target vve_stress_tests -j "$(nproc)" >>"$log" 2>&1; then
+    VVE_KILL_COUNT=20000 "$root/scripts/private-objects.sh" "$build/bin/vve_stress_tests" \
+      --gtest_filter='*KilledWriterTest*' | grep -E 'writers killed|OK \]|FAILED' || status=1
+  else
+    echo "bench.sh: building the stress tests failed (log: $log)" >&2
+    status=1
+  fi
+fi
 uptime | sed 's/^/load at the end: /'
 # A floor slower than the library call of the same work flatters the
 # library: the run is not to be trusted, whatever its goals say.

@@ -125,14 +125,33 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 1
 fi
 
-echo "installing: ${missing[*]}"
+# apt's own output goes to a log, shown when it fails: in a chroot without
+# /dev/pts it prints "E: Can not write log", which is harmless.
+log=${TMPDIR:-/tmp}/vve-install-deps.$$.log
+run_apt() {
+  if ! DEBIAN_FRONTEND=noninteractive apt-get "$@" >>"$log" 2>&1; then
+    cat "$log" >&2
+    echo "install-deps.sh: apt-get $1 failed (its log: $log)" >&2
+    exit 1
+  fi
+}
 if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
    ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
-apt-get update -qq
+echo "install-deps.sh: updating the package lists"
+run_apt update
 # The tests take what the packages recommend (Wine needs its recommended
 # parts); the demo takes only what it needs.
 options=()
 [[ $profile == demo ]] && options+=(--no-install-recommends)
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
+# What it downloads and takes on disk, from apt's own reckoning.
+size=$(apt-get install --assume-no "${options[@]}" "${missing[@]}" 2>/dev/null |
+         sed -nE 's/^Need to get ([^ ]+ [kMG]?B).*/\1 to download/p;
+                  s/^After this operation, ([^ ]+ [kMG]?B) of additional disk space.*/\1 on disk/p' |
+         paste -sd ';' - | sed 's/;/, /') || true
+echo "install-deps.sh: installing ${missing[*]}${size:+ ($size)}"
+[[ $profile != test ]] ||
+  echo "install-deps.sh: the test command then builds about 3 GB of trees under build/"
+run_apt install -y -q "${options[@]}" "${missing[@]}"
+rm -f "$log"

@@ -170,6 +170,23 @@ VVE_API int VVE_CALL vve_segment_was_new(void);
 #define VVE_SEGMENT_NOT_INITIALISED (-1)
 VVE_API int VVE_CALL vve_segment_status(void);
 
+/* Following changes without polling, since 1.1.0 (docs/changes.md).
+ * vve_generation: a number that differs whenever the values may have
+ * changed: every successful store of a setter of this library, in any
+ * process, advances it (a store of the value already there too; a call that
+ * stores nothing does not), and so does a write that another program made
+ * under the mutex, once a waiter has noticed it (within 250 ms). Never 0
+ * while initialised, 0 when not; a new segment starts from a number of its
+ * own, so a generation kept from an older segment never matches.
+ * vve_wait_for_change: 1 at once when the generation differs from
+ * *generation, else waits until it does (1) or `timeout_ms` has passed (0);
+ * either way *generation becomes the current generation. -1 when not
+ * initialised, `generation` is null, or vve_exit_share_mem ends the wait from
+ * another thread. Never much longer than `timeout_ms`; there is no endless
+ * wait: loop. */
+VVE_API uint64_t VVE_CALL vve_generation(void);
+VVE_API int VVE_CALL vve_wait_for_change(uint64_t* generation, uint32_t timeout_ms);
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,6 +14,13 @@
 //                                    beside the mapping as the library
 //                                    opens it | "ok"
 //   sleep MS                         "ok" after MS milliseconds
+//   gen                              vve_generation's result
+//   wait GEN MS                      "<result> <generation>" of
+//                                    vve_wait_for_change
+//   poke OFFSET HEX                  writes the bytes into the record at
+//                                    OFFSET by offset under the mutex, as a
+//                                    writer that is not the library:
+//                                    "ok" or "failed"
 //   limit nofile | limit as          (POSIX) no descriptor free, or an
 //                                    address space 64 kB above its use: "ok"
 //   unlimit                          (POSIX) the limits as they were: "ok"
@@ -35,6 +42,7 @@
 #endif
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -109,6 +117,27 @@ std::string RawSegment(vv::platform::Platform& platform) {
   return line;
 }
 
+// Writes `bytes` at `offset` of the record under the named mutex, through
+// objects of its own, announcing nothing.
+bool Poke(vv::platform::Platform& platform, std::size_t offset, const std::string& bytes) {
+  if (offset + bytes.size() > vv::kSegmentSize) return false;
+  const vv::platform::OpenResult mapping =
+      platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+  if (mapping.handle == nullptr) return false;
+  const vv::platform::ViewResult view = platform.MapView(mapping.handle, vv::kSegmentSize);
+  const vv::platform::OpenResult mutex = platform.CreateNamedMutex(vv::kMutexName, mapping.handle);
+  bool written = false;
+  if (view.address != nullptr && mutex.handle != nullptr &&
+      (platform.Wait(mutex.handle, 5000) == vv::platform::WaitOutcome::kAcquired)) {
+    std::memcpy(static_cast<char*>(view.address) + offset, bytes.data(), bytes.size());
+    platform.Release(mutex.handle);
+    written = true;
+  }
+  if (mutex.handle != nullptr) platform.Close(mutex.handle);
+  if (view.address != nullptr) platform.UnmapView(view.address);
+  platform.Close(mapping.handle);
+  return written;
+}
 #if !defined(_WIN32)
 // The soft limit of `resource` lowered to what leaves nothing to spare, or
 // put back; "ok" or why not.
@@ -221,6 +250,14 @@ int main() {
     } else if (op == "unlock") {
       platform.Release(lock.mutex());
       reply = "ok";
+    } else if (op == "gen") {
+      reply = std::to_string(vve_generation());
+    } else if (op == "wait") {
+      std::uint64_t generation = std::stoull(a);
+      const int result = vve_wait_for_change(&generation, static_cast<std::uint32_t>(std::stoul(b)));
+      reply = std::to_string(result) + " " + std::to_string(generation);
+    } else if (op == "poke") {
+      reply = Poke(platform, std::stoul(a), FromHex(b)) ? "ok" : "failed";
     } else if (op == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a)));
       reply = "ok";

@@ -83,4 +83,10 @@ int VVE_CALL vve_segment_was_new(void) { return ci::SegmentWasNew(ProcessInstanc
 
 int VVE_CALL vve_segment_status(void) { return ci::SegmentStatus(ProcessInstance()); }
 
+uint64_t VVE_CALL vve_generation(void) { return ci::Generation(ProcessInstance()); }
+
+int VVE_CALL vve_wait_for_change(uint64_t* generation, uint32_t timeout_ms) {
+  return ci::WaitForChange(ProcessInstance(), generation, timeout_ms);
+}
+
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "command/text_conversion.h"
 #include "common/text_helpers.h"
 #include "common/utf8.h"
+#include "segment/change_wait.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
 #include "publish/utf8_setters.h"
@@ -233,5 +234,11 @@ void Release(Instance& instance) noexcept {
 int SegmentWasNew(Instance& instance) noexcept { return VuVezodEduVer::SegmentWasNew(instance); }
 
 int SegmentStatus(Instance& instance) noexcept { return VuVezodEduVer::SegmentStatus(instance); }
+
+std::uint64_t Generation(Instance& instance) noexcept { return VuVezodEduVer::Generation(instance); }
+
+int WaitForChange(Instance& instance, std::uint64_t* generation, std::uint32_t timeout_ms) noexcept {
+  return VuVezodEduVer::WaitForChange(instance, generation, timeout_ms);
+}
 
 }  // namespace VuVezodEduVer::c_interface

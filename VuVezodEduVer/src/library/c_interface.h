@@ -52,6 +52,8 @@ int Acquire(Instance& instance) noexcept;
 void Release(Instance& instance) noexcept;
 int SegmentWasNew(Instance& instance) noexcept;
 int SegmentStatus(Instance& instance) noexcept;
+std::uint64_t Generation(Instance& instance) noexcept;
+int WaitForChange(Instance& instance, std::uint64_t* generation, std::uint32_t timeout_ms) noexcept;
 
 }  // namespace VuVezodEduVer::c_interface
 

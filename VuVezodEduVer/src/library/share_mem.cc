@@ -7,6 +7,7 @@
 
 #include "command/text_conversion.h"
 #include "segment/attach.h"
+#include "segment/change_wait.h"
 #include "segment/segment_objects.h"
 
 namespace VuVezodEduVer {
@@ -68,12 +69,15 @@ int Attach(Instance& instance) {
 void Detach(Instance& instance) {
   instance.init_hold = false;
   instance.counted_holds = 0;
+  // Waits for a change would otherwise keep the guard for their timeout.
+  StopWaiters(instance);
   LibraryState held;
   {
     std::unique_lock guard(instance.guard);
     held = instance.state;
     instance.state = LibraryState{};
   }
+  EndLeaving(instance);
   CloseObjects(instance.platform, held);
 }
 
@@ -143,6 +147,8 @@ void ForgetInForkedChild(Instance& instance) {
   CloseObjects(instance.platform, instance.state);
   instance.init_hold = false;
   instance.counted_holds = 0;
+  instance.waiting.store(0);
+  instance.leaving.store(false);
 }
 
 }  // namespace VuVezodEduVer

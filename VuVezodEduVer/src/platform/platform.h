@@ -6,6 +6,8 @@
 #ifndef VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 #define VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -97,6 +99,50 @@ class Platform {
   virtual RollbackJournal* Journal(Handle mutex) {
     static_cast<void>(mutex);
     return nullptr;
+  }
+
+  // Creates or opens the named mapping of `size` bytes that follows the
+  // changes of the record (segment/change_board.h), in the namespace that
+  // the mapping `beside` was opened in; mapped with MapView and closed with
+  // Close as a mapping is. Platforms that offer no way to wait for a word
+  // of it report a failure and keep nothing.
+  virtual OpenResult CreateChangeBoard(const WideChar* name, std::uint32_t size, Handle beside) {
+    static_cast<void>(name);
+    static_cast<void>(size);
+    static_cast<void>(beside);
+    return {nullptr, false, MakeFailure(kCodePageNotOffered, "no change board here")};
+  }
+
+  // Sleeps while `word`, in the view of the change board `board`, holds
+  // `expected`, at most `timeout_ms`; may return sooner. Any process that
+  // has the board mapped can wake the sleeper with WakeWord.
+  virtual void WaitOnWord(Handle board, const std::atomic<std::uint32_t>& word,
+                          std::uint32_t expected, std::uint32_t timeout_ms) {
+    static_cast<void>(board);
+    static_cast<void>(word);
+    static_cast<void>(expected);
+    static_cast<void>(timeout_ms);
+  }
+
+  // Wakes every sleeper on `word` in every process; how many woke, or -1
+  // when the platform cannot tell.
+  virtual int WakeWord(Handle board, std::atomic<std::uint32_t>& word) {
+    static_cast<void>(board);
+    static_cast<void>(word);
+    return -1;
+  }
+
+  // 64 bits that differ from one call to the next and between processes
+  // (not for secrets): what makes a new change board's epoch its own.
+  virtual std::uint64_t Entropy() {
+    static std::atomic<std::uint64_t> calls{0};
+    const int here = 0;
+    return static_cast<std::uint64_t>(
+               std::chrono::system_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(
+                std::chrono::steady_clock::now().time_since_epoch().count())
+            << 17) ^
+           (reinterpret_cast<std::uintptr_t>(&here) << 5) ^ calls.fetch_add(1) << 48;
   }
 
   // Closes a mapping or mutex handle. A named object ceases to exist when no

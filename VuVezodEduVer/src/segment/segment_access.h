@@ -44,6 +44,10 @@ struct SegmentAccess {
   // and those that vve_acquire counts (library/share_mem.h).
   bool init_hold = false;
   unsigned long counted_holds = 0;
+  // The waits for a change in flight, and whether ExitShareMem is taking the
+  // handles away, which ends them (segment/change_wait.h).
+  std::atomic<int> waiting{0};
+  std::atomic<bool> leaving{false};
 };
 
 }  // namespace VuVezodEduVer

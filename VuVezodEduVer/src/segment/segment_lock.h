@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "segment/change_board.h"
 #include "segment/field_journal.h"
 #include "segment/library_state.h"
 #include "segment/shared_segment.h"
@@ -22,10 +23,14 @@ class SegmentLock {
   // still ending in a zero byte, as every writer rewrites fields whole.
   // Inline: every call of the library runs it, and the platform's calls are
   // most of its cost.
-  SegmentLock(platform::Platform& platform, const LibraryState& state)
-      : platform_(platform), handle_(state.mutex), outcome_(platform.Wait(handle_, kLockWaitMs)) {
-    if (outcome_ == platform::WaitOutcome::kAbandoned && state.journal != nullptr) {
-      ReplayJournal(*state.journal, *state.view);
+  // A dead owner may have changed the record without announcing it, so an
+  // abandoned mutex counts as a change (change_board.h).
+  SegmentLock(platform::Platform& platform, const LibraryState& state,
+              std::uint32_t timeout_ms = kLockWaitMs)
+      : platform_(platform), handle_(state.mutex), outcome_(platform.Wait(handle_, timeout_ms)) {
+    if (outcome_ == platform::WaitOutcome::kAbandoned) {
+      if (state.journal != nullptr) ReplayJournal(*state.journal, *state.view);
+      AnnounceChange(platform, state.changes);
     }
   }
   ~SegmentLock() {

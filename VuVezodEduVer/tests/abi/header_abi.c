@@ -40,6 +40,8 @@ FROZEN(vve_acquire, int, void)
 FROZEN(vve_release, void, void)
 FROZEN(vve_segment_was_new, int, void)
 FROZEN(vve_segment_status, int, void)
+FROZEN(vve_generation, uint64_t, void)
+FROZEN(vve_wait_for_change, int, uint64_t*, uint32_t)
 
 /* Referenced, so that no frozen pointer is an unused variable. */
 const void* const vve_frozen_functions[] = {
@@ -49,4 +51,5 @@ const void* const vve_frozen_functions[] = {
   &vve_set_ver_utf8_frozen, &vve_set_user_state_utf8_frozen, &vve_set_config_utf8_frozen,
   &vve_query_utf8_frozen, &vve_acquire_frozen, &vve_release_frozen, &vve_segment_was_new_frozen,
   &vve_segment_status_frozen,
+  &vve_generation_frozen, &vve_wait_for_change_frozen,
 };

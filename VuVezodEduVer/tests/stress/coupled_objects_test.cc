@@ -214,6 +214,7 @@ TEST_P(SegmentStatusTest, TheHolderTellsWhetherItsObjectsAreStillLinked) {
     case Removal::kDirectory:  // as RemoveIPC does
       ASSERT_EQ(unlink(MappingObject().path().c_str()), 0);
       ASSERT_EQ(unlink(MutexObject().path().c_str()), 0);
+      ASSERT_EQ(unlink((directory + "/VuVezodEduVer-changes-201703031800").c_str()), 0);
       ASSERT_EQ(rmdir(directory.c_str()), 0);
       break;
     case Removal::kDirectoryRenamed:

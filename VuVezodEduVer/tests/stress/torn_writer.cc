@@ -4,8 +4,9 @@
 // SetUserState makes it, overwrites the first 500 bytes with 'B' and kills
 // itself before the zero byte and before the entry is marked empty. A
 // reader must then find the 1000 × 'A' (the journal put back), never
-// 500 × 'B' + 500 × 'A'.
-// usage: vve_torn_writer     (prints "dying" just before it dies)
+// 500 × 'B' + 500 × 'A'. With "tear" it stores nothing first: it tears
+// whatever value the user state holds.
+// usage: vve_torn_writer [tear]     (prints "dying" just before it dies)
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,10 +22,11 @@
 
 namespace vv = VuVezodEduVer;
 
-int main() {
+int main(int argc, char** argv) {
+  const bool tear = argc == 2 && std::strcmp(argv[1], "tear") == 0;
   vv::Instance instance(vv::platform::NativePlatform());
   if (vv::InitShareMem(instance) != 1 ||
-      vv::SetUserState(instance, std::string(1000, 'A')) != 1) {
+      (!tear && vv::SetUserState(instance, std::string(1000, 'A')) != 1)) {
     std::cout << "not ready" << std::endl;
     return 1;
   }

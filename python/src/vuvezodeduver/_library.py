@@ -114,3 +114,23 @@ def _declare(library: ctypes.CDLL) -> None:
         function = getattr(library, name)
         function.restype = result
         function.argtypes = arguments
+    # Calls of later releases: declared where the library has them, so that
+    # the package still loads a library of 1.0.0 (missing_calls names what
+    # it lacks).
+    for name, (result, arguments) in OPTIONAL_PROTOTYPES.items():
+        function = getattr(library, name, None)
+        if function is not None:
+            function.restype = result
+            function.argtypes = arguments
+
+
+#: The calls that a library of 1.0.0 does not have, with their prototypes.
+OPTIONAL_PROTOTYPES = {
+    "vve_generation": (ctypes.c_uint64, []),
+    "vve_wait_for_change": (ctypes.c_int, [ctypes.POINTER(ctypes.c_uint64), ctypes.c_uint32]),
+}
+
+
+def missing_calls(library: ctypes.CDLL) -> List[str]:
+    """The calls of OPTIONAL_PROTOTYPES that `library` lacks."""
+    return [name for name in OPTIONAL_PROTOTYPES if getattr(library, name, None) is None]

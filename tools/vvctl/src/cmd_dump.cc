@@ -2,12 +2,14 @@
 // reads them: as a table, as JSON, or as an annotated hex dump.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "command.h"
 #include "display.h"
 #include "exit_codes.h"
 #include "json_writer.h"
 #include "named_objects.h"
+#include "removed_objects.h"
 #include "segment_layout.h"
 #include "segment_reader.h"
 
@@ -27,11 +29,19 @@ const char* KindName(FieldKind kind) {
   return kind == FieldKind::kWord ? "word" : "text";
 }
 
+// The processes that hold a removed segment of this name, where this read
+// made a new one.
+std::vector<long> RemovedHolders(const SegmentReader& reader) {
+  return reader.existed() ? std::vector<long>() : HoldersOfRemovedSegment(reader.MappingPath());
+}
+
 // The first lines: which object, who holds it, and where it is and why.
 void PrintHeading(const SegmentReader& reader) {
   PrintOut("segment " + reader.MappingPath() + " (" + std::to_string(kSegmentSize) +
            " bytes): " + SegmentOrigin(reader.existed()));
   PrintOut(reader.DirectoryLine());
+  const std::string removed = RemovedHoldersLine(RemovedHolders(reader));
+  if (!removed.empty()) PrintOut(removed);
 }
 
 void PrintTable(const SegmentBytes& bytes, const SegmentReader& reader) {
@@ -57,6 +67,10 @@ void PrintJson(const SegmentBytes& bytes, const SegmentReader& reader) {
   json.Integer(kSegmentSize);
   json.Key("existed");
   json.Bool(reader.existed());
+  json.Key("removed_holders");
+  json.BeginArray();
+  for (const long pid : RemovedHolders(reader)) json.Integer(pid);
+  json.EndArray();
   json.Key("fields");
   json.BeginArray();
   for (const FieldValue& value : DecodeFields(bytes)) {
@@ -153,12 +167,16 @@ value: the number for flag and reserved words, the text for text fields,
 decoded from GB18030 (bytes that do not decode show as U+FFFD).
 
 Opening the segment makes vvctl a holder for that moment: when no other
-process holds it, the dump shows a new, all-zero segment, and says so.
+process holds it, the dump shows a new, all-zero segment, and says so, and
+names the processes that still hold a segment of this name whose objects
+were removed (rm, logind's RemoveIPC at a logout).
 
 Options:
-  --json   one JSON object (UTF-8): "segment", "size", "existed" and
-           "fields", each with "offset", "name", "size", "kind" and "value"
-           (words) or "text", "length", "terminated" (texts)
+  --json   one JSON object (UTF-8): "segment", "size", "existed",
+           "removed_holders" (the processes that hold a segment of this
+           name whose objects were removed) and "fields", each with
+           "offset", "name", "size", "kind" and "value" (words) or
+           "text", "length", "terminated" (texts)
   --hex    all 1704 bytes as a hex dump, grouped and labelled by field
 
 Exit status:

@@ -63,6 +63,11 @@ std::string SegmentReader::DirectoryLine() const {
   return "objects in " + directory_ + " (" + directory_reason_ + ")";
 }
 
+bool SegmentReader::StillLinked() const {
+  VuVezodEduVer::platform::Platform& platform = objects_.platform();
+  return platform.StillNamed(objects_.mapping()) && platform.StillNamed(objects_.mutex());
+}
+
 std::string SegmentOrigin(bool existed) {
   return existed
       ? "held by another process"

@@ -37,6 +37,10 @@ class SegmentReader {
 
   ReadStatus Read(SegmentBytes& out);
 
+  // Whether the objects it holds are still the ones their names open
+  // (removed_objects.h).
+  bool StillLinked() const;
+
  private:
   VuVezodEduVer::SegmentObjects objects_;
   bool existed_ = false;

@@ -3,7 +3,7 @@
 # objects, checking output and exit statuses. One case per call:
 #   vvctl_test.sh VVCTL CASE
 # CASE: roundtrip limits sole_holder locale switches get_config json hex watch
-#       usage init_failure lock_busy
+#       usage init_failure lock_busy removed
 # lock_busy needs VV_PEER (the library tests' peer) in the environment.
 # Exit 0 passed, 77 skipped, anything else failed.
 set -uo pipefail
@@ -13,10 +13,12 @@ CASE=$2
 export LC_ALL=C.UTF-8
 T=$(mktemp -d "${TMPDIR:-/tmp}/vvctl-test.XXXXXX")
 HOLDER=
+WATCHER=
 PEER_PID=
 
 cleanup() {
   [[ -n $HOLDER ]] && kill -TERM "$HOLDER" 2>/dev/null && wait "$HOLDER" 2>/dev/null
+  [[ -n $WATCHER ]] && kill -TERM "$WATCHER" 2>/dev/null && wait "$WATCHER" 2>/dev/null
   [[ -n $PEER_PID ]] && kill -KILL "$PEER_PID" 2>/dev/null
   rm -rf "$T"
 }
@@ -464,6 +466,40 @@ case_init_failure() {
 relative/dir|is not an absolute path
 @/open|is open to group or others
 TABLE
+}
+
+# The object directory removed under holders, as RemoveIPC does: a watcher
+# says its objects are gone, a dump of the new segment names the watcher,
+# and a holding publisher makes its segment again and publishes again.
+case_removed() {
+  require_new_segment
+  local dir=${VUVEZODEDUVER_OBJECT_DIR:?the test runs in an object directory of its own}
+  "$VVCTL" watch --interval 20 >"$T/w.out" 2>"$T/w.err" &
+  WATCHER=$!
+  wait_for "$T/w.err" "Ctrl-C to stop" "$WATCHER"
+  rm -r "$dir"
+  wait_for "$T/w.err" "objects were removed from under this process" "$WATCHER"
+  run d dump
+  expect_rc 0 d
+  expect_in "$T/d.out" "new: no process held it"
+  grep -qE "^process(es)? ([0-9]+, )*$WATCHER(, [0-9]+)* holds? a segment of this name whose objects were removed" \
+    "$T/d.out" || fail "the dump does not name the watcher $WATCHER: $(cat "$T/d.out")"
+  run j dump --json
+  expect_rc 0 j
+  sed -n '/"removed_holders"/,/]/p' "$T/j.out" | grep -qE "^ *$WATCHER,?$" ||
+    fail "removed_holders lacks $WATCHER: $(cat "$T/j.out")"
+  kill -INT "$WATCHER"
+  wait "$WATCHER" || fail "watch ended with $? after SIGINT"
+  WATCHER=
+
+  start_holder --version "kept-1"
+  rm -r "$dir"
+  wait_for "$T/holder.err" "published again; holding" "$HOLDER"
+  expect_in "$T/holder.err" "objects were removed from under this process"
+  run q query GetVer
+  expect_rc 0 q
+  expect_in "$T/q.out" 'GetVer: 1 "kept-1"'
+  stop_holder
 }
 
 case_lock_busy() {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/gb_tables.h"
+
 namespace VuVezodEduVer::platform {
 
 namespace {
@@ -40,6 +42,48 @@ bool DescriptorFree() {
   if (fd < 0) return errno != EMFILE && errno != ENFILE;
   close(fd);
   return true;
+}
+
+// The table of the two-byte characters of `code_page`, or nullptr.
+const GbTwoByteTable* TwoByteTableOf(int code_page) {
+  switch (code_page) {
+    case 54936:
+      return &kGb18030TwoByte;
+    case 936:
+      return &kGbkTwoByte;
+    default:
+      return nullptr;
+  }
+}
+
+// Decodes the start of `text` that is ASCII and two-byte characters of
+// `table` into out[0..capacity); how far it read and how many units it wrote.
+struct TableDecoded {
+  std::size_t read = 0;
+  std::size_t written = 0;
+};
+
+TableDecoded DecodeWithTable(const GbTwoByteTable& table, std::string_view text, WideChar* out,
+                             std::size_t capacity) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  TableDecoded d;
+  while (d.read < n && d.written < capacity) {
+    const unsigned lead = bytes[d.read];
+    if (lead < 0x80) {
+      out[d.written++] = static_cast<WideChar>(lead);
+      ++d.read;
+      continue;
+    }
+    if (lead < kGbLeadFirst || lead > kGbLeadLast || d.read + 1 == n) break;
+    const unsigned trail = bytes[d.read + 1];
+    if (trail < kGbTrailFirst || trail > kGbTrailLast) break;
+    const char16_t unit = table.units[lead - kGbLeadFirst][trail - kGbTrailFirst];
+    if (unit == 0) break;
+    out[d.written++] = static_cast<WideChar>(unit);
+    d.read += 2;
+  }
+  return d;
 }
 
 }  // namespace
@@ -103,6 +147,19 @@ CodePageProbe IconvDecoder::Probe(int code_page) {
 
 std::size_t IconvDecoder::Decode(int code_page, std::string_view text, WideChar* out,
                                 std::size_t capacity) {
+  const GbTwoByteTable* table = tables_ ? TwoByteTableOf(code_page) : nullptr;
+  if (table == nullptr) return DecodeWithIconv(code_page, text, out, capacity);
+  // Each character is read from its first byte on, so iconv decodes the
+  // rest as it would have in the whole text.
+  const TableDecoded start = DecodeWithTable(*table, text, out, capacity);
+  if (start.read == text.size()) return start.written;
+  const std::size_t rest = DecodeWithIconv(code_page, text.substr(start.read),
+                                           out + start.written, capacity - start.written);
+  return rest == 0 ? 0 : start.written + rest;
+}
+
+std::size_t IconvDecoder::DecodeWithIconv(int code_page, std::string_view text, WideChar* out,
+                                          std::size_t capacity) {
   std::lock_guard lock(mutex_);
   int error = 0;
   Converter* converter = Open(decoders_, code_page, false, error);

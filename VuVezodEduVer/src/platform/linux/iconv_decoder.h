@@ -1,7 +1,10 @@
 // Decoding of the shared code pages, and encoding into them, with glibc's
 // iconv. Each converter is opened once, on first use, and reused under a
 // mutex: iconv descriptors carry state and are not safe to share between
-// threads.
+// threads. Decoding reads ASCII and the two-byte characters from tables made
+// from iconv at build time (gb_tables.h), without the mutex, and leaves to
+// iconv only what follows the first byte that they do not decode: a
+// four-byte character, or an invalid or cut-off sequence.
 #ifndef VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
 #define VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
 
@@ -15,7 +18,8 @@ namespace VuVezodEduVer::platform {
 
 class IconvDecoder {
  public:
-  IconvDecoder() = default;
+  // `tables` false decodes with iconv alone, as the tests compare.
+  explicit IconvDecoder(bool tables = true) : tables_(tables) {}
   IconvDecoder(const IconvDecoder&) = delete;
   IconvDecoder& operator=(const IconvDecoder&) = delete;
   ~IconvDecoder();
@@ -54,6 +58,11 @@ class IconvDecoder {
   // it cannot be had. Called with mutex_ held.
   static Converter* Open(Converter (&converters)[2], int code_page, bool encoding, int& error);
 
+  // Decode with iconv alone.
+  std::size_t DecodeWithIconv(int code_page, std::string_view text, WideChar* out,
+                              std::size_t capacity);
+
+  const bool tables_;
   std::mutex mutex_;
   Converter decoders_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
                             {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};

@@ -1,7 +1,13 @@
 // The platform over POSIX: shared-memory objects with Windows-like lifetime
 // (posix_shared_object.h), a process-shared robust mutex, iconv, syslog.
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/random.h>
+#include <sys/syscall.h>
 #include <syslog.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <atomic>
 #include <cerrno>
@@ -150,6 +156,33 @@ class PosixPlatform final : public Platform {
   void Close(Handle handle) override { Object(handle)->Close(); }
 
   bool StillNamed(Handle handle) override { return Object(handle)->StillNamed(); }
+
+  OpenResult CreateChangeBoard(const WideChar* name, std::uint32_t size, Handle beside) override {
+    return OpenObject("change board", name, size, nullptr, beside);
+  }
+
+  // A futex that is not private to the process: the kernel finds it by the
+  // file and offset, so every process that maps the board shares it.
+  void WaitOnWord(Handle board, const std::atomic<std::uint32_t>& word, std::uint32_t expected,
+                  std::uint32_t timeout_ms) override {
+    if (!Object(board)->valid()) return;
+    struct timespec relative;
+    relative.tv_sec = static_cast<time_t>(timeout_ms / 1000);
+    relative.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
+    syscall(SYS_futex, &word, FUTEX_WAIT, expected, &relative, nullptr, 0);
+  }
+
+  int WakeWord(Handle board, std::atomic<std::uint32_t>& word) override {
+    if (!Object(board)->valid()) return 0;
+    const long woken = syscall(SYS_futex, &word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    return woken < 0 ? -1 : static_cast<int>(woken);
+  }
+
+  std::uint64_t Entropy() override {
+    std::uint64_t random = 0;
+    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) random = 0;
+    return random ^ Platform::Entropy();
+  }
 
   void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
                    ErrorCode code) override {
