@@ -9,16 +9,6 @@
 
 #include "support/peer.h"
 
-// A sanitizer's own checks want what the limits take away: address space
-// for its shadow memory, a descriptor (a pipe) for a type check.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VVE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VVE_SANITIZED 1
-#endif
-#endif
-
 namespace VuVezodEduVer::testing {
 namespace {
 
@@ -37,9 +27,6 @@ class ShortageTest : public ::testing::TestWithParam<ShortageCase> {};
 
 TEST_P(ShortageTest, FirstInitShareMemLosesNoCodePage) {
   const ShortageCase& c = GetParam();
-#if defined(VVE_SANITIZED)
-  GTEST_SKIP() << "a sanitizer's own checks need the descriptors and address space taken away";
-#endif
   Peer publisher;
   ASSERT_EQ(publisher.Init(), "1");
   ASSERT_EQ(publisher.SetUserState(kStored), "1");
