@@ -49,7 +49,7 @@ struct SampleCount {
   long long with_several_changes = 0;
 
   void Report() const {
-    PrintErr("watch: " + std::to_string(samples) + " samples, " +
+    PrintErr("watch: " + std::to_string(samples) + (samples == 1 ? " sample, " : " samples, ") +
              std::to_string(with_several_changes) +
              " of them with more than one field changed since the sample before; "
              "changes between two samples show only as their net result");
