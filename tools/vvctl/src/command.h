@@ -24,6 +24,7 @@ extern const Command kPublishCommand;
 extern const Command kQueryCommand;
 extern const Command kDumpCommand;
 extern const Command kWatchCommand;
+extern const Command kWaitCommand;
 
 }  // namespace vvctl
 

@@ -19,7 +19,7 @@ namespace vvctl {
 namespace {
 
 const Command* const kCommands[] = {&kPublishCommand, &kQueryCommand,
-                                    &kDumpCommand, &kWatchCommand};
+                                    &kDumpCommand, &kWatchCommand, &kWaitCommand};
 
 const Command* FindCommand(const std::string& name) {
   for (const Command* command : kCommands) {

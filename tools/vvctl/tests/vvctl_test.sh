@@ -386,6 +386,55 @@ case_watch() {
   expect_rc 0 w3
 }
 
+# Publishes `field value$i` every 50 ms until PID ends (at most 10 s): a
+# waiter started just before may not have read its first values yet.
+publish_until_ended() {  # publish_until_ended PID OPTION
+  local i
+  for ((i = 0; i < 200; ++i)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    "$VVCTL" publish "$2" "value$i" >/dev/null 2>&1
+    sleep 0.05
+  done
+}
+
+case_wait() {
+  start_holder --version "v1"
+  run w1 wait --timeout 200
+  expect_rc 1 w1
+  [[ ! -s $T/w1.out ]] || fail "wait printed without --print: $(cat "$T/w1.out")"
+
+  "$VVCTL" wait --print --timeout 20000 >"$T/w2.out" 2>"$T/w2.err" &
+  local waiter=$!
+  publish_until_ended "$waiter" --user-state
+  wait "$waiter"
+  RC=$?
+  expect_rc 0 w2
+  expect_in "$T/w2.out" 'userState: "" -> "value'
+
+  # A named field: other fields' changes do not end the wait.
+  "$VVCTL" wait --timeout 20000 searchServerDns2 >"$T/w3.out" 2>"$T/w3.err" &
+  waiter=$!
+  run p1 publish --version "v2" --user-state "other"
+  sleep 0.3
+  kill -0 "$waiter" 2>/dev/null || fail "wait for searchServerDns2 ended at another field's change"
+  local i
+  for ((i = 0; i < 200; ++i)); do
+    kill -0 "$waiter" 2>/dev/null || break
+    "$VVCTL" publish --config Netsong SearchServerDNS2 "dns$i" >/dev/null 2>&1
+    sleep 0.05
+  done
+  wait "$waiter"
+  RC=$?
+  expect_rc 0 w3
+  [[ ! -s $T/w3.out ]] || fail "wait printed without --print: $(cat "$T/w3.out")"
+  stop_holder
+
+  run w4 wait nosuchfield
+  expect_rc 2 w4
+  run_in VUVEZODEDUVER_OBJECT_DIR=relative/dir w5 wait --timeout 100
+  expect_rc 3 w5
+}
+
 case_usage() {
   local args
   while IFS= read -r args; do
