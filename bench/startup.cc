@@ -68,7 +68,8 @@ std::vector<StartupResult> RunStartup(const BenchOptions& options) {
   FloorSegment floor;
   const std::vector<Kind> kinds = {{"library", "vve_startup_library", kVersion},
                                    {"floor", "vve_startup_floor", kVersion},
-                                   {"bare", "vve_startup_bare", ""}};
+                                   {"bare", "vve_startup_bare", ""},
+                                   {"bare + C++ runtime", "vve_startup_bare_cxx", ""}};
   std::vector<StartupResult> results;
   for (const Kind& k : kinds) results.push_back({k.name, 0, ""});
   if (!floor.ready() ||

@@ -2,7 +2,7 @@
 // answer, for the library's (a C program that initialises the library and
 // prints the version), the floor's (a C program that maps the floor's
 // objects and prints the version under its lock) and a bare C program that
-// prints an empty line. The kinds are started in interleaved rounds, the
+// prints an empty line, alone and with the C++ runtime loaded. The kinds are started in interleaved rounds, the
 // figure of each the median of its rounds' means.
 #ifndef VUVEZODEDUVER_BENCH_STARTUP_H_
 #define VUVEZODEDUVER_BENCH_STARTUP_H_
@@ -15,7 +15,7 @@
 namespace VuVezodEduVer::bench {
 
 struct StartupResult {
-  std::string kind;  // "library", "floor" or "bare"
+  std::string kind;  // "library", "floor", "bare" or "bare + C++ runtime"
   double us_to_answer = 0;
   std::string error;
 };

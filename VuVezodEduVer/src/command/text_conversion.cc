@@ -41,7 +41,8 @@ CodePageChoice ChooseCodePage(platform::Platform& platform) {
 
 // Both code pages are ASCII supersets: bytes below 0x80 stand for
 // themselves, so pure ASCII needs no converter. Any other text yields at
-// least one code unit, so none is a decoding that failed.
+// least one code unit, so none is a decoding that failed. The test comes
+// before any write: a decoding that fails leaves `out` as it was.
 std::size_t DecodeText(platform::Platform& platform, std::string_view text, int code_page,
                        WideChar* out) {
   if (IsAscii(text)) {

@@ -133,6 +133,9 @@ class Answer(NamedTuple):
     text: str
 
 
+_new_answer = tuple.__new__
+
+
 def _utf8(text: str) -> bytes:
     # A lone surrogate passes as the bytes it would be, which the library
     # refuses as not UTF-8.
@@ -144,12 +147,13 @@ def _type_error(name: str, value: object, wanted: str) -> TypeError:
 
 
 class _Buffers(threading.local):
-    """Each thread's answer buffer and length, reused by every query."""
+    """Each thread's answer buffer and length, reused by every query, as one
+    tuple (answer, length, pointer to length): one read of the thread's
+    attributes per query."""
 
     def __init__(self) -> None:
-        self.answer = ctypes.create_string_buffer(ANSWER_UTF8_MAX)
-        self.length = ctypes.c_size_t(0)
-        self.length_pointer = ctypes.byref(self.length)
+        length = ctypes.c_size_t(0)
+        self.all = (ctypes.create_string_buffer(ANSWER_UTF8_MAX), length, ctypes.byref(length))
 
 
 _buffers = _Buffers()
@@ -180,6 +184,9 @@ class Segment:
     def __init__(self) -> None:
         self._lib = library()
         self._query = self._lib.vve_query_utf8
+        self._set_config_utf8 = self._lib.vve_set_config_utf8
+        self._set_ver_utf8 = self._lib.vve_set_ver_utf8
+        self._set_user_state_utf8 = self._lib.vve_set_user_state_utf8
         self._generation: Optional[int] = None
         self._seen = ctypes.c_uint64(0)  # the generation the last wait ended on
 
@@ -294,10 +301,16 @@ class Segment:
 
     def set_version(self, text: Text) -> bool:
         """Stores the version (cut to its first 127 stored bytes)."""
+        if type(text) is str and self._generation == _fork_generation:
+            data = text.encode("utf-8", "surrogatepass")
+            return self._set_ver_utf8(data, len(data)) == 1
         return self._set(text, self._lib.vve_set_ver_utf8, self._lib.vve_set_ver)
 
     def set_user_state(self, text: Text) -> bool:
         """Stores the user state; False for 1024 stored bytes or more."""
+        if type(text) is str and self._generation == _fork_generation:
+            data = text.encode("utf-8", "surrogatepass")
+            return self._set_user_state_utf8(data, len(data)) == 1
         return self._set(text, self._lib.vve_set_user_state_utf8, self._lib.vve_set_user_state)
 
     def set_charge_song(self, on: Union[bool, int]) -> bool:
@@ -314,6 +327,18 @@ class Segment:
         case); False for a value of 128 stored bytes or more. A pair that
         addresses nothing is accepted (True) and ignored. All three are str
         (UTF-8 calls) or all bytes."""
+        # The usual call, three str on an open Segment, without the checks'
+        # generators.
+        if (
+            type(section) is str
+            and type(key) is str
+            and type(value) is str
+            and self._generation == _fork_generation
+        ):
+            s = section.encode("utf-8", "surrogatepass")
+            k = key.encode("utf-8", "surrogatepass")
+            v = value.encode("utf-8", "surrogatepass")
+            return self._set_config_utf8(s, len(s), k, len(k), v, len(v)) == 1
         self._check()
         texts = (section, key, value)
         if all(isinstance(t, bytes) for t in texts):
@@ -342,12 +367,13 @@ class Segment:
             # A lone surrogate, which UTF-8 cannot carry: the UTF-16 call
             # takes it as the other interfaces' wide commands do.
             return self._query_utf16(command)
-        buffers = _buffers
-        code = self._query(data, len(data), buffers.answer, ANSWER_UTF8_MAX, buffers.length_pointer)
+        answer, length, length_pointer = _buffers.all
+        code = self._query(data, len(data), answer, ANSWER_UTF8_MAX, length_pointer)
         if code == ANSWER_TOO_SMALL:  # never for a buffer of ANSWER_UTF8_MAX
-            raise RuntimeError(f"an answer of {buffers.length.value} bytes does not fit")
-        # Slicing copies only the answer's bytes.
-        return Answer(code, buffers.answer[: buffers.length.value].decode("utf-8"))
+            raise RuntimeError(f"an answer of {length.value} bytes does not fit")
+        # Slicing copies only the answer's bytes; the tuple is made without
+        # the NamedTuple's own __new__, a Python function.
+        return _new_answer(Answer, (code, answer[: length.value].decode("utf-8")))
 
     def _query_utf16(self, command: str) -> Answer:
         data = command.encode("utf-16-le", "surrogatepass")

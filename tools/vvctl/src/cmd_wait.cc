@@ -12,7 +12,6 @@
 #include "command.h"
 #include "display.h"
 #include "exit_codes.h"
-#include "library_session.h"
 #include "segment_layout.h"
 #include "segment_reader.h"
 
@@ -66,9 +65,7 @@ int Run(const ParsedArgs& args) {
   }
   const bool print = args.Has("print");
 
-  LibrarySession session;
-  if (!session.Open()) return kExitNoSegment;
-  SegmentReader reader;
+  SegmentReader reader;  // holds the library initialised
   if (!reader.OpenOrExplain()) return kExitNoSegment;
 
   // The generation is taken before the values, so that a write between the
