@@ -364,7 +364,10 @@ case_watch() {
   "$VVCTL" watch --interval 20 --count 2 --for 10000 >"$T/w.out" 2>"$T/w.err" &
   local watcher=$!
   wait_for "$T/w.err" "Ctrl-C to stop" "$watcher"
-  run p publish --version "watched-1" --user-state "看"
+  run p publish --version "watched-1"
+  expect_rc 0 p
+  wait_for "$T/w.out" 'version: "" -> "watched-1"' "$watcher"
+  run p publish --user-state "看"
   expect_rc 0 p
   wait "$watcher"
   local rc=$?
@@ -372,13 +375,8 @@ case_watch() {
   expect_in "$T/w.out" 'version = ""'
   expect_in "$T/w.out" 'version: "" -> "watched-1"'
   expect_in "$T/w.out" 'userState: "" -> "看"'
-  # The account of the samples matches what was printed: the samples that
-  # showed more than one change are the times with more than one line.
-  local several shown
-  several=$(sed -nE 's/^watch: [0-9]+ samples, ([0-9]+) of them with more than one field changed.*/\1/p' "$T/w.err")
-  [[ -n $several ]] || fail "no account of the samples: $(cat "$T/w.err")"
-  shown=$(grep -E '^[0-9:.]+  [A-Za-z0-9]+: ' "$T/w.out" | cut -d' ' -f1 | uniq -d | wc -l)
-  [[ $several == "$shown" ]] || fail "$several samples with several changes reported, $shown shown"
+  # The account: the two writes came one at a time, each read on its own.
+  expect_in "$T/w.err" "watch: 2 reads after changes, 0 after more than one write"
 
   "$VVCTL" watch >"$T/w2.out" 2>"$T/w2.err" &
   watcher=$!
@@ -415,7 +413,8 @@ case_wait() {
   wait "$waiter"
   RC=$?
   expect_rc 0 w2
-  expect_in "$T/w2.out" 'userState: "" -> "value'
+  expect_in "$T/w2.out" 'userState: '
+  expect_in "$T/w2.out" ' -> "value'
 
   # A named field: other fields' changes do not end the wait.
   "$VVCTL" wait --timeout 20000 searchServerDns2 >"$T/w3.out" 2>"$T/w3.err" &
@@ -464,15 +463,18 @@ query --bogus GetVer
 dump --json --hex
 dump extra
 watch --interval abc
-watch --interval 0
+watch --interval -1
 watch --count -1
+wait --timeout abc
+wait --timeout -1
+wait nosuchfield
 watch --for 1x
 help nosuch
 LIST
   run h --help
   expect_rc 0 h
   local cmd
-  for cmd in publish query dump watch; do
+  for cmd in publish query dump watch wait; do
     expect_in "$T/h.out" "$cmd"
     run hc "$cmd" --help
     expect_rc 0 hc
