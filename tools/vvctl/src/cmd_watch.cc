@@ -106,6 +106,9 @@ int Watch(const ParsedArgs& args, ReadCount& count) {
   SegmentBytes bytes{};
   std::optional<std::vector<FieldValue>> last;
   bool busy_reported = false;
+  // Looked for before the first line, which tells that watching begins.
+  const std::string removed =
+      reader.existed() ? "" : RemovedHoldersLine(HoldersOfRemovedSegment(reader.MappingPath()));
   bool removal_reported = false;
   long long changes_left = max_changes.value_or(-1);
   // The generation before the last read: a wait from it ends at once when
@@ -130,11 +133,7 @@ int Watch(const ParsedArgs& args, ReadCount& count) {
                      ": reading it after each change, holding it meanwhile; Ctrl-C to stop");
             PrintErr("segment: " + SegmentOrigin(reader.existed()));
             PrintErr(reader.DirectoryLine());
-            if (!reader.existed()) {
-              const std::string removed =
-                  RemovedHoldersLine(HoldersOfRemovedSegment(reader.MappingPath()));
-              if (!removed.empty()) PrintErr(removed);
-            }
+            if (!removed.empty()) PrintErr(removed);
             std::fflush(stderr);
           } else {
             ++count.reads;

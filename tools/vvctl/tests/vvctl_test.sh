@@ -487,6 +487,7 @@ LIST
 
 case_init_failure() {
   mkdir -m 0777 "$T/open" && chmod 0777 "$T/open"
+  : >"$T/file"
   # Where the library keeps this user's objects, as vvctl's dump names it.
   run where dump
   local object
@@ -506,9 +507,9 @@ case_init_failure() {
   RC=$drc expect_rc 3 d
   expect_in "$T/d.err" "cannot open the shared segment"
 
-  # An object directory that cannot be had: the hint says why and names
-  # the variable that picks another. (Without /dev/shm, as in a plain
-  # chroot, the default one fails the same way.)
+  # An object directory that cannot be had: the library's text says why,
+  # the hint names the variable that picks another. (Without /dev/shm, as
+  # in a plain chroot, the default one fails as a missing parent does.)
   local dir want
   while IFS='|' read -r dir want; do
     VUVEZODEDUVER_OBJECT_DIR=${dir//@/$T} run q query GetVer
@@ -517,7 +518,8 @@ case_init_failure() {
     expect_in "$T/q.err" "cannot open the shared segment ${dir//@/$T}/DeDavudAdadud--201703031800:"
     expect_in "$T/q.err" "made 0700 when missing: export VUVEZODEDUVER_OBJECT_DIR=/tmp/vve-objects-$(id -u)"
   done <<'TABLE'
-@/no/such/parent|No such file or directory (code 2). Its parent directory must exist
+@/no/such/parent|cannot be made: its parent directory does not exist: make its parent first
+@/file/dir|cannot be made: a part of its path is not a directory
 relative/dir|is not an absolute path
 @/open|is open to group or others
 TABLE
