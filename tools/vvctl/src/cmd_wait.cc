@@ -14,6 +14,7 @@
 #include "exit_codes.h"
 #include "segment_layout.h"
 #include "segment_reader.h"
+#include "value_fields.h"
 
 namespace vvctl {
 
@@ -27,8 +28,9 @@ constexpr OptionSpec kOptions[] = {{"timeout", 1}, {"print", 0}, {"help", 0}};
 // made of these.
 constexpr std::uint32_t kStepMs = 60000;
 
-// The indexes into SegmentFields() of the fields named, or of all of them
-// (the reserved words too: a writer by offset may change them).
+// The indexes into SegmentFields() of the value fields named (the names of
+// vvctl get), or of every field, flag and reserved words included, when
+// none is named: a writer by offset may change any of them.
 std::vector<std::size_t> Watched(const std::vector<std::string>& names) {
   const auto fields = SegmentFields();
   std::vector<std::size_t> watched;
@@ -39,7 +41,9 @@ std::vector<std::size_t> Watched(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const auto found = std::find_if(fields.begin(), fields.end(),
                                     [&](const Field& field) { return name == field.name; });
-    if (found == fields.end()) throw UsageError("no field '" + ArgumentText(name) + "'");
+    if (FindValueField(name) == nullptr || found == fields.end()) {
+      throw UsageError("no value field '" + ArgumentText(name) + "'");
+    }
     watched.push_back(static_cast<std::size_t>(found - fields.begin()));
   }
   return watched;
@@ -109,11 +113,10 @@ const Command kWaitCommand = {
     "wait",
     "wait until a field of the segment changes",
     "vvctl wait [--timeout MS] [--print] [FIELD...]",
-    R"(Initialises the library and waits until one of the named fields (names as
-dump shows them: version, userState, chargeSongSet, chargeSong, webProxyIp,
-searchServerDns1, searchServerDns2, searchServerDns3, openImageSet,
-openImage, and the reserved words), or any field when none is named, holds
-another value than when the wait began. It is told of every write of the library, in any process,
+    R"(Initialises the library and waits until one of the named fields (the names
+of vvctl get: version, userState, chargeSong, webProxyIp, searchServerDns1,
+searchServerDns2, searchServerDns3, openImage), or any byte of the record
+when none is named, holds another value than when the wait began. It is told of every write of the library, in any process,
 at once; a write that another program makes by offset under the mutex is
 seen within 250 ms. A write that stores the value a field already had is
 no change. Prints nothing unless --print is given.

@@ -3,7 +3,7 @@
 # objects, checking output and exit statuses. One case per call:
 #   vvctl_test.sh VVCTL CASE
 # CASE: roundtrip limits sole_holder locale switches get_config json hex watch
-#       usage init_failure lock_busy removed
+#       usage init_failure lock_busy removed get
 # lock_busy needs VV_PEER (the library tests' peer) in the environment.
 # Exit 0 passed, 77 skipped, anything else failed.
 set -uo pipefail
@@ -470,11 +470,22 @@ wait --timeout -1
 wait nosuchfield
 watch --for 1x
 help nosuch
+get
+get --bogus version
 LIST
+  # An unknown option is called one; what is typed is shown with its control
+  # characters escaped, not sent to the terminal.
+  run o --frob
+  expect_in "$T/o.err" "unknown option '--frob'"
+  run e $'fr\eob' $'x\u009by'
+  expect_in "$T/e.err" "unknown command 'fr\\u001bob'"
+  run e1 $'x\u009by'
+  expect_in "$T/e1.err" "unknown command 'x\\u009by'"
   run h --help
   expect_rc 0 h
+  expect_in "$T/h.out" "  4  no process held the segment"
   local cmd
-  for cmd in publish query dump watch wait; do
+  for cmd in publish query get dump watch wait; do
     expect_in "$T/h.out" "$cmd"
     run hc "$cmd" --help
     expect_rc 0 hc
@@ -581,6 +592,48 @@ case_lock_busy() {
   echo quit >&"${PEER[1]}"
   wait "$PEER_PID" 2>/dev/null
   PEER_PID=
+}
+
+# vvctl get: the values alone, one a line, by dump's names for the fields,
+# control characters escaped; 4 (and nothing printed) when nobody holds the
+# segment, as for query --require-holder.
+case_get() {
+  run none get version userState
+  expect_rc 4 none
+  [[ -s $T/none.out ]] && fail "get printed a value with nobody holding: $(cat "$T/none.out")"
+  expect_in "$T/none.err" "nobody is publishing"
+  run nq query --require-holder GetVer
+  expect_rc 4 nq
+  start_holder --version 2.4.1 --user-state $'你好\e[31m\u009b\\' --charge-song on \
+    --config Netsong SearchServerDNS2 dns2.example.cn --config QUAX IsOpenImage Y
+  run g get version searchServerDns2 userState chargeSong openImage webProxyIp
+  expect_rc 0 g
+  [[ $(cat "$T/g.out") == $'2.4.1\ndns2.example.cn\n你好\\u001b[31m\\u009b\\\\\n1\nY' ]] ||
+    fail "get printed: $(cat -A "$T/g.out")"
+  [[ $(wc -l <"$T/g.out") == 6 ]] || fail "get printed not one line a value: $(cat -A "$T/g.out")"
+  run gj get --json userState version
+  expect_rc 0 gj
+  python3 -c 'import json, sys
+values = json.load(open(sys.argv[1]))
+assert list(values) == ["userState", "version"], values
+assert values == {"userState": "你好\x1b[31m\x9b\\", "version": "2.4.1"}, values' "$T/gj.out" ||
+    fail "get --json: $(cat "$T/gj.out")"
+  run q query --require-holder GetVer
+  expect_rc 0 q
+  # Every field that get names is a field of dump's, by the same name.
+  run d dump --json
+  local field
+  for field in $("$VVCTL" get --help | awk '/^Fields/ { on = 1; next } on && /^[^ ]/ { on = 0 } on && /^  [a-z]/ { print $1 }'); do
+    expect_in "$T/d.out" "\"name\": \"$field\""
+    run one get "$field"
+    expect_rc 0 one
+  done
+  for field in reserved0 chargeSongSet openImageSet Version; do
+    run bad get "$field"
+    expect_rc 2 bad
+    expect_in "$T/bad.err" "unknown field"
+  done
+  stop_holder
 }
 
 declare -F "case_$CASE" >/dev/null || { echo "no case '$CASE'" >&2; exit 2; }
