@@ -25,6 +25,7 @@ extern const Command kQueryCommand;
 extern const Command kGetCommand;
 extern const Command kDumpCommand;
 extern const Command kWatchCommand;
+extern const Command kWaitCommand;
 
 }  // namespace vvctl
 

@@ -21,7 +21,7 @@ namespace vvctl {
 namespace {
 
 const Command* const kCommands[] = {&kPublishCommand, &kQueryCommand, &kGetCommand,
-                                    &kDumpCommand, &kWatchCommand};
+                                    &kDumpCommand, &kWatchCommand, &kWaitCommand};
 
 const Command* FindCommand(const std::string& name) {
   for (const Command* command : kCommands) {

@@ -378,7 +378,10 @@ case_watch() {
   "$VVCTL" watch --interval 20 --count 2 --for 10000 >"$T/w.out" 2>"$T/w.err" &
   local watcher=$!
   wait_for "$T/w.err" "Ctrl-C to stop" "$watcher"
-  run p publish --version "watched-1" --user-state "看"
+  run p publish --version "watched-1"
+  expect_rc 0 p
+  wait_for "$T/w.out" 'version: "" -> "watched-1"' "$watcher"
+  run p publish --user-state "看"
   expect_rc 0 p
   wait "$watcher"
   local rc=$?
@@ -386,13 +389,8 @@ case_watch() {
   expect_in "$T/w.out" 'version = ""'
   expect_in "$T/w.out" 'version: "" -> "watched-1"'
   expect_in "$T/w.out" 'userState: "" -> "看"'
-  # The account of the samples matches what was printed: the samples that
-  # showed more than one change are the times with more than one line.
-  local several shown
-  several=$(sed -nE 's/^watch: [0-9]+ samples?, ([0-9]+) of them with more than one field changed.*/\1/p' "$T/w.err")
-  [[ -n $several ]] || fail "no account of the samples: $(cat "$T/w.err")"
-  shown=$(grep -E '^[0-9:.]+  [A-Za-z0-9]+: ' "$T/w.out" | cut -d' ' -f1 | uniq -d | wc -l)
-  [[ $several == "$shown" ]] || fail "$several samples with several changes reported, $shown shown"
+  # The account: the two writes came one at a time, each read on its own.
+  expect_in "$T/w.err" "watch: 2 reads after changes, 0 after more than one write"
 
   "$VVCTL" watch >"$T/w2.out" 2>"$T/w2.err" &
   watcher=$!
@@ -404,6 +402,56 @@ case_watch() {
 
   run w3 watch --for 100
   expect_rc 0 w3
+}
+
+# Publishes `field value$i` every 50 ms until PID ends (at most 10 s): a
+# waiter started just before may not have read its first values yet.
+publish_until_ended() {  # publish_until_ended PID OPTION
+  local i
+  for ((i = 0; i < 200; ++i)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    "$VVCTL" publish "$2" "value$i" >/dev/null 2>&1
+    sleep 0.05
+  done
+}
+
+case_wait() {
+  start_holder --version "v1"
+  run w1 wait --timeout 200
+  expect_rc 1 w1
+  [[ ! -s $T/w1.out ]] || fail "wait printed without --print: $(cat "$T/w1.out")"
+
+  "$VVCTL" wait --print --timeout 20000 >"$T/w2.out" 2>"$T/w2.err" &
+  local waiter=$!
+  publish_until_ended "$waiter" --user-state
+  wait "$waiter"
+  RC=$?
+  expect_rc 0 w2
+  expect_in "$T/w2.out" 'userState: '
+  expect_in "$T/w2.out" ' -> "value'
+
+  # A named field: other fields' changes do not end the wait.
+  "$VVCTL" wait --timeout 20000 searchServerDns2 >"$T/w3.out" 2>"$T/w3.err" &
+  waiter=$!
+  run p1 publish --version "v2" --user-state "other"
+  sleep 0.3
+  kill -0 "$waiter" 2>/dev/null || fail "wait for searchServerDns2 ended at another field's change"
+  local i
+  for ((i = 0; i < 200; ++i)); do
+    kill -0 "$waiter" 2>/dev/null || break
+    "$VVCTL" publish --config Netsong SearchServerDNS2 "dns$i" >/dev/null 2>&1
+    sleep 0.05
+  done
+  wait "$waiter"
+  RC=$?
+  expect_rc 0 w3
+  [[ ! -s $T/w3.out ]] || fail "wait printed without --print: $(cat "$T/w3.out")"
+  stop_holder
+
+  run w4 wait nosuchfield
+  expect_rc 2 w4
+  run_in VUVEZODEDUVER_OBJECT_DIR=relative/dir w5 wait --timeout 100
+  expect_rc 3 w5
 }
 
 case_usage() {
@@ -429,8 +477,11 @@ query --bogus GetVer
 dump --json --hex
 dump extra
 watch --interval abc
-watch --interval 0
+watch --interval -1
 watch --count -1
+wait --timeout abc
+wait --timeout -1
+wait nosuchfield
 watch --for 1x
 help nosuch
 get
@@ -458,7 +509,7 @@ LIST
   expect_rc 0 h
   expect_in "$T/h.out" "  4  no process held the segment"
   local cmd
-  for cmd in publish query get dump watch; do
+  for cmd in publish query get dump watch wait; do
     expect_in "$T/h.out" "$cmd"
     run hc "$cmd" --help
     expect_rc 0 hc
