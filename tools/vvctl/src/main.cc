@@ -18,8 +18,8 @@ namespace vvctl {
 
 namespace {
 
-const Command* const kCommands[] = {&kPublishCommand, &kQueryCommand,
-                                    &kDumpCommand, &kWatchCommand};
+const Command* const kCommands[] = {&kPublishCommand, &kQueryCommand, &kGetCommand,
+                                    &kDumpCommand, &kWatchCommand, &kWaitCommand};
 
 const Command* FindCommand(const std::string& name) {
   for (const Command* command : kCommands) {
@@ -56,7 +56,8 @@ void PrintToolHelp() {
       "     convertible, a pair that addresses no field), a command not\n"
       "     answered with code 1, a busy lock\n"
       "  2  usage error\n"
-      "  3  InitShareMem failed, or the segment could not be opened";
+      "  3  InitShareMem failed, or the segment could not be opened\n"
+      "  4  no process held the segment (get, query --require-holder)";
   PrintOut(text);
 }
 
@@ -102,7 +103,9 @@ int Main(const std::vector<std::string>& argv) {
   }
   const Command* command = FindCommand(first);
   if (command == nullptr) {
-    return UsageFailure(nullptr, "unknown command '" + ArgumentText(first) + "'");
+    const bool option = first.size() > 1 && first[0] == '-';
+    return UsageFailure(nullptr, std::string(option ? "unknown option '" : "unknown command '") +
+                                     ArgumentText(first) + "'");
   }
   const std::vector<std::string> rest(argv.begin() + 1, argv.end());
   try {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -54,23 +53,14 @@ void Inspect(const std::string& path, std::uint32_t min_size,
   }
 }
 
-// Why the object directory failed and what to do where it was printed: a
-// directory whose parent is missing (a chroot or a container without
-// /dev/shm), or one the library does not trust.
+// The object directory cannot be used: its error, and the remedy that
+// always serves. What is wrong there and what to do about it in that case
+// is the library's failure text, which ReportInitFailure prints first.
 std::string DirectoryHint(const ObjectPlace& place) {
-  const bool from_variable = place.reason.find(VVE_OBJECT_DIR_VARIABLE) != std::string::npos;
-  std::string hint = "object directory " + place.directory + ": " + ErrorText(place.error) + ". ";
-  if (place.error == ENOENT) {
-    hint += from_variable ? "Its parent directory must exist; the library makes only the last part. "
-                          : "Its parent directory does not exist here (as in a chroot or a "
-                            "container without /dev/shm). ";
-  } else {
-    hint += "The library keeps your objects there and trusts it only when it is your own "
-            "directory, closed to group and others. ";
-  }
-  return hint + "Every process that shares the values may name another directory, the same for "
-                "all of them, made 0700 when missing: export " +
-         VVE_OBJECT_DIR_VARIABLE "=/tmp/vve-objects-" + std::to_string(geteuid());
+  return "object directory " + place.directory + ": " + ErrorText(place.error) +
+         ". Every process that shares the values may name another directory, the same for all "
+         "of them, made 0700 when missing: export " VVE_OBJECT_DIR_VARIABLE "=/tmp/vve-objects-" +
+         std::to_string(geteuid());
 }
 
 }  // namespace
@@ -115,14 +105,19 @@ std::vector<std::string> NamedObjectHints() {
 }
 
 void ReportInitFailure() {
-  std::fputs("vvctl: InitShareMem failed: the shared segment or mutex could not be "
-             "opened (see the system log at debug level)\n",
+  // No step failed when no converter of the texts' code page could be had:
+  // then the library's text is the whole story.
+  std::uint32_t code = 0;
+  const int failed_step = vve_last_failure_step(&code);
+  std::fputs(failed_step != 0 ? "vvctl: InitShareMem failed: the shared segment or mutex could "
+                                "not be opened (see the system log at debug level)\n"
+                              : "vvctl: InitShareMem failed\n",
              stderr);
   char text[512];
   if (vve_last_failure(text, sizeof text) > 0) std::fprintf(stderr, "vvctl: %s\n", text);
-  std::uint32_t code = 0;
+  if (failed_step == 0) return;
   std::string step;
-  switch (vve_last_failure_step(&code)) {
+  switch (failed_step) {
     case VVE_STEP_MAPPING:
       step = "cannot open the shared segment " + MappingPath();
       break;
