@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <shared_mutex>
 #include <string_view>
 
 #include "command/fetch.h"
@@ -189,9 +188,13 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
 std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {
   return Contained(std::size_t{0}, [&] {
     // While InitShareMem or ExitShareMem changes it there is none to give.
-    std::shared_lock guard(instance.guard, std::try_to_lock);
-    if (!guard.owns_lock()) return std::size_t{0};
-    return WriteFailureText(instance.last_failure, text, capacity);
+    const CallScope call(instance.guard);
+    if (!call.entered()) return std::size_t{0};
+    const std::size_t length = WriteFailureText(instance.last_failure, text, capacity);
+    if (call.current()) return length;
+    // Changed while it was read: it holds nothing of what a call can trust.
+    if (text != nullptr && capacity != 0) text[0] = '\0';
+    return std::size_t{0};
   });
 }
 

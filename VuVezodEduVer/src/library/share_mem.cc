@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <shared_mutex>
 
 #include "command/text_conversion.h"
 #include "segment/attach.h"
@@ -13,20 +12,39 @@ namespace VuVezodEduVer {
 
 namespace {
 
-// Longer than another thread's InitShareMem or ExitShareMem can take: two
-// objects' guard waits and the calls in flight.
-constexpr std::uint64_t kChangeWaitMs = 3000;
+// How long a change waits for the calls in flight: each is bounded by the
+// segment lock's wait, twice over.
+constexpr std::uint32_t kCallsWaitMs = 2 * kLockWaitMs;
+
+// Longer than another thread's InitShareMem or ExitShareMem can take: the
+// calls in flight and two objects' guard waits.
+constexpr std::uint64_t kChangeWaitMs = 4000;
 
 // Takes `changing` within kChangeWait. It polls: another thread's
 // InitShareMem or ExitShareMem, the only other holder, is rare, and a poll
-// is a wait that every thread checker understands.
+// is a wait that every thread checker understands. While the process ends,
+// a holder that the system stopped never gives it back.
 bool TakeChanging(std::unique_lock<platform::LocalMutex>& changing) {
   const std::uint64_t deadline = platform::MonotonicMilliseconds() + kChangeWaitMs;
   while (!changing.try_lock()) {
-    if (platform::MonotonicMilliseconds() >= deadline) return false;
+    if (platform::ProcessEnding() || platform::MonotonicMilliseconds() >= deadline) return false;
     platform::SleepMilliseconds(1);
   }
   return true;
+}
+
+// Sets the state that calls see, and the last failure with it when given,
+// with `changing` held; false when a call was still in flight (see
+// StateGuard::BeginChange). One that outstays the wait sees that the failure
+// changed, and gives none.
+bool Publish(Instance& instance, const LibraryState& state,
+             const AttachFailure* failure = nullptr) {
+  const bool drained = instance.guard.BeginChange(kCallsWaitMs);
+  if (failure != nullptr) instance.last_failure = *failure;
+  instance.state = state;
+  instance.guard.Publish(state);
+  instance.guard.EndChange();
+  return drained;
 }
 
 // Attaches, with `changing` held, an instance that holds nothing.
@@ -48,9 +66,7 @@ int Attach(Instance& instance) {
     CloseObjects(instance.platform, attached);
     throw;
   }
-  std::unique_lock guard(instance.guard);
-  instance.state = attached;
-  instance.last_failure = failure;
+  Publish(instance, attached, &failure);
   return ready ? 1 : 0;
 }
 
@@ -58,13 +74,11 @@ int Attach(Instance& instance) {
 void Detach(Instance& instance) {
   instance.init_hold = false;
   instance.counted_holds = 0;
-  LibraryState held;
-  {
-    std::unique_lock guard(instance.guard);
-    held = instance.state;
-    instance.state = LibraryState{};
-  }
-  CloseObjects(instance.platform, held);
+  LibraryState held = instance.state;
+  // A call still in flight after the wait (its thread stopped, or killed by
+  // the system) may yet use what it read: that stays open and mapped for the
+  // life of the process.
+  if (Publish(instance, LibraryState{})) CloseObjects(instance.platform, held);
 }
 
 }  // namespace
@@ -90,10 +104,8 @@ int Acquire(Instance& instance) {
   if (!TakeChanging(changing)) return 0;
   if (instance.state.mapping == nullptr) {
     if (Attach(instance) != 1) {
-      // Kept: the reason, for vve_last_failure. Given back: the objects.
-      const AttachFailure failure = instance.last_failure;
+      // Given back: the objects. Kept: the reason, for vve_last_failure.
       Detach(instance);
-      instance.last_failure = failure;
       return 0;
     }
   } else if (instance.state.mutex == nullptr) {
@@ -111,9 +123,9 @@ void Release(Instance& instance) {
 }
 
 int SegmentWasNew(Instance& instance) {
-  std::shared_lock guard(instance.guard, std::try_to_lock);
-  if (!guard.owns_lock() || instance.state.mutex == nullptr) return -1;
-  return instance.state.created ? 1 : 0;
+  const CallScope call(instance.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return -1;
+  return call.state().created ? 1 : 0;
 }
 
 void ForgetInForkedChild(Instance& instance) {
@@ -121,6 +133,7 @@ void ForgetInForkedChild(Instance& instance) {
   // given back by making them anew.
   new (&instance.changing) platform::LocalMutex();
   new (&instance.guard) StateGuard();
+  ForgetOtherThreads();
   CloseObjects(instance.platform, instance.state);
   instance.init_hold = false;
   instance.counted_holds = 0;
