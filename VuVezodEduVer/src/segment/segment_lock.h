@@ -23,7 +23,7 @@ class SegmentLock {
   // Inline: every call of the library runs it, and the platform's calls are
   // most of its cost.
   SegmentLock(platform::Platform& platform, const LibraryState& state)
-      : platform_(platform), handle_(state.mutex), outcome_(platform.Wait(handle_, kLockWaitMs)) {
+      : platform_(platform), handle_(state.mutex), outcome_(Take(platform, handle_)) {
     if (outcome_ == platform::WaitOutcome::kAbandoned && state.journal != nullptr) {
       ReplayJournal(*state.journal, *state.view);
     }
@@ -41,6 +41,14 @@ class SegmentLock {
   bool timed_out() const { return outcome_ == platform::WaitOutcome::kTimeout; }
 
  private:
+  // A holder stopped between giving the mutex back and waking its waiters
+  // leaves it free while they sleep to the end of the wait: one more try
+  // before the call reports it busy.
+  static platform::WaitOutcome Take(platform::Platform& platform, platform::Handle mutex) {
+    const platform::WaitOutcome outcome = platform.Wait(mutex, kLockWaitMs);
+    return outcome == platform::WaitOutcome::kTimeout ? platform.Wait(mutex, 0) : outcome;
+  }
+
   platform::Platform& platform_;
   platform::Handle handle_;
   platform::WaitOutcome outcome_;

@@ -265,10 +265,11 @@ TEST_F(CInterfaceTest, NotReadyOrBusyWritesNothing) {
   EXPECT_TRUE(Untouched(reply));
   EXPECT_EQ(ci::SetVer(instance_, "x", 1), 0);
   Init();
-  fake_.ForceWait(platform::WaitOutcome::kTimeout);
+  fake_.ForceWait(platform::WaitOutcome::kTimeout, 1, true);
   reply = Run(VVE_WIDE("SetCache"));
   EXPECT_EQ(reply.code, 3u);
   EXPECT_TRUE(Untouched(reply));
+  fake_.ClearFaults();
 }
 
 TEST_F(CInterfaceTest, ExceptionInsideBecomesNotAnswered) {
