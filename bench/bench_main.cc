@@ -2,7 +2,9 @@
 // library's calls, the floor and the Boost peer under Google Benchmark,
 // then memory growth and several-process contention, and closes with a
 // table of figures, ratios and goals, and the attaching storms. "--short"
-// makes it a run of a few seconds; "--storm" runs the storms alone.
+// makes it a run of a few seconds; "--storm" runs the storms alone;
+// "--calls" the calls in one process alone (with --benchmark_filter=REGEX,
+// some of them), for measuring one change.
 // "--worker=ROLE --seconds=S" is the contention or storm worker that the
 // program starts itself. Other arguments go to Google Benchmark.
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 #include "live_segment.h"
 #include "memory_growth.h"
 #include "report_table.h"
+#include "startup.h"
 #include "storm.h"
 
 namespace vb = VuVezodEduVer::bench;
@@ -29,6 +32,7 @@ namespace {
 struct Arguments {
   bool short_run = false;
   bool storm_only = false;
+  bool calls_only = false;
   std::string worker_role;  // empty: the benchmark itself
   double worker_seconds = 0;
   std::vector<char*> rest;  // for Google Benchmark, program name first
@@ -53,6 +57,8 @@ Arguments Parse(int argc, char** argv) {
       args.short_run = true;
     } else if (a == "--storm") {
       args.storm_only = true;
+    } else if (a == "--calls") {
+      args.calls_only = true;
     } else if (StartsWith(a, "--worker=")) {
       args.worker_role = a.substr(9);
     } else if (StartsWith(a, "--seconds=")) {
@@ -64,10 +70,10 @@ Arguments Parse(int argc, char** argv) {
   return args;
 }
 
-vb::RunFigures RunAll(const vb::BenchOptions& options) {
+vb::RunFigures RunAll(const vb::BenchOptions& options, bool calls_only) {
   vb::RunFigures figures;
   // First, so that its first call is the process's first.
-  figures.growth = vb::MeasureMemoryGrowth(options.growth_calls);
+  if (!calls_only) figures.growth = vb::MeasureMemoryGrowth(options.growth_calls);
 
   vb::RegisterLibraryBenchmarks(options);
   vb::RegisterFloorBenchmarks(options);
@@ -81,11 +87,14 @@ vb::RunFigures RunAll(const vb::BenchOptions& options) {
   vb::FigureCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   figures.calls = collector.figures();
+  if (calls_only) return figures;
 
   std::cout << "\nRunning the contention runs...\n" << std::flush;
   figures.contention = vb::RunContention(options);
   std::cout << "Running the long commands...\n" << std::flush;
   figures.long_commands = vb::RunLongCommands(options);
+  std::cout << "Running the start-up processes...\n" << std::flush;
+  figures.startup = vb::RunStartup(options);
   return figures;
 }
 
@@ -113,8 +122,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!args.storm_only) {
-    const vb::RunFigures figures = RunAll(options);
+    const vb::RunFigures figures = RunAll(options, args.calls_only);
     vb::PrintReport(options, figures, std::cout);
+  }
+  if (args.calls_only) {
+    VuVezodEduVer::ExitShareMem();
+    return 0;
   }
   std::cout << "\nRunning the attaching storms...\n" << std::flush;
   vb::PrintStorms(vb::RunStorms(options), std::cout);

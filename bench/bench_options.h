@@ -11,13 +11,16 @@ struct BenchOptions {
   bool short_run = false;
   double min_seconds_per_run = 0.15;  // per repetition of each call benchmark
   int repetitions = 15;               // the table shows the median
-  double contention_seconds = 2.0;    // per process count
+  double contention_seconds = 1.0;    // per process count, contender and round
+  int contention_rounds = 3;          // the table shows the median
   std::uint64_t growth_calls = 10'000'000;
+  int startup_rounds = 15;            // of startup_spawns processes of each kind
+  int startup_spawns = 40;
 };
 
 inline BenchOptions OptionsFor(bool short_run) {
   if (!short_run) return BenchOptions{};
-  return BenchOptions{true, 0.02, 1, 0.5, 1'000'000};
+  return BenchOptions{true, 0.02, 1, 0.3, 1, 1'000'000, 3, 10};
 }
 
 }  // namespace VuVezodEduVer::bench

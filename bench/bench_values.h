@@ -3,6 +3,7 @@
 #ifndef VUVEZODEDUVER_BENCH_BENCH_VALUES_H_
 #define VUVEZODEDUVER_BENCH_BENCH_VALUES_H_
 
+#include <cstddef>
 #include <string>
 
 #include "VuVezodEduVer.h"
@@ -19,6 +20,8 @@ inline const std::string kAsciiDns = "dns1.search.example.net";
 inline const std::string kGb18030Dns =
     "\xcb\xd1\xcb\xf7\xb7\xfe\xce\xf1\xc6\xf7\xd2\xbb\xba\xc5\xbd\xda\xb5\xe3";
 inline const WideText kGb18030DnsWide = u"搜索服务器一号节点";
+// The same characters in UTF-8, for the UTF-8 setters.
+inline const std::string kChineseUtf8 = "搜索服务器一号节点";
 
 inline const WideText kGetVer = u"GetVer";
 inline const WideText kGetConfigDns1 =
@@ -32,6 +35,13 @@ inline std::string LongestUserState() {
   for (int i = 0; text.size() < kLongestUserState; ++i) text += "k" + std::to_string(i) + "=v;";
   text.resize(kLongestUserState);
   return text;
+}
+
+// `text` repeated as often as it fits in `limit` bytes whole.
+inline std::string Repeated(const std::string& text, std::size_t limit) {
+  std::string out;
+  while (out.size() + text.size() <= limit) out += text;
+  return out;
 }
 
 // An ASCII text as UTF-16.

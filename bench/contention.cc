@@ -1,5 +1,9 @@
 #include "contention.h"
 
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <iostream>
@@ -8,6 +12,7 @@
 
 #include "VuVezodEduVer.h"
 #include "bench_values.h"
+#include "floor_command.h"
 #include "floor_segment.h"
 #include "segment/shared_segment.h"
 #include "latency_histogram.h"
@@ -20,7 +25,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using testing::ChildProcess;
 
-constexpr int kProcessCounts[] = {1, 2, 4, 8};
+constexpr int kProcessCounts[] = {2, 4, 8, 14};
+constexpr Contender kContenders[] = {Contender::kLibrary, Contender::kFloor,
+                                     Contender::kFloorJournal};
+
+// The prefix of a floor worker's role.
+std::string RolePrefix(Contender who) {
+  switch (who) {
+    case Contender::kLibrary:
+      return "";
+    case Contender::kFloor:
+      return "floor-";
+    case Contender::kFloorJournal:
+      return "floor+journal-";
+  }
+  return "";
+}
 
 // "GetConfig?section=netsong&key=searchserverdns1" followed by items of
 // distinct names, `units` code units in all.
@@ -37,30 +57,31 @@ WideText LongCommand(std::size_t units) {
 class WorkerCalls {
  public:
   explicit WorkerCalls(const std::string& role)
-      : floor_(role.rfind("floor-", 0) == 0),
+      : journal_(role.rfind("floor+journal-", 0) == 0),
+        floor_(journal_ || role.rfind("floor-", 0) == 0),
         long_(role.rfind("long-", 0) == 0),
-        kind_(floor_ ? role.substr(6) : role) {
+        kind_(floor_ ? role.substr(role.find('-') + 1) : role) {
     if (long_) command_ = LongCommand(std::stoul(role.substr(5)));
     if (floor_) segment_ = std::make_unique<FloorSegment>();
   }
 
   bool ready() const { return !floor_ || segment_->ready(); }
+  const std::string& kind() const { return kind_; }
 
   bool Next() {
     if (long_) return GetDataByCmd(command_, answer_) == 1;
     const bool read = kind_ == "reader" || (kind_ == "mixed" && (turn_++ & 1) == 0);
     if (floor_) {
-      if (read) return segment_->Read(FloorLock::kTryFirst, kDns1Offset, kDns1Width, answer_);
-      return segment_->WriteText(FloorLock::kTryFirst, kDns1Offset, kDns1Width, kAsciiDns);
+      if (read) return FloorQuery(*segment_, FloorLock::kTryFirst, kGetConfigDns1, answer_) == 1;
+      return FloorSetConfig(*segment_, FloorLock::kTryFirst, kDnsSection, kDnsKey, kAsciiDns,
+                            journal_) == 1;
     }
     if (read) return GetDataByCmd(kGetConfigDns1, answer_) == 1;
     return SetConfig(kDnsSection, kDnsKey, kAsciiDns) == 1;
   }
 
  private:
-  static constexpr std::size_t kDns1Offset = offsetof(SharedSegment, searchServerDns1);
-  static constexpr std::size_t kDns1Width = sizeof(SharedSegment::searchServerDns1);
-
+  bool journal_;
   bool floor_;
   bool long_;
   std::string kind_;
@@ -132,16 +153,18 @@ Run RunWorkers(const std::vector<std::string>& roles, double seconds) {
   return run;
 }
 
-ContentionResult RunProcesses(int processes, bool floor, double seconds) {
+// One run of `processes` workers of `who`; calls_per_second is the run's.
+ContentionResult RunProcesses(int processes, Contender who, double seconds) {
   ContentionResult result;
-  result.floor = floor;
+  result.who = who;
   result.processes = processes;
+  result.rounds = 1;
   std::vector<std::string> roles;
   for (int i = 0; i < processes; ++i) {
     const std::string role = RoleOf(i, processes);
     result.readers += role == "reader";
     result.writers += role == "writer";
-    roles.push_back(floor ? "floor-" + role : role);
+    roles.push_back(RolePrefix(who) + role);
   }
   const Run run = RunWorkers(roles, seconds);
   result.error = run.error;
@@ -160,18 +183,63 @@ ContentionResult RunProcesses(int processes, bool floor, double seconds) {
 
 }  // namespace
 
+const char* ContenderName(Contender who) {
+  switch (who) {
+    case Contender::kLibrary:
+      return "library";
+    case Contender::kFloor:
+      return "floor";
+    case Contender::kFloorJournal:
+      return "floor+journal";
+  }
+  return "";
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  return CPU_COUNT(&set);
+}
+
+int OnlineCores() { return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); }
+
 std::vector<ContentionResult> RunContention(const BenchOptions& options) {
   // The floor's objects, holding the value its readers copy, for the life of
   // the runs; the workers open them by the name this sets.
   FloorSegment floor_objects;
-  if (!floor_objects.ready() || !floor_objects.WriteText(FloorLock::kTryFirst, offsetof(SharedSegment, searchServerDns1),
+  if (!floor_objects.ready() ||
+      !floor_objects.WriteText(FloorLock::kTryFirst, offsetof(SharedSegment, searchServerDns1),
                                sizeof(SharedSegment::searchServerDns1), kAsciiDns)) {
     return {};
   }
   std::vector<ContentionResult> results;
   for (const int processes : kProcessCounts) {
-    for (const bool floor : {false, true}) {
-      results.push_back(RunProcesses(processes, floor, options.contention_seconds));
+    // Each round runs every contender once, starting with another one each
+    // round, so that a change of the machine's load falls on all alike.
+    std::vector<std::vector<ContentionResult>> runs(std::size(kContenders));
+    for (int round = 0; round < options.contention_rounds; ++round) {
+      for (std::size_t i = 0; i < std::size(kContenders); ++i) {
+        const std::size_t c = (i + static_cast<std::size_t>(round)) % std::size(kContenders);
+        runs[c].push_back(RunProcesses(processes, kContenders[c], options.contention_seconds));
+      }
+    }
+    for (const std::vector<ContentionResult>& rounds : runs) {
+      ContentionResult merged = rounds.front();
+      std::vector<double> rates;
+      for (std::size_t i = 0; i < rounds.size(); ++i) {
+        const ContentionResult& r = rounds[i];
+        if (!r.error.empty() && merged.error.empty()) merged.error = r.error;
+        rates.push_back(r.calls_per_second);
+        if (i == 0) continue;
+        merged.calls += r.calls;
+        merged.failed += r.failed;
+        merged.p99_ns = std::max(merged.p99_ns, r.p99_ns);
+        merged.max_ns = std::max(merged.max_ns, r.max_ns);
+      }
+      std::sort(rates.begin(), rates.end());
+      merged.rounds = static_cast<int>(rounds.size());
+      merged.calls_per_second = rates[rates.size() / 2];
+      results.push_back(merged);
     }
   }
   return results;
@@ -208,12 +276,12 @@ std::vector<LongCommandResult> RunLongCommands(const BenchOptions& options) {
 }
 
 int RunContentionWorker(const std::string& role, double seconds) {
-  const std::string kind = role.rfind("floor-", 0) == 0 ? role.substr(6) : role;
+  WorkerCalls calls(role);
+  const std::string& kind = calls.kind();
   if (kind != "reader" && kind != "writer" && kind != "mixed" && role.rfind("long-", 0) != 0) {
     std::cerr << "unknown worker role '" << role << "'\n";
     return 2;
   }
-  WorkerCalls calls(role);
   const int ready = InitShareMem() == 1 && calls.ready() ? 1 : 0;
   std::cout << "ready " << ready << std::endl;
   std::string go;

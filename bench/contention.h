@@ -13,22 +13,35 @@
 
 namespace VuVezodEduVer::bench {
 
+// Who does the reads and writes: the library, or the floor (its own parse of
+// the command and the section/key match, the lock try-first), with or
+// without the journal that the library's writers keep.
+enum class Contender { kLibrary, kFloor, kFloorJournal };
+
+const char* ContenderName(Contender who);
+
 struct ContentionResult {
-  bool floor = false;  // the floor's direct reads and writes, not the library
+  Contender who = Contender::kLibrary;
   int processes = 0;
+  int rounds = 0;
   int readers = 0;  // a lone process alternates reading and writing,
   int writers = 0;  // and counts as neither
   std::uint64_t calls = 0;
-  double calls_per_second = 0;
+  double calls_per_second = 0;  // the median of the rounds
   std::uint64_t p99_ns = 0;
   std::uint64_t max_ns = 0;
   std::uint64_t failed = 0;  // not served within the 500 ms wait
   std::string error;         // why a worker gave no figures, if one did not
 };
 
-// 1, 2, 4 and 8 processes in turn, each count for options.contention_seconds,
-// first over the library, then the same mix over the floor.
+// 2, 4, 8 and 14 processes, half readers and half writers, each count for
+// options.contention_rounds rounds of options.contention_seconds per
+// contender, the contenders' runs interleaved within each round.
 std::vector<ContentionResult> RunContention(const BenchOptions& options);
+
+// The processors this process may run on, and those online.
+int UsableCores();
+int OnlineCores();
 
 // One process sending one long command (distinct parameter names) in a loop
 // while seven others run the mix.
@@ -46,7 +59,8 @@ struct LongCommandResult {
 std::vector<LongCommandResult> RunLongCommands(const BenchOptions& options);
 
 // The worker: the argument after "--worker=" names its role ("reader",
-// "writer" or "mixed"; "floor-" before them for the floor; "long-N" for a
+// "writer" or "mixed"; "floor-" or "floor+journal-" before them for the
+// floor; "long-N" for a
 // command of N code units). Speaks to the parent over standard input and output.
 int RunContentionWorker(const std::string& role, double seconds);
 

@@ -6,6 +6,7 @@
 #include "bench_values.h"
 #include "benchmark_names.h"
 #include "call_benchmark.h"
+#include "floor_command.h"
 #include "floor_segment.h"
 #include "segment/shared_segment.h"
 
@@ -17,29 +18,32 @@ constexpr std::size_t kVersionField = offsetof(SharedSegment, version);
 constexpr std::size_t kUserStateField = offsetof(SharedSegment, userState);
 constexpr std::size_t kDns1Field = offsetof(SharedSegment, searchServerDns1);
 constexpr std::size_t kTextWidth = 128;
+constexpr FloorLock kTry = FloorLock::kTryFirst;
 
-// A read of the floor: the value it stores first, the field and the answer.
-struct FloorRead {
+// A query of the floor: the value it stores first, the command and the
+// answer it must give.
+struct FloorQueryCase {
   const char* name;
   FloorLock lock;
   std::size_t offset;
   std::size_t width;
   const std::string& value;
+  const WideText& command;
   WideText answer;
 };
 
-void RunFloorRead(benchmark::State& state, const FloorRead& c) {
+void RunFloorQuery(benchmark::State& state, const FloorQueryCase& c) {
   FloorSegment floor;
   WideText wide;
   if (!floor.ready() || !floor.WriteText(c.lock, c.offset, c.width, c.value) ||
-      !floor.Read(c.lock, c.offset, c.width, wide) || wide != c.answer) {
-    state.SkipWithError("the floor's objects cannot be had, or its read gives a wrong answer");
+      FloorQuery(floor, c.lock, c.command, wide) != 1 || wide != c.answer) {
+    state.SkipWithError("the floor's objects cannot be had, or its query gives a wrong answer");
     return;
   }
-  MeasureCalls(state, true, [&] { return floor.Read(c.lock, c.offset, c.width, wide); });
+  MeasureCalls(state, 1u, [&] { return FloorQuery(floor, c.lock, c.command, wide); });
 }
 
-// A setter's store of the same field, done by the floor.
+// A setter's work done by the floor.
 struct FloorWrite {
   const char* name;
   bool (*write)(FloorSegment& floor);
@@ -49,44 +53,54 @@ struct FloorWrite {
 
 void RegisterFloorBenchmarks(const BenchOptions& options) {
   static const std::string user_state = LongestUserState();
-  static const FloorRead reads[] = {
-      {names::kFloorGetVer, FloorLock::kTryFirst, kVersionField, kTextWidth, kVersion,
+  static const FloorQueryCase queries[] = {
+      {names::kFloorGetVer, kTry, kVersionField, kTextWidth, kVersion, kGetVer,
        Widened(kVersion)},
-      {names::kFloorAscii, FloorLock::kTryFirst, kDns1Field, kTextWidth, kAsciiDns,
+      {names::kFloorAscii, kTry, kDns1Field, kTextWidth, kAsciiDns, kGetConfigDns1,
        Widened(kAsciiDns)},
       {names::kTimedFloorAscii, FloorLock::kTimed, kDns1Field, kTextWidth, kAsciiDns,
-       Widened(kAsciiDns)},
-      {names::kFloorGb18030, FloorLock::kTryFirst, kDns1Field, kTextWidth, kGb18030Dns,
+       kGetConfigDns1, Widened(kAsciiDns)},
+      {names::kIconvFloorGb18030, kTry, kDns1Field, kTextWidth, kGb18030Dns, kGetConfigDns1,
        kGb18030DnsWide},
-      {names::kFloorUserState, FloorLock::kTryFirst, kUserStateField,
-       sizeof SharedSegment::userState, user_state, Widened(user_state)},
+      {names::kFloorUserState, kTry, kUserStateField, sizeof SharedSegment::userState,
+       user_state, kUserStateCommand, Widened(user_state)},
   };
-  for (const FloorRead& c : reads) {
+  for (const FloorQueryCase& c : queries) {
     RegisterCallBenchmark(c.name, options,
-                          [&c](benchmark::State& state) { RunFloorRead(state, c); });
+                          [&c](benchmark::State& state) { RunFloorQuery(state, c); });
   }
+  // The field's read alone, without the command: what parsing costs the floor.
+  RegisterCallBenchmark(names::kFloorReadAscii, options, [](benchmark::State& state) {
+    FloorSegment floor;
+    WideText wide;
+    if (!floor.ready() || !floor.WriteText(kTry, kDns1Field, kTextWidth, kAsciiDns)) {
+      state.SkipWithError("the floor's objects cannot be had");
+      return;
+    }
+    MeasureCalls(state, true, [&] { return floor.Read(kTry, kDns1Field, kTextWidth, wide); });
+  });
 
   static const FloorWrite writes[] = {
       {names::kFloorSetVer,
-       [](FloorSegment& f) {
-         return f.WriteText(FloorLock::kTryFirst, kVersionField, kTextWidth, kVersion);
-       }},
+       [](FloorSegment& f) { return f.WriteText(kTry, kVersionField, kTextWidth, kVersion); }},
       {names::kFloorSetVerJournal,
        [](FloorSegment& f) {
-         return f.WriteText(FloorLock::kTryFirst, kVersionField, kTextWidth, kVersion, true);
+         return f.WriteText(kTry, kVersionField, kTextWidth, kVersion, true);
        }},
-      {names::kFloorSetUserState,
+      {names::kFloorSetUserStateJournal,
        [](FloorSegment& f) {
-         return f.WriteText(FloorLock::kTryFirst, kUserStateField,
-                            sizeof SharedSegment::userState, user_state);
+         // The setter's limit, tested as it does.
+         return user_state.size() < sizeof SharedSegment::userState &&
+                f.WriteText(kTry, kUserStateField, sizeof SharedSegment::userState, user_state,
+                            true);
        }},
-      {names::kFloorSetOpenChargeSong,
+      {names::kFloorSetOpenChargeSongJournal,
        [](FloorSegment& f) {
-         return f.WriteSwitch(FloorLock::kTryFirst, offsetof(SharedSegment, chargeSongSet), '1');
+         return f.WriteSwitch(kTry, offsetof(SharedSegment, chargeSongSet), '1', true);
        }},
-      {names::kFloorSetConfig,
+      {names::kFloorSetConfigJournal,
        [](FloorSegment& f) {
-         return f.WriteText(FloorLock::kTryFirst, kDns1Field, kTextWidth, kAsciiDns);
+         return FloorSetConfig(f, kTry, kDnsSection, kDnsKey, kAsciiDns, true) == 1;
        }},
   };
   for (const FloorWrite& c : writes) {

@@ -1,5 +1,6 @@
 #include "floor_segment.h"
 
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,27 +12,54 @@
 #include <cstring>
 #include <ctime>
 
+#include "floor_layout.h"
+
 namespace VuVezodEduVer::bench {
 
 namespace {
 
-constexpr std::size_t kRecordSize = 1704;
-constexpr std::size_t kLongestField = 1024;
 constexpr long kWaitMs = 500;
-constexpr const char* kNameVariable = "VVE_BENCH_FLOOR";
+
+// Widens `n` bytes into out[0..n) if every one is below 0x80, testing and
+// widening sixteen at a time in one pass (the last sixteen overlapping the
+// ones before); false, with out[] partly written, at the first byte above.
+bool WidenIfAscii(const char* in, std::size_t n, char16_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto widen16 = [&](std::size_t i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    if (_mm_movemask_epi8(bytes) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    return true;
+  };
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+      if (!widen16(i)) return false;
+    }
+    return widen16(n - 16);
+  }
+  if (n >= 8) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + n - 8));
+    if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 8), _mm_unpacklo_epi8(high, zero));
+    return true;
+  }
+  unsigned char any = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    any |= static_cast<unsigned char>(in[i]);
+    out[i] = static_cast<unsigned char>(in[i]);
+  }
+  return any < 0x80;
+}
 
 }  // namespace
 
-struct FloorSegment::Shared {
-  pthread_mutex_t mutex;
-  alignas(8) char record[kRecordSize];
-  std::uint32_t journal_offset;  // the saved bytes' field; 0 when none
-  std::uint32_t journal_size;
-  char journal[kLongestField];
-};
+struct FloorSegment::Shared : vve_floor_shared {};
 
 FloorSegment::FloorSegment() {
-  const char* inherited = std::getenv(kNameVariable);
+  const char* inherited = std::getenv(kFloorNameVariable);
   creator_ = inherited == nullptr;
   name_ = creator_ ? "/vve-bench-floor-" + std::to_string(getpid()) : inherited;
   const int fd = shm_open(name_.c_str(), creator_ ? O_RDWR | O_CREAT | O_EXCL : O_RDWR, 0600);
@@ -53,7 +81,7 @@ FloorSegment::FloorSegment() {
     pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
     pthread_mutex_init(&shared_->mutex, &attributes);
     pthread_mutexattr_destroy(&attributes);
-    setenv(kNameVariable, name_.c_str(), 1);
+    setenv(kFloorNameVariable, name_.c_str(), 1);
   }
   decoder_ = iconv_open("UTF-16LE", "GB18030");
 }
@@ -63,7 +91,7 @@ FloorSegment::~FloorSegment() {
   if (shared_ != nullptr) munmap(shared_, sizeof(Shared));
   if (creator_) {
     shm_unlink(name_.c_str());
-    unsetenv(kNameVariable);
+    unsetenv(kFloorNameVariable);
   }
 }
 
@@ -88,18 +116,15 @@ bool FloorSegment::Lock(FloorLock lock) {
 void FloorSegment::Unlock() { pthread_mutex_unlock(&shared_->mutex); }
 
 bool FloorSegment::Read(FloorLock lock, std::size_t offset, std::size_t width, WideText& wide) {
-  char narrow[kLongestField];
+  char narrow[VVE_FLOOR_LONGEST_FIELD];
   if (!Lock(lock)) return false;
   const char* field = shared_->record + offset;
   const std::size_t size = strnlen(field, width - 1);
   std::memcpy(narrow, field, size);
   Unlock();
 
-  unsigned char high = 0;
-  for (std::size_t i = 0; i < size; ++i) high |= static_cast<unsigned char>(narrow[i]);
   if (wide.size() < size) wide.resize(size);
-  if (high < 0x80) {
-    std::copy(narrow, narrow + size, wide.data());
+  if (WidenIfAscii(narrow, size, wide.data())) {
     wide.resize(size);
     return true;
   }
@@ -112,6 +137,21 @@ bool FloorSegment::Read(FloorLock lock, std::size_t offset, std::size_t width, W
   return true;
 }
 
+bool FloorSegment::Touch(FloorLock lock) {
+  if (!Lock(lock)) return false;
+  Unlock();
+  return true;
+}
+
+// The old bytes of the record at `offset` into the journal, the entry made
+// full by its offset, stored last.
+void FloorSegment::Save(std::size_t offset, std::size_t size) {
+  std::memcpy(shared_->journal, shared_->record + offset, size);
+  shared_->journal_size = static_cast<std::uint32_t>(size);
+  __atomic_store_n(&shared_->journal_offset, static_cast<std::uint32_t>(offset),
+                   __ATOMIC_RELEASE);
+}
+
 bool FloorSegment::WriteText(FloorLock lock, std::size_t offset, std::size_t width,
                              std::string_view text, bool journal) {
   const std::size_t kept = strnlen(text.data(), std::min(text.size(), width - 1));
@@ -120,25 +160,25 @@ bool FloorSegment::WriteText(FloorLock lock, std::size_t offset, std::size_t wid
   if (journal) {
     // The bytes that the store changes: the old text or the new, whichever
     // is longer, and a terminating zero.
-    const std::size_t saved = std::min(std::max(strnlen(field, width), kept) + 1, width);
-    std::memcpy(shared_->journal, field, saved);
-    shared_->journal_size = static_cast<std::uint32_t>(saved);
-    shared_->journal_offset = static_cast<std::uint32_t>(offset);
+    Save(offset, std::min(std::max(strnlen(field, width), kept) + 1, width));
   }
   std::memcpy(field, text.data(), kept);
   std::memset(field + kept, 0, width - kept);
-  if (journal) shared_->journal_offset = 0;
+  if (journal) __atomic_store_n(&shared_->journal_offset, 0u, __ATOMIC_RELEASE);
   Unlock();
   return true;
 }
 
-bool FloorSegment::WriteSwitch(FloorLock lock, std::size_t flag_offset, char value) {
+bool FloorSegment::WriteSwitch(FloorLock lock, std::size_t flag_offset, char value,
+                               bool journal) {
   if (!Lock(lock)) return false;
   char* flag = shared_->record + flag_offset;
+  if (journal) Save(flag_offset, 6);
   const std::uint32_t set = 1;
   std::memcpy(flag, &set, sizeof set);
   flag[sizeof set + 1] = '\0';
   flag[sizeof set] = value;
+  if (journal) __atomic_store_n(&shared_->journal_offset, 0u, __ATOMIC_RELEASE);
   Unlock();
   return true;
 }

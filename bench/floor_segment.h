@@ -23,11 +23,15 @@ namespace VuVezodEduVer::bench {
 
 enum class FloorLock { kTimed, kTryFirst };
 
+// The environment variable that names the floor's objects for the processes
+// the benchmark starts (contention workers, the start-up floor process).
+inline constexpr const char* kFloorNameVariable = "VVE_BENCH_FLOOR";
+
 class FloorSegment {
  public:
   // The objects of the process's floor: made by the first FloorSegment of
-  // the benchmark's process (and removed with it), opened by the contention
-  // workers it starts, which find the name in the environment.
+  // the benchmark's process (and removed with it), opened by the processes
+  // it starts, which find the name in the environment.
   FloorSegment();
   ~FloorSegment();
   FloorSegment(const FloorSegment&) = delete;
@@ -37,9 +41,14 @@ class FloorSegment {
 
   // Copies the text of the field at `offset` (up to its first zero byte,
   // within all but its last byte) under the lock and decodes it into `wide`
-  // (ASCII widened, anything else by iconv from GB18030) after it. False
-  // when the lock was not had within 500 ms.
+  // after it: ASCII widened sixteen bytes at a time in the same pass that
+  // tests them, anything else by iconv from GB18030. False when the lock was
+  // not had within 500 ms.
   bool Read(FloorLock lock, std::size_t offset, std::size_t width, WideText& wide);
+
+  // Takes the lock and gives it back: what a command answered by its code
+  // alone does with the segment.
+  bool Touch(FloorLock lock);
 
   // Under the lock: `text` into all but the field's last byte, zeros to its
   // end. With `journal`, the field's old bytes are saved first and the
@@ -47,14 +56,16 @@ class FloorSegment {
   bool WriteText(FloorLock lock, std::size_t offset, std::size_t width, std::string_view text,
                  bool journal = false);
 
-  // Under the lock: the flag word and the one-character switch after it.
-  bool WriteSwitch(FloorLock lock, std::size_t flag_offset, char value);
+  // Under the lock: the flag word and the one-character switch after it,
+  // journaled like WriteText.
+  bool WriteSwitch(FloorLock lock, std::size_t flag_offset, char value, bool journal = false);
 
  private:
   struct Shared;
 
   bool Lock(FloorLock lock);
   void Unlock();
+  void Save(std::size_t offset, std::size_t size);
 
   Shared* shared_ = nullptr;
   bool creator_ = false;

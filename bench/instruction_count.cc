@@ -15,6 +15,7 @@
 #include "VuVezodEduVer.h"
 #include "VuVezodEduVer_c.h"
 #include "bench_values.h"
+#include "floor_command.h"
 #include "floor_segment.h"
 #include "live_segment.h"
 #include "segment/shared_segment.h"
@@ -70,16 +71,26 @@ int main(int argc, char** argv) {
       {"SetOpenChargeSong", [&] { return VuVezodEduVer::SetOpenChargeSong(1) == 1; }},
       {"SetConfig",
        [&] { return VuVezodEduVer::SetConfig(vb::kDnsSection, vb::kDnsKey, vb::kAsciiDns) == 1; }},
-      {"floor/GetConfig", [&] { return floor.Read(kLock, kDns1, kWidth, answer); }},
-      {"floor/GetVer", [&] { return floor.Read(kLock, kVersion, kWidth, answer); }},
-      {"floor/SetVer", [&] { return floor.WriteText(kLock, kVersion, kWidth, vb::kVersion); }},
+      {"floor/GetConfig",
+       [&] { return vb::FloorQuery(floor, kLock, vb::kGetConfigDns1, answer) == 1; }},
+      {"floor/GetVer", [&] { return vb::FloorQuery(floor, kLock, vb::kGetVer, answer) == 1; }},
+      {"floor/read", [&] { return floor.Read(kLock, kDns1, kWidth, answer); }},
+      {"floor/SetVer",
+       [&] { return floor.WriteText(kLock, kVersion, kWidth, vb::kVersion, true); }},
       {"floor/SetUserState",
        [&] {
-         return floor.WriteText(kLock, kUserState, sizeof SharedSegment::userState, user_state);
+         return floor.WriteText(kLock, kUserState, sizeof SharedSegment::userState, user_state,
+                                true);
        }},
       {"floor/SetOpenChargeSong",
-       [&] { return floor.WriteSwitch(kLock, offsetof(SharedSegment, chargeSongSet), '1'); }},
-      {"floor/SetConfig", [&] { return floor.WriteText(kLock, kDns1, kWidth, vb::kAsciiDns); }},
+       [&] {
+         return floor.WriteSwitch(kLock, offsetof(SharedSegment, chargeSongSet), '1', true);
+       }},
+      {"floor/SetConfig",
+       [&] {
+         return vb::FloorSetConfig(floor, kLock, vb::kDnsSection, vb::kDnsKey, vb::kAsciiDns,
+                                   true) == 1;
+       }},
   };
   if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
     for (const Case& c : cases) std::printf("%s\n", c.name);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "VuVezodEduVer.h"
 #include "VuVezodEduVer_c.h"
@@ -38,20 +39,21 @@ void RunCommand(benchmark::State& state, const CommandCase& c) {
   MeasureCalls(state, c.code, [&] { return GetDataByCmd(c.command, answer); });
 }
 
-// The C interface's query, into a buffer on the caller's stack.
-void RunCQuery(benchmark::State& state) {
+// The C interface's query of the same command, into a buffer on the
+// caller's stack.
+void RunCQuery(benchmark::State& state, const CommandCase& c) {
   std::uint16_t answer[VVE_ANSWER_MAX];
   std::size_t length = 0;
-  const auto* command = reinterpret_cast<const std::uint16_t*>(kGetConfigDns1.data());
+  const auto* command = reinterpret_cast<const std::uint16_t*>(c.command.data());
+  const std::size_t size = c.command.size();
   const auto call = [&] {
-    return vve_get_data_by_cmd(command, kGetConfigDns1.size(), answer, VVE_ANSWER_MAX, &length);
+    return vve_get_data_by_cmd(command, size, answer, VVE_ANSWER_MAX, &length);
   };
-  if (SetConfig(kDnsSection, kDnsKey, kAsciiDns) != 1 || call() != 1 ||
-      WideText(answer, answer + length) != Widened(kAsciiDns)) {
+  if (c.publish() != 1 || call() != c.code || WideText(answer, answer + length) != c.answer) {
     state.SkipWithError("the C query gives a wrong answer");
     return;
   }
-  MeasureCalls(state, 1u, call);
+  MeasureCalls(state, c.code, call);
 }
 
 // The UTF-8 query, into a buffer on the caller's stack.
@@ -79,26 +81,44 @@ struct SetterCase {
 
 void RegisterLibraryBenchmarks(const BenchOptions& options) {
   static const std::string user_state = LongestUserState();
+  static const CommandCase get_ver = {names::kGetVer, [] { return SetVer(kVersion); }, kGetVer,
+                                      1, Widened(kVersion)};
+  static const CommandCase get_config = {
+      names::kGetConfigAscii, [] { return SetConfig(kDnsSection, kDnsKey, kAsciiDns); },
+      kGetConfigDns1, 1, Widened(kAsciiDns)};
+  static const CommandCase read_user_state = {
+      names::kUserState, [] { return SetUserState(user_state); }, kUserStateCommand, 1,
+      Widened(user_state)};
   static const CommandCase commands[] = {
-      {names::kGetVer, [] { return SetVer(kVersion); }, kGetVer, 1,
-       Widened(kVersion)},
-      {names::kGetConfigAscii,
-       [] { return SetConfig(kDnsSection, kDnsKey, kAsciiDns); },
-       kGetConfigDns1, 1, Widened(kAsciiDns)},
-      {names::kGetConfigGb18030,
-       [] { return SetConfig(kDnsSection, kDnsKey, kGb18030Dns); },
+      get_ver,
+      get_config,
+      {names::kGetConfigGb18030, [] { return SetConfig(kDnsSection, kDnsKey, kGb18030Dns); },
        kGetConfigDns1, 1, kGb18030DnsWide},
-      {names::kUserState, [] { return SetUserState(user_state); },
-       kUserStateCommand, 1, Widened(user_state)},
+      read_user_state,
       {names::kUnknown, [] { return 1; }, kUnknownCommand, 3, kUntouched},
   };
   for (const CommandCase& c : commands) {
     RegisterCallBenchmark(c.name, options,
                           [&c](benchmark::State& state) { RunCommand(state, c); });
   }
-  RegisterCallBenchmark(names::kCGetConfigAscii, options, RunCQuery);
+  static const std::pair<const char*, const CommandCase*> c_queries[] = {
+      {names::kCGetVer, &get_ver},
+      {names::kCGetConfigAscii, &get_config},
+      {names::kCUserState, &read_user_state},
+  };
+  for (const auto& [name, c] : c_queries) {
+    RegisterCallBenchmark(name, options,
+                          [c = c](benchmark::State& state) { RunCQuery(state, *c); });
+  }
   RegisterCallBenchmark(names::kUtf8GetConfigAscii, options, RunUtf8Query);
 
+  // The Chinese texts: UTF-8 for the UTF-8 setters, GB18030 for the byte
+  // setters beside them.
+  static const std::string user_state_utf8 = Repeated(kChineseUtf8, kLongestUserState);
+  static const std::string user_state_gb18030 =
+      Repeated(kGb18030Dns, kGb18030Dns.size() * (user_state_utf8.size() / kChineseUtf8.size()));
+  static const std::string& s = kDnsSection;
+  static const std::string& k = kDnsKey;
   static const SetterCase setters[] = {
       {names::kSetVer, [] { return SetVer(kVersion); }},
       {names::kSetUserState, [] { return SetUserState(user_state); }},
@@ -107,10 +127,44 @@ void RegisterLibraryBenchmarks(const BenchOptions& options) {
       // The same values as literals: the header's overload, no std::string made.
       {names::kSetConfigLiterals,
        [] { return SetConfig("Netsong", "SearchServerDNS1", "dns1.search.example.net"); }},
+      {names::kCSetVer, [] { return vve_set_ver(kVersion.data(), kVersion.size()); }},
+      {names::kCSetUserState,
+       [] { return vve_set_user_state(user_state.data(), user_state.size()); }},
+      {names::kCSetOpenChargeSong, [] { return vve_set_open_charge_song(1); }},
+      {names::kCSetConfig,
+       [] {
+         return vve_set_config(s.data(), s.size(), k.data(), k.size(), kAsciiDns.data(),
+                               kAsciiDns.size());
+       }},
+      {names::kUtf8SetVerAscii, [] { return vve_set_ver_utf8(kVersion.data(), kVersion.size()); }},
+      {names::kUtf8SetVerChinese,
+       [] { return vve_set_ver_utf8(kChineseUtf8.data(), kChineseUtf8.size()); }},
+      {names::kCSetVerChinese, [] { return vve_set_ver(kGb18030Dns.data(), kGb18030Dns.size()); }},
+      {names::kUtf8SetUserStateAscii,
+       [] { return vve_set_user_state_utf8(user_state.data(), user_state.size()); }},
+      {names::kUtf8SetUserStateChinese,
+       [] { return vve_set_user_state_utf8(user_state_utf8.data(), user_state_utf8.size()); }},
+      {names::kCSetUserStateChinese,
+       [] { return vve_set_user_state(user_state_gb18030.data(), user_state_gb18030.size()); }},
+      {names::kUtf8SetConfigAscii,
+       [] {
+         return vve_set_config_utf8(s.data(), s.size(), k.data(), k.size(), kAsciiDns.data(),
+                                    kAsciiDns.size());
+       }},
+      {names::kUtf8SetConfigChinese,
+       [] {
+         return vve_set_config_utf8(s.data(), s.size(), k.data(), k.size(), kChineseUtf8.data(),
+                                    kChineseUtf8.size());
+       }},
+      {names::kCSetConfigChinese,
+       [] {
+         return vve_set_config(s.data(), s.size(), k.data(), k.size(), kGb18030Dns.data(),
+                               kGb18030Dns.size());
+       }},
   };
-  for (const SetterCase& s : setters) {
-    RegisterCallBenchmark(s.name, options, [&s](benchmark::State& state) {
-      MeasureCalls(state, 1, s.call);
+  for (const SetterCase& c : setters) {
+    RegisterCallBenchmark(c.name, options, [&c](benchmark::State& state) {
+      MeasureCalls(state, 1, c.call);
     });
   }
 }

@@ -1,9 +1,10 @@
-"""Python's query() beside a bare ctypes call of the same C function.
+"""Python's calls beside bare ctypes calls of the same C functions.
 
-What a Python caller pays above the library: the bare call passes prebuilt
-arguments to vve_query_utf8 and nothing else, so the difference is the
-package's own work (encoding the command, the checks, decoding the answer,
-the Answer tuple). Each figure is the median of interleaved rounds.
+What a Python caller pays above the library: each bare call passes prebuilt
+arguments to the C function (the query's answer decoded, as any caller
+must), so the difference is the package's own work (encoding, the checks,
+the Answer tuple). Each figure is the median of interleaved rounds; the
+goals are printed with met or NOT MET.
 
     python3 bench/python_query.py [--short]
 
@@ -20,7 +21,9 @@ import time
 import vuvezodeduver
 
 COMMAND = "GetConfig?section=netsong&key=searchserverdns1"
-VALUE = "dns1.example.cn"
+SECTION, KEY, VALUE = "netsong", "searchserverdns1", "dns1.example.cn"
+VERSION = "8.2.0.1711"
+GOAL = 1.3  # the package's call against the bare one
 
 
 def per_call_ns(call, calls):
@@ -32,10 +35,10 @@ def per_call_ns(call, calls):
 
 def main() -> int:
     short = "--short" in sys.argv[1:]
-    rounds, calls = (3, 20_000) if short else (15, 200_000)
+    rounds, calls = (3, 20_000) if short else (15, 100_000)
     with vuvezodeduver.Segment() as segment:
-        if not segment.set_config("netsong", "searchserverdns1", VALUE):
-            print("python query: publishing the value failed")
+        if not segment.set_config(SECTION, KEY, VALUE):
+            print("python: publishing the value failed")
             return 1
         lib = vuvezodeduver.library()
         command = COMMAND.encode()
@@ -44,28 +47,48 @@ def main() -> int:
         length_pointer = ctypes.byref(length)
         capacity = vuvezodeduver.ANSWER_UTF8_MAX
         query = lib.vve_query_utf8
+        set_config_utf8 = lib.vve_set_config_utf8
+        set_ver_utf8 = lib.vve_set_ver_utf8
+        s, k, v = SECTION.encode(), KEY.encode(), VALUE.encode()
+        version = VERSION.encode()
 
-        def bare():
-            return query(command, len(command), answer, capacity, length_pointer)
-
-        def package():
-            return segment.query(COMMAND)
-
-        if bare() != 1 or answer.value.decode() != VALUE or package() != (1, VALUE):
-            print("python query: a wrong answer")
-            return 1
-        figures = {"bare": [], "package": []}
+        # (label, bare call, the package's call, what both must give)
+        pairs = [
+            (
+                "query(GetConfig)",
+                lambda: (query(command, len(command), answer, capacity, length_pointer),
+                         answer[: length.value].decode()),
+                lambda: segment.query(COMMAND),
+                (1, VALUE),
+            ),
+            (
+                "set_config(str x 3)",
+                lambda: set_config_utf8(s, len(s), k, len(k), v, len(v)) == 1,
+                lambda: segment.set_config(SECTION, KEY, VALUE),
+                True,
+            ),
+            (
+                "set_version(str)",
+                lambda: set_ver_utf8(version, len(version)) == 1,
+                lambda: segment.set_version(VERSION),
+                True,
+            ),
+        ]
+        for label, bare, package, expected in pairs:
+            if bare() != expected or package() != expected:
+                print(f"python: {label} gives a wrong answer")
+                return 1
+        figures = {label: ([], []) for label, *_ in pairs}
         for _ in range(rounds):
-            figures["bare"].append(per_call_ns(bare, calls))
-            figures["package"].append(per_call_ns(package, calls))
-    bare_ns = statistics.median(figures["bare"])
-    package_ns = statistics.median(figures["package"])
-    print(f"\nPython: GetConfig ascii (median of {rounds} interleaved rounds of {calls} calls)")
-    print(f"  {'call':<44} {'ns/call':>10}")
-    print(f"  {'bare ctypes call of vve_query_utf8':<44} {bare_ns:>10.0f}")
-    print(f"  {'Segment.query()':<44} {package_ns:>10.0f}")
-    print(f"  {'the package own work (query - bare)':<44} {package_ns - bare_ns:>10.0f}")
-    print(f"  {'Segment.query() / bare ctypes call':<44} {package_ns / bare_ns:>9.2f}x")
+            for label, bare, package, _expected in pairs:
+                figures[label][0].append(per_call_ns(bare, calls))
+                figures[label][1].append(per_call_ns(package, calls))
+    print(f"\nPython (median of {rounds} interleaved rounds of {calls} calls)")
+    print(f"  {'call':<26} {'bare ns':>9} {'package ns':>11} {'ratio':>7}  goal")
+    for label, (bare_ns, package_ns) in figures.items():
+        b, p = statistics.median(bare_ns), statistics.median(package_ns)
+        verdict = "met" if p / b <= GOAL else "NOT MET"
+        print(f"  {label:<26} {b:>9.0f} {p:>11.0f} {p / b:>6.2f}x  (<= {GOAL:.2f}x)  {verdict}")
     return 0
 
 

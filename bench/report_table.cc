@@ -6,6 +6,7 @@
 #include <string>
 
 #include "benchmark_names.h"
+#include "contention.h"
 
 namespace VuVezodEduVer::bench {
 
@@ -53,68 +54,117 @@ void PrintCalls(const BenchOptions& options, const CallFigures& calls, std::ostr
   }
 }
 
+// A library call, and the call or floor that it is set against.
+struct Pair {
+  const char* label;
+  const char* numerator;
+  const char* denominator;
+  double bound;  // the goal; 0 for a figure shown without one
+};
+
+// The goals of the calls in one process. Each setter is set against the
+// floor with the journal, since the library's setters keep one.
+const Pair kCallGoals[] = {
+    {"GetConfig ascii / floor", names::kGetConfigAscii, names::kFloorAscii, 1.05},
+    {"GetVer / floor", names::kGetVer, names::kFloorGetVer, 1.15},
+    {"UserState 1023 B / floor", names::kUserState, names::kFloorUserState, 1.15},
+    {"SetVer / floor + journal", names::kSetVer, names::kFloorSetVerJournal, 1.15},
+    {"SetConfig / floor + journal", names::kSetConfig, names::kFloorSetConfigJournal, 1.15},
+    {"SetUserState 1023 B / floor + journal", names::kSetUserState,
+     names::kFloorSetUserStateJournal, 1.15},
+    {"SetOpenChargeSong / floor + journal", names::kSetOpenChargeSong,
+     names::kFloorSetOpenChargeSongJournal, 1.2},
+    {"GetConfig gb18030 / iconv floor", names::kGetConfigGb18030, names::kIconvFloorGb18030,
+     0.75},
+    {"C GetVer / C++", names::kCGetVer, names::kGetVer, 1.05},
+    {"C GetConfig / C++", names::kCGetConfigAscii, names::kGetConfigAscii, 1.05},
+    {"C UserState / C++", names::kCUserState, names::kUserState, 1.05},
+    {"UTF-8 GetConfig / C++", names::kUtf8GetConfigAscii, names::kGetConfigAscii, 1.05},
+    {"C SetVer / C++", names::kCSetVer, names::kSetVer, 1.05},
+    {"C SetUserState / C++", names::kCSetUserState, names::kSetUserState, 1.05},
+    {"C SetOpenChargeSong / C++", names::kCSetOpenChargeSong, names::kSetOpenChargeSong, 1.05},
+    {"C SetConfig / C++", names::kCSetConfig, names::kSetConfig, 1.05},
+    {"UTF-8 SetVer ascii / byte setter", names::kUtf8SetVerAscii, names::kCSetVer, 1.3},
+    {"UTF-8 SetUserState ascii / byte setter", names::kUtf8SetUserStateAscii,
+     names::kCSetUserState, 1.3},
+    {"UTF-8 SetConfig ascii / byte setter", names::kUtf8SetConfigAscii, names::kCSetConfig, 1.3},
+    {"UTF-8 SetVer chinese / byte setter", names::kUtf8SetVerChinese, names::kCSetVerChinese,
+     3.0},
+    {"UTF-8 SetUserState chinese / byte setter", names::kUtf8SetUserStateChinese,
+     names::kCSetUserStateChinese, 3.0},
+    {"UTF-8 SetConfig chinese / byte setter", names::kUtf8SetConfigChinese,
+     names::kCSetConfigChinese, 3.0},
+};
+
+// Figures shown for what they tell, without a goal.
+const Pair kOtherRatios[] = {
+    {"GetConfig ascii / timed floor", names::kGetConfigAscii, names::kTimedFloorAscii, 0},
+    {"timed floor / floor", names::kTimedFloorAscii, names::kFloorAscii, 0},
+    {"floor / floor's read alone", names::kFloorAscii, names::kFloorReadAscii, 0},
+    {"SetVer / floor write", names::kSetVer, names::kFloorSetVer, 0},
+    {"floor write + journal / floor write", names::kFloorSetVerJournal, names::kFloorSetVer, 0},
+    {"SetConfig literals / SetConfig", names::kSetConfigLiterals, names::kSetConfig, 0},
+    {"GetConfig ascii / Boost peer read", names::kGetConfigAscii, names::kPeerRead, 0},
+    {"SetConfig / Boost peer publish", names::kSetConfig, names::kPeerPublish, 0},
+};
+
+// Each try-first floor and the library call of the same work: a floor
+// slower than the call by more than the spread of the medians flatters the
+// library, and is a defect of the benchmark. (The timed floor and the iconv
+// floor are references, not floors.)
+const Pair kFloorChecks[] = {
+    {"floor/GetConfig", names::kFloorAscii, names::kGetConfigAscii, 0},
+    {"floor/GetVer", names::kFloorGetVer, names::kGetVer, 0},
+    {"floor/UserState", names::kFloorUserState, names::kUserState, 0},
+    {"floor/read", names::kFloorReadAscii, names::kGetConfigAscii, 0},
+    {"floor/SetVer", names::kFloorSetVer, names::kSetVer, 0},
+    {"floor/SetVer+journal", names::kFloorSetVerJournal, names::kSetVer, 0},
+    {"floor/SetConfig+journal", names::kFloorSetConfigJournal, names::kSetConfig, 0},
+    {"floor/SetUserState+journal", names::kFloorSetUserStateJournal, names::kSetUserState, 0},
+    {"floor/SetOpenChargeSong+journal", names::kFloorSetOpenChargeSongJournal,
+     names::kSetOpenChargeSong, 0},
+};
+// How much slower than the library a floor may come out before it is
+// called a defect: the spread of medians of interleaved runs here.
+constexpr double kFloorMargin = 1.03;
+
 void PrintRatios(const CallFigures& calls, std::ostream& out) {
-  struct Row {
-    const char* label;
-    const char* numerator;
-    const char* denominator;
-  };
-  static const Row kRows[] = {
-      {"GetVer / floor", names::kGetVer, names::kFloorGetVer},
-      {"GetConfig ascii / floor", names::kGetConfigAscii, names::kFloorAscii},
-      {"GetConfig ascii / timed floor", names::kGetConfigAscii, names::kTimedFloorAscii},
-      {"timed floor / floor", names::kTimedFloorAscii, names::kFloorAscii},
-      {"GetConfig gb18030 / floor", names::kGetConfigGb18030, names::kFloorGb18030},
-      {"UserState 1023 B / floor", names::kUserState, names::kFloorUserState},
-      {"C GetConfig / C++ GetConfig", names::kCGetConfigAscii, names::kGetConfigAscii},
-      {"UTF-8 GetConfig / C++ GetConfig", names::kUtf8GetConfigAscii, names::kGetConfigAscii},
-      {"GetConfig ascii / Boost peer read", names::kGetConfigAscii, names::kPeerRead},
-      {"floor ascii / Boost peer read", names::kFloorAscii, names::kPeerRead},
-      {"SetVer / floor write", names::kSetVer, names::kFloorSetVer},
-      {"SetVer / floor write + journal", names::kSetVer, names::kFloorSetVerJournal},
-      {"floor write + journal / floor write", names::kFloorSetVerJournal, names::kFloorSetVer},
-      {"SetUserState 1023 B / floor write", names::kSetUserState, names::kFloorSetUserState},
-      {"SetOpenChargeSong / floor write", names::kSetOpenChargeSong,
-       names::kFloorSetOpenChargeSong},
-      {"SetConfig / floor write", names::kSetConfig, names::kFloorSetConfig},
-      {"SetConfig literals / SetConfig", names::kSetConfigLiterals, names::kSetConfig},
-      {"SetConfig / Boost peer publish", names::kSetConfig, names::kPeerPublish},
-  };
-  out << "\nRatios of time per call\n";
-  for (const Row& row : kRows) {
+  out << "\nRatios of time per call (the goals are listed below)\n";
+  for (const Pair& row : kOtherRatios) {
     const std::optional<double> r = Ratio(calls, row.numerator, row.denominator);
-    out << (r ? Format("  %-34s %9.2fx\n", row.label, *r)
-              : Format("  %-34s %10s\n", row.label, "n/a"));
+    out << (r ? Format("  %-40s %9.2fx\n", row.label, *r)
+              : Format("  %-40s %10s\n", row.label, "n/a"));
   }
 }
 
-const ContentionResult* FindRun(const std::vector<ContentionResult>& results, bool floor,
+const ContentionResult* FindRun(const std::vector<ContentionResult>& results, Contender who,
                                 int processes) {
   for (const ContentionResult& r : results) {
-    if (r.floor == floor && r.processes == processes && r.error.empty()) return &r;
+    if (r.who == who && r.processes == processes && r.error.empty()) return &r;
   }
   return nullptr;
 }
 
 void PrintContention(const BenchOptions& options,
                      const std::vector<ContentionResult>& results, std::ostream& out) {
-  out << Format("\nContention: processes on the named objects for %.1f s each\n"
+  out << Format("\nContention: processes on the named objects, %d interleaved rounds of %.1f s\n"
                 "  (readers: GetDataByCmd GetConfig; writers: SetConfig; the floor: the same\n"
-                "  reads and writes done directly; timed out: a command that returned 3, a\n"
-                "  setter that returned 0, a floor call that did not get the lock)\n",
-                options.contention_seconds);
-  out << Format("  %-9s %-13s %-8s %12s %10s %10s %11s\n", "processes", "roles", "", "calls/s",
+                "  commands parsed and written by the floor, with or without the journal;\n"
+                "  calls/s the median of the rounds, p99 the worst round's; timed out: a\n"
+                "  command that returned 3, a setter that returned 0)\n",
+                options.contention_rounds, options.contention_seconds);
+  out << Format("  cores: %d online, %d usable by this process\n", OnlineCores(), UsableCores());
+  out << Format("  %-9s %-11s %-14s %12s %10s %10s %11s\n", "processes", "roles", "", "calls/s",
                 "p99 ns", "max ns", "timed out");
   for (const ContentionResult& r : results) {
-    const std::string roles = r.processes == 1 ? std::string("alternating")
-                                               : Format("%dr + %dw", r.readers, r.writers);
-    const char* who = r.floor ? "floor" : "library";
+    const std::string roles = Format("%dr + %dw", r.readers, r.writers);
+    const char* who = ContenderName(r.who);
     if (!r.error.empty()) {
-      out << Format("  %-9d %-13s %-8s failed: %s\n", r.processes, roles.c_str(), who,
+      out << Format("  %-9d %-11s %-14s failed: %s\n", r.processes, roles.c_str(), who,
                     r.error.c_str());
       continue;
     }
-    out << Format("  %-9d %-13s %-8s %12.0f %10llu %10llu %11llu\n", r.processes,
+    out << Format("  %-9d %-11s %-14s %12.0f %10llu %10llu %11llu\n", r.processes,
                   roles.c_str(), who, r.calls_per_second,
                   static_cast<unsigned long long>(r.p99_ns),
                   static_cast<unsigned long long>(r.max_ns),
@@ -151,6 +201,24 @@ void PrintGrowth(const MemoryGrowth& g, std::ostream& out) {
                 static_cast<unsigned long long>(g.failed));
 }
 
+const StartupResult* FindStartup(const std::vector<StartupResult>& results, const char* kind) {
+  for (const StartupResult& r : results) {
+    if (r.kind == kind && r.error.empty()) return &r;
+  }
+  return nullptr;
+}
+
+void PrintStartup(const std::vector<StartupResult>& results, std::ostream& out) {
+  out << "\nStart-up: exec to the first line of a short-lived C process (median of rounds)\n";
+  for (const StartupResult& r : results) {
+    if (!r.error.empty()) {
+      out << Format("  %-34s failed: %s\n", r.kind.c_str(), r.error.c_str());
+    } else {
+      out << Format("  %-34s %10.1f us\n", r.kind.c_str(), r.us_to_answer);
+    }
+  }
+}
+
 // One line of the goals: the figure, the bound and the verdict.
 void Goal(std::ostream& out, const char* label, std::optional<double> figure, const char* bound,
           bool met) {
@@ -161,65 +229,68 @@ void Goal(std::ostream& out, const char* label, std::optional<double> figure, co
   out << Format("  %-48s %8.2fx  (%s)  %s\n", label, *figure, bound, Verdict(met));
 }
 
-void RatioGoal(std::ostream& out, const CallFigures& calls, const char* label, const char* a,
-               const char* b, double bound) {
-  const std::optional<double> r = Ratio(calls, a, b);
-  Goal(out, label, r, Format("<= %.2fx", bound).c_str(), r && *r <= bound);
+void RatioGoal(std::ostream& out, const CallFigures& calls, const Pair& p) {
+  const std::optional<double> r = Ratio(calls, p.numerator, p.denominator);
+  Goal(out, p.label, r, Format("<= %.2fx", p.bound).c_str(), r && *r <= p.bound);
 }
 
 void PrintGoals(const RunFigures& f, std::ostream& out) {
-  out << "\nGoals (the floor takes the lock try-first; the timed floor reads the clock first)\n";
-  RatioGoal(out, f.calls, "GetConfig ascii / floor", names::kGetConfigAscii, names::kFloorAscii,
-            1.3);
-  RatioGoal(out, f.calls, "GetConfig ascii / timed floor", names::kGetConfigAscii,
-            names::kTimedFloorAscii, 1.0);
-  RatioGoal(out, f.calls, "GetVer / floor", names::kGetVer, names::kFloorGetVer, 1.2);
-  RatioGoal(out, f.calls, "SetVer (journal in) / floor write", names::kSetVer,
-            names::kFloorSetVer, 1.2);
-  RatioGoal(out, f.calls, "SetUserState (journal in) / floor write", names::kSetUserState,
-            names::kFloorSetUserState, 1.2);
-  RatioGoal(out, f.calls, "SetOpenChargeSong (journal in) / floor write",
-            names::kSetOpenChargeSong, names::kFloorSetOpenChargeSong, 1.2);
-  RatioGoal(out, f.calls, "SetConfig (journal in) / floor write", names::kSetConfig,
-            names::kFloorSetConfig, 1.2);
-  RatioGoal(out, f.calls, "C GetConfig / C++ GetConfig", names::kCGetConfigAscii,
-            names::kGetConfigAscii, 1.05);
-  RatioGoal(out, f.calls, "UTF-8 GetConfig / C++ GetConfig", names::kUtf8GetConfigAscii,
-            names::kGetConfigAscii, 1.05);
+  out << "\nGoals (the floors take the lock try-first and parse the command; each setter's\n"
+         "  floor keeps the journal; the C and UTF-8 calls against their C++ or byte calls)\n";
+  for (const Pair& p : kCallGoals) RatioGoal(out, f.calls, p);
 
-  const ContentionResult* library8 = FindRun(f.contention, false, 8);
-  const ContentionResult* floor8 = FindRun(f.contention, true, 8);
-  const std::optional<double> share =
-      library8 && floor8 && floor8->calls_per_second > 0
-          ? std::optional<double>(library8->calls_per_second / floor8->calls_per_second)
-          : std::nullopt;
-  Goal(out, "8 processes: library calls/s / floor's", share, ">= 0.90x", share && *share >= 0.9);
-  if (library8 == nullptr) {
-    out << Format("  %-48s %9s\n", "8 processes: timed-out calls", "n/a");
-  } else {
-    out << Format("  %-48s %9llu  (0)  %s\n", "8 processes: timed-out calls",
-                  static_cast<unsigned long long>(library8->failed),
-                  Verdict(library8->failed == 0));
+  for (const int processes : {8, 14}) {
+    const ContentionResult* library = FindRun(f.contention, Contender::kLibrary, processes);
+    const ContentionResult* floor = FindRun(f.contention, Contender::kFloorJournal, processes);
+    const std::optional<double> share =
+        library && floor && floor->calls_per_second > 0
+            ? std::optional<double>(library->calls_per_second / floor->calls_per_second)
+            : std::nullopt;
+    Goal(out, Format("%d processes: calls/s / floor + journal's", processes).c_str(), share,
+         ">= 0.90x", share && *share >= 0.9);
   }
+  std::uint64_t timed_out = 0;
+  bool complete = true;
+  for (const int processes : {2, 4, 8, 14}) {
+    const ContentionResult* library = FindRun(f.contention, Contender::kLibrary, processes);
+    if (library == nullptr) complete = false;
+    else timed_out += library->failed;
+  }
+  if (!complete) {
+    out << Format("  %-48s %9s  (0)  NOT MET: no figure\n", "contention: timed-out calls", "n/a");
+  } else {
+    out << Format("  %-48s %9llu  (0)  %s\n", "contention: timed-out calls",
+                  static_cast<unsigned long long>(timed_out), Verdict(timed_out == 0));
+  }
+
+  const StartupResult* library_start = FindStartup(f.startup, "library");
+  const StartupResult* floor_start = FindStartup(f.startup, "floor");
+  const std::optional<double> start =
+      library_start && floor_start && floor_start->us_to_answer > 0
+          ? std::optional<double>(library_start->us_to_answer / floor_start->us_to_answer)
+          : std::nullopt;
+  Goal(out, "start-up: library process / floor process", start, "<= 1.30x",
+       start && *start <= 1.3);
 
   // Linear: the time per code unit does not grow with the length (a
   // quadratic parse would grow it 64x and 16x from one size to the next;
   // the shortest carries the call's fixed costs, so it may be higher).
   double growth = 0;
   std::uint64_t failed = 0;
-  bool complete = f.long_commands.size() > 1;
+  bool long_complete = f.long_commands.size() > 1;
   for (std::size_t i = 0; i < f.long_commands.size(); ++i) {
     const LongCommandResult& r = f.long_commands[i];
-    if (!r.error.empty() || r.ns_per_unit <= 0) complete = false;
+    if (!r.error.empty() || r.ns_per_unit <= 0) long_complete = false;
     failed += r.failed + r.others_failed;
-    if (i > 0 && complete) {
+    if (i > 0 && long_complete) {
       growth = std::max(growth, r.ns_per_unit / f.long_commands[i - 1].ns_per_unit);
     }
   }
-  const std::optional<double> spread = complete ? std::optional<double>(growth) : std::nullopt;
+  const std::optional<double> spread =
+      long_complete ? std::optional<double>(growth) : std::nullopt;
   Goal(out, "long commands: ns/unit, most growth per size", spread, "<= 1.50x",
        spread && *spread <= 1.5);
-  if (!complete) {
+  if (!long_complete) {
     out << Format("  %-48s %9s\n", "long commands: timed-out calls, all processes", "n/a");
   } else {
     out << Format("  %-48s %9llu  (0)  %s\n", "long commands: timed-out calls, all processes",
@@ -228,7 +299,7 @@ void PrintGoals(const RunFigures& f, std::ostream& out) {
 
   double most_allocations = 0;
   for (const auto& [name, figure] : f.calls) {
-    if (name.rfind("floor/", 0) != 0 && name.rfind("peer/", 0) != 0) {
+    if (name.find("floor/") == std::string::npos && name.rfind("peer/", 0) != 0) {
       most_allocations = std::max(most_allocations, figure.allocations_per_call);
     }
   }
@@ -245,6 +316,32 @@ void PrintGoals(const RunFigures& f, std::ostream& out) {
                 Verdict(no_growth));
 }
 
+// The benchmark's own soundness: every floor at least as fast as the call of
+// the same work, the floor process at least as fast as the library's.
+void PrintChecks(const RunFigures& f, std::ostream& out) {
+  out << Format("\nChecks of the benchmark (a floor slower than the library by more than %.0f %%\n"
+                "  is a defect of the benchmark)\n",
+                (kFloorMargin - 1) * 100);
+  for (const Pair& p : kFloorChecks) {
+    const std::optional<double> r = Ratio(f.calls, p.numerator, p.denominator);
+    if (!r) {
+      out << Format("  %-40s %10s  DEFECT: no figure\n", p.label, "n/a");
+    } else if (*r > kFloorMargin) {
+      out << Format("  %-40s %9.2fx  DEFECT: the floor is slower than the library\n", p.label,
+                    *r);
+    } else {
+      out << Format("  %-40s %9.2fx  sound\n", p.label, *r);
+    }
+  }
+  const StartupResult* library_start = FindStartup(f.startup, "library");
+  const StartupResult* floor_start = FindStartup(f.startup, "floor");
+  if (library_start != nullptr && floor_start != nullptr) {
+    const double r = floor_start->us_to_answer / library_start->us_to_answer;
+    out << Format("  %-40s %9.2fx  %s\n", "start-up floor process", r,
+                  r > kFloorMargin ? "DEFECT: the floor is slower than the library" : "sound");
+  }
+}
+
 }  // namespace
 
 void PrintReport(const BenchOptions& options, const RunFigures& figures, std::ostream& out) {
@@ -255,7 +352,9 @@ void PrintReport(const BenchOptions& options, const RunFigures& figures, std::os
   PrintContention(options, figures.contention, out);
   PrintLongCommands(figures.long_commands, out);
   PrintGrowth(figures.growth, out);
+  PrintStartup(figures.startup, out);
   PrintGoals(figures, out);
+  PrintChecks(figures, out);
 }
 
 }  // namespace VuVezodEduVer::bench

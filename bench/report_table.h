@@ -10,6 +10,7 @@
 #include "contention.h"
 #include "figure_collector.h"
 #include "memory_growth.h"
+#include "startup.h"
 
 namespace VuVezodEduVer::bench {
 
@@ -19,8 +20,13 @@ struct RunFigures {
   std::vector<ContentionResult> contention;
   std::vector<LongCommandResult> long_commands;
   MemoryGrowth growth;
+  std::vector<StartupResult> startup;
 };
 
+// The table, the goals with met or NOT MET, and the benchmark's own checks:
+// a floor that comes out slower than the library call of the same work is
+// reported as a defect of the benchmark (a line beginning "DEFECT"), which
+// scripts/bench.sh turns into a failing exit.
 void PrintReport(const BenchOptions& options, const RunFigures& figures, std::ostream& out);
 
 }  // namespace VuVezodEduVer::bench

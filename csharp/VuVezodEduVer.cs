@@ -52,12 +52,14 @@ namespace VuVezodEduVer
     public sealed class Segment : IDisposable
     {
         private bool held;
+        private ulong seen;  // the generation the last wait ended on
 
         /// <summary>Takes a hold; throws VuVezodEduVerException with the library's reason.</summary>
         public Segment()
         {
             if (Native.vve_acquire() != 1) throw new VuVezodEduVerException(LastFailure());
             held = true;
+            seen = Native.vve_generation();
         }
 
         ~Segment() { Release(); }
@@ -77,6 +79,31 @@ namespace VuVezodEduVer
                 Check();
                 return Native.vve_segment_was_new() == 1;
             }
+        }
+
+        /// <summary>A number that differs whenever the values may have changed
+        /// (vve_generation; docs/changes.md).</summary>
+        public ulong Generation
+        {
+            get
+            {
+                Check();
+                return Native.vve_generation();
+            }
+        }
+
+        /// <summary>Waits at most <paramref name="timeout"/> (clamped to 0 .. 2^32 - 1 ms)
+        /// until the values may have changed since this Segment's last wait (or its
+        /// opening): true on a change, false when the time passed. Throws
+        /// InvalidOperationException when the process's last hold ends during the wait.</summary>
+        public bool WaitForChange(TimeSpan timeout)
+        {
+            Check();
+            double ms = Math.Ceiling(timeout.TotalMilliseconds);
+            uint clamped = ms <= 0 ? 0u : ms >= uint.MaxValue ? uint.MaxValue : (uint)ms;
+            int result = Native.vve_wait_for_change(ref seen, clamped);
+            if (result < 0) throw new InvalidOperationException("the process's last hold ended during the wait");
+            return result == 1;
         }
 
         /// <summary>Stores the version, cut to its first 127 stored bytes.</summary>
@@ -198,6 +225,12 @@ namespace VuVezodEduVer
 
         [DllImport(Library, CallingConvention = Convention, ExactSpelling = true)]
         internal static extern uint vve_version();
+
+        [DllImport(Library, CallingConvention = Convention, ExactSpelling = true)]
+        internal static extern ulong vve_generation();
+
+        [DllImport(Library, CallingConvention = Convention, ExactSpelling = true)]
+        internal static extern int vve_wait_for_change(ref ulong generation, uint timeoutMs);
 
         [DllImport(Library, CallingConvention = Convention, ExactSpelling = true)]
         internal static extern UIntPtr vve_last_failure(byte[] text, UIntPtr capacity);

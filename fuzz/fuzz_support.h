@@ -76,7 +76,7 @@ class ReadyInstance {
   // A narrow text as the commands answer it.
   WideText Decoded(std::string_view text) {
     WideText wide;
-    NarrowToWide(platform_, text, SharedCodePage(platform_, instance_.code_page), wide);
+    NarrowToWide(platform_, text, instance_.code_page.load(), wide);
     return wide;
   }
 

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmark program in build/bench and runs it; it closes with a
-# plain-text table of figures, ratios and goals, and then the figures of
-# Python's query() beside a bare ctypes call (bench/python_query.py).
+# plain-text table of figures, ratios and goals (met / NOT MET), the checks
+# of the benchmark itself, and then the figures of Python's calls beside bare
+# ctypes calls (bench/python_query.py). It exits 1 when the program reports a
+# defect of the benchmark (a floor slower than the library call of the same
+# work), after printing everything.
 #   scripts/bench.sh            the full run (under about two minutes)
 #   scripts/bench.sh --short    a CI-sized run of a few seconds
+# The full run ends with the killed writers' long run: 20,000 writers killed
+# in the middle of their copies, with this process holding the segment and
+# with another holding only the mapping (about five minutes).
 # Further arguments go to the program (e.g. --benchmark_filter=GetConfig).
 # It runs with an object directory of its own (scripts/private-objects.sh),
 # so it never sees nor changes the segment of an application on this machine.
@@ -28,9 +34,30 @@ if ! { cd "$root" && cmake --preset bench && cmake --build --preset bench -j "$(
   exit 1
 fi
 
-"$root/scripts/private-objects.sh" "$build/bench/vve_bench" "$@"
-# Python's query() beside a bare ctypes call, over the same library.
+run_log="$build/bench-run.log"
+uptime | sed 's/^/load at the start: /'
+"$root/scripts/private-objects.sh" "$build/bench/vve_bench" "$@" | tee "$run_log"
+status=${PIPESTATUS[0]}
+# Python's calls beside bare ctypes calls, over the same library.
 short=()
 [[ " $* " == *" --short "* ]] && short=(--short)
 PYTHONPATH="$root/python/src" VUVEZODEDUVER_LIBRARY="$build/VuVezodEduVer/libVuVezodEduVer.so.1" \
-  exec "$root/scripts/private-objects.sh" python3 "$root/bench/python_query.py" "${short[@]}"
+  "$root/scripts/private-objects.sh" python3 "$root/bench/python_query.py" "${short[@]}" ||
+  status=1
+if [[ " $* " != *" --short "* ]]; then
+  if cmake --build "$build" --target vve_stress_tests -j "$(nproc)" >>"$log" 2>&1; then
+    VVE_KILL_COUNT=20000 "$root/scripts/private-objects.sh" "$build/bin/vve_stress_tests" \
+      --gtest_filter='*KilledWriterTest*' | grep -E 'writers killed|OK \]|FAILED' || status=1
+  else
+    echo "bench.sh: building the stress tests failed (log: $log)" >&2
+    status=1
+  fi
+fi
+uptime | sed 's/^/load at the end: /'
+# A floor slower than the library call of the same work flatters the
+# library: the run is not to be trusted, whatever its goals say.
+if grep -q 'DEFECT' "$run_log"; then
+  echo "bench.sh: defects of the benchmark itself (the DEFECT lines above)" >&2
+  status=1
+fi
+exit "$status"

@@ -29,7 +29,9 @@ native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev pyth
                       # the C# binding, compiled and run with Mono
                       mono-mcs mono-runtime
                       # vve.hpp built against clang's libc++ as well
-                      libc++-14-dev libc++abi-14-dev)
+                      libc++-14-dev libc++abi-14-dev
+                      # vvctl's man page, made from its help texts
+                      help2man)
 # The sanitizer runs: g++'s ASan/UBSan, clang's ThreadSanitizer.
 sanitizer_packages=(clang libclang-rt-14-dev)
 # The libFuzzer targets.
@@ -37,13 +39,16 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # The 32-bit and 64-bit Windows DLLs cross-built and their tests under Wine;
 # llvm-dlltool makes the MSVC import libraries, clang and lld-link build the
 # MSVC-ABI test program.
-wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld)
+wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld
+               # clang-cl, the MSVC driver, for the MSVC-ABI consumer of the SDK
+               clang-tools-14)
 
 # The release artifacts (scripts/package.sh): the cross compilers and
 # llvm-dlltool for the DLLs, dpkg-deb's companions, the wheel's builder, git
-# for the source tarball and the build number.
-package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm dpkg-dev git
-                  python3 python3-pip python3-setuptools python3-wheel)
+# for the source tarball and the build number, mcs for the NuGet package's
+# assembly, the locale sources for --check-reproducible's second locale.
+package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm dpkg-dev git help2man
+                  python3 python3-pip python3-setuptools python3-wheel mono-mcs locales)
 
 usage() {
   echo "usage: $0 [--list] demo | package | test [--no-wine] [--no-sanitizers] [--no-fuzz]" >&2
@@ -71,7 +76,10 @@ if [[ $profile == test ]]; then
   packages+=("${native_test_packages[@]}")
   (( sanitizers )) && packages+=("${sanitizer_packages[@]}")
   (( fuzz )) && packages+=("${fuzz_packages[@]}")
-  (( wine )) && packages+=("${wine_packages[@]}")
+  # The packages phase follows the Windows phases; git is installed before
+  # the first configure, which takes the build number from it.
+  (( wine )) && packages+=("${wine_packages[@]}" "${package_packages[@]}")
+  packages+=(git)
 elif [[ $# -gt 0 ]]; then
   usage
 fi
@@ -121,14 +129,33 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 1
 fi
 
-echo "installing: ${missing[*]}"
+# apt's own output goes to a log, shown when it fails: in a chroot without
+# /dev/pts it prints "E: Can not write log", which is harmless.
+log=${TMPDIR:-/tmp}/vve-install-deps.$$.log
+run_apt() {
+  if ! DEBIAN_FRONTEND=noninteractive apt-get "$@" >>"$log" 2>&1; then
+    cat "$log" >&2
+    echo "install-deps.sh: apt-get $1 failed (its log: $log)" >&2
+    exit 1
+  fi
+}
 if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
    ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
-apt-get update -qq
+echo "install-deps.sh: updating the package lists"
+run_apt update
 # The tests take what the packages recommend (Wine needs its recommended
 # parts); the demo takes only what it needs.
 options=()
 [[ $profile == demo ]] && options+=(--no-install-recommends)
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
+# What it downloads and takes on disk, from apt's own reckoning.
+size=$(apt-get install --assume-no "${options[@]}" "${missing[@]}" 2>/dev/null |
+         sed -nE 's/^Need to get ([^ ]+ [kMG]?B).*/\1 to download/p;
+                  s/^After this operation, ([^ ]+ [kMG]?B) of additional disk space.*/\1 on disk/p' |
+         paste -sd ';' - | sed 's/;/, /') || true
+echo "install-deps.sh: installing ${missing[*]}${size:+ ($size)}"
+[[ $profile != test ]] ||
+  echo "install-deps.sh: the test command then builds about 3 GB of trees under build/"
+run_apt install -y -q "${options[@]}" "${missing[@]}"
+rm -f "$log"

@@ -3,12 +3,19 @@
 #   VuVezodEduVer-V-windows-sdk.zip   both DLLs (x86/, x64/) as installed, with
 #                                     their import libraries, .def and debug
 #                                     files, include/, the C# binding, README
-#                                     and LICENSE
+#                                     (docs/windows.md) and the docs/ it links
+#                                     to, LICENSE
 #   libvuvezodeduver1_V_amd64.deb     the shared library (shlibs, symbols)
 #   libvuvezodeduver-dev_V_amd64.deb  headers, the .so link, CMake and
 #                                     pkg-config files
 #   vvctl_V_amd64.deb                 the command-line tool
-#   vuvezodeduver-V-py3-none-any.whl  the Python package
+#   vuvezodeduver-V-py3-none-any.whl  the Python package (it loads an
+#                                     installed library)
+#   vuvezodeduver-V-py3-none-{win32,win_amd64,linux_x86_64}.whl
+#                                     the same with the library inside
+#   VuVezodEduVer.V.nupkg             the C# binding as an assembly with the
+#                                     native libraries (win-x86, win-x64,
+#                                     linux-x64), for NuGet
 #   VuVezodEduVer-V.tar.gz            the source of the commit (git archive)
 # Every file is stamped with SOURCE_DATE_EPOCH (the commit's time unless
 # given), so that two builds of one commit give identical artifacts.
@@ -42,6 +49,10 @@ if (( check )); then
 fi
 
 scripts/install-deps.sh package
+# Nothing of the caller's environment reaches the artifacts: files are made
+# 0644 and folders 0755, names sort bytewise, times are UTC.
+umask 022
+export LC_ALL=C.UTF-8 TZ=UTC
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 work=$root/build/package
 mkdir -p "$work" "$out"
@@ -78,7 +89,7 @@ done
 stage=$work/stage
 rm -rf "$stage"
 mkdir -p "$stage"
-rm -f "$out"/VuVezodEduVer-"$version"* "$out"/*_"$version"_*.deb "$out"/vuvezodeduver-"$version"-*.whl
+rm -f "$out"/VuVezodEduVer[-.]"$version"* "$out"/*_"$version"_*.deb "$out"/vuvezodeduver-"$version"-*.whl
 
 echo "== Windows SDK"
 sdk=$stage/sdk/VuVezodEduVer-$version
@@ -87,7 +98,18 @@ for tree in "$mingw" "$mingw64"; do
 done
 # pkg-config files that find the tree wherever it is unpacked.
 sed -i 's|^prefix=.*|prefix=${pcfiledir}/../../..|' "$sdk"/x*/lib/pkgconfig/VuVezodEduVer.pc
-cp "$root/README.md" "$root/LICENSE" "$sdk/"
+# Its README is docs/windows.md, its docs/ the pages that one links to and
+# theirs in turn.
+pages=(windows.md)
+for (( i = 0; i < ${#pages[@]}; ++i )); do
+  for page in $(grep -o '](\([a-z0-9-]*\.md\)' "$root/docs/${pages[i]}" | sed 's/^](//' | sort -u); do
+    [[ " ${pages[*]} " == *" $page "* ]] || pages+=("$page")
+  done
+done
+mkdir -p "$sdk/docs"
+for page in "${pages[@]}"; do cp "$root/docs/$page" "$sdk/docs/"; done
+sed 's|](\([a-z0-9-]*\.md\)|](docs/\1|g' "$root/docs/windows.md" >"$sdk/README.md"
+cp "$root/LICENSE" "$sdk/"
 [[ ! -f $root/csharp/VuVezodEduVer.cs ]] || cp "$root/csharp/VuVezodEduVer.cs" "$sdk/include/"
 python3 scripts/deterministic_archive.py zip "$out/VuVezodEduVer-$version-windows-sdk.zip" \
   "$stage/sdk" "VuVezodEduVer-$version"
@@ -98,8 +120,36 @@ step scripts/debian-packages.sh "$work/native" "$stage/deb" "$out" "$version"
 echo "== Python wheel"
 cp -r "$root/python" "$stage/python"
 rm -rf "$stage/python/build" "$stage/python"/src/*.egg-info
+# The wheel records each file's mode: the checkout's follow its umask.
+chmod -R u=rwX,go=rX "$stage/python"
 step /usr/bin/python3 -m pip wheel --no-index --no-build-isolation --no-deps \
   --wheel-dir "$out" "$stage/python"
+
+echo "== Python wheels with the library"
+# The pure wheel again, with the library beside the package's __init__.py,
+# where it looks first: the 32-bit and the 64-bit DLL for Windows' Pythons
+# of each word size, the stripped shared library of the Debian package for
+# Linux. That one needs glibc and libstdc++ of this system's generation, a
+# claim that no manylinux tag makes: it is tagged linux_x86_64.
+linux_tag=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_platform())' | tr .- __)
+shared_library=$(find "$stage/deb/libvuvezodeduver${version%%.*}" -name "libVuVezodEduVer.so.$version" -type f)
+for wheel in "win32 $sdk/x86/bin/VuVezodEduVer.dll VuVezodEduVer.dll" \
+    "win_amd64 $sdk/x64/bin/VuVezodEduVer.dll VuVezodEduVer.dll" \
+    "$linux_tag $shared_library libVuVezodEduVer.so.${version%%.*}"; do
+  read -r tag library name <<<"$wheel"
+  unpacked=$stage/wheel-$tag/vuvezodeduver-$version
+  step /usr/bin/python3 -m wheel unpack "$out/vuvezodeduver-$version-py3-none-any.whl" \
+    -d "$stage/wheel-$tag"
+  install -m 0644 "$library" "$unpacked/vuvezodeduver/$name"
+  sed -i "s/^Root-Is-Purelib: .*/Root-Is-Purelib: false/; s/^Tag: .*/Tag: py3-none-$tag/" \
+    "$unpacked/vuvezodeduver-$version.dist-info/WHEEL"
+  chmod -R u=rwX,go=rX "$unpacked"
+  step /usr/bin/python3 -m wheel pack "$unpacked" -d "$out"
+done
+
+echo "== NuGet package"
+step scripts/nuget-package.sh "$stage/nuget" "$out" "$version" "$sdk/x86/bin/VuVezodEduVer.dll" \
+  "$sdk/x64/bin/VuVezodEduVer.dll" "$shared_library"
 
 echo "== source tarball"
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then

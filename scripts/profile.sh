@@ -18,7 +18,7 @@ command -v valgrind >/dev/null || { echo "profile.sh: valgrind is missing: apt-g
 
 mkdir -p "$out"
 { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-  cmake --build "$build" --target vve_instructions -j 8; } >"$out/build.log" 2>&1 ||
+  cmake --build "$build" --target vve_instructions -j 4; } >"$out/build.log" 2>&1 ||
   { cat "$out/build.log" >&2; exit 1; }
 program="$build/bench/vve_instructions"
 
@@ -40,7 +40,8 @@ for name in $("${run[@]}" "$program" --list); do
 done
 
 # The goals of the command path, with the same bounds as scripts/bench.sh
-# gives the time ratios (the floor takes its lock try-first), and the
+# gives the time ratios (the floor takes its lock try-first and parses the
+# command; the setters' floors keep the journal), and the
 # instruction budgets. Valgrind does not count the clock's vDSO read, so
 # counts say nothing of the timed lock: bench.sh's timed floor does.
 verdict() { if awk -v x="$1" -v b="$2" -v op="$3" \
@@ -48,8 +49,8 @@ verdict() { if awk -v x="$1" -v b="$2" -v op="$3" \
 
 printf '\nInstructions per call (callgrind, %d calls, clock reads not counted)\n' "$n"
 printf '  %-20s %10s %10s %8s %10s  %s\n' call library floor ratio goal verdict
-for name in GetConfig:1.30 GetVer:1.20 SetVer:1.20 SetUserState:1.20 SetOpenChargeSong:1.20 \
-    SetConfig:1.20; do
+for name in GetConfig:1.05 GetVer:1.15 SetVer:1.15 SetUserState:1.15 SetOpenChargeSong:1.20 \
+    SetConfig:1.15; do
   call=${name%%:*} goal=${name##*:}
   lib=${per_call[$call]} flo=${per_call[floor/$call]}
   ratio=$(awk -v l="$lib" -v f="$flo" 'BEGIN { printf "%.2f", l / f }')

@@ -22,42 +22,86 @@ for arg in "$@"; do
   esac
 done
 
-scripts/install-deps.sh test "$@" || exit 1
 # The tests look at their processes through /proc (descriptors, mappings,
-# file locks), and so does Wine; a bare chroot has none mounted.
+# file locks), and so do Wine and Mono; a bare chroot has none mounted. What this
+# command mounts it unmounts when it ends.
+unmount_proc() {
+  if umount /proc 2>/dev/null; then
+    echo "test.sh: unmounted /proc, which it had mounted"
+  else
+    echo "test.sh: /proc stays mounted: something still uses it (as root: umount /proc)" >&2
+  fi
+}
 if [[ ! -e /proc/self ]]; then
   if (( EUID == 0 )) && mount -t proc proc /proc; then
-    echo "test.sh: /proc was not mounted; mounted it, for the tests read their processes there"
+    echo "test.sh: /proc was not mounted; mounted it for this run, for the tests read their processes there"
+    trap unmount_proc EXIT
   else
     echo "test.sh: /proc is not mounted, and the tests read their processes there." \
          "As root: mount -t proc proc /proc" >&2
     exit 1
   fi
 fi
+# After /proc: the installation of Mono and Wine runs programs that need it.
+scripts/install-deps.sh test "$@" || exit 1
 export VVE_JOBS=${VVE_JOBS:-$(nproc)}
 jobs=$VVE_JOBS
 failed_phases=()
 skipped_phases=()
 passed=0 failed=0 skipped=0 need_root=0
 
-# Runs a phase's command, showing its output, and adds the tests it reports
-# to the totals (scripts/tally.sh).
-run_counted() {
-  local log status p f s r
-  log=$(mktemp)
-  "$@" 2>&1 | tee "$log"
-  status=${PIPESTATUS[0]}
-  read -r p f s r < <(scripts/tally.sh "$log")
-  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
-  need_root=$((need_root + r))
-  rm -f "$log"
-  return "$status"
-}
+# Each phase's whole output goes to a log of its own; the terminal gets a
+# line per phase and one per failure.
+logs=build/logs
+mkdir -p "$logs"
+phase_started=0
 
 # A phase's heading, with the time since the test command started.
 phase() {
-  echo
-  printf '=== [%dm%02ds] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$1"
+  phase_started=$SECONDS
+  printf '[%dm%02ds] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$1"
+}
+
+# The failures a log names: ctest's list of failed tests, failed fuzz
+# targets and the scripts' "FAIL" lines.
+failures_in() {
+  grep -E '^\s+[0-9]+ - .* \(' "$1" | grep -vE '\((Skipped|Disabled)\)$' |
+    sed -E 's/^\s+[0-9]+ - /failed: /'
+  grep -E '^[a-z0-9_]+_fuzz: FAILED|^FAIL' "$1" | sed 's/^/failed: /'
+}
+
+# The closing line of a phase: its counts and time, its log, and each
+# failure; for a phase that failed naming no test, the end of its log.
+#   report LOG STATUS [PASSED FAILED SKIPPED NEED_ROOT]
+report() {
+  local log=$1 status=$2 outcome=ok counts="" named
+  ((status == 0)) || outcome=FAILED
+  if [[ $# -ge 6 ]]; then
+    counts=" $3 passed, $4 failed, $5 skipped,"
+    (($6 == 0)) || counts+=" $6 not run for want of root,"
+  fi
+  printf '    %s:%s %ds; log: %s\n' "$outcome" "$counts" $((SECONDS - phase_started)) "$log"
+  named=$(failures_in "$log" | sort -u)
+  if [[ -n $named ]]; then
+    sed 's/^/    /' <<<"$named"
+  elif ((status)); then
+    tail -n 15 "$log" | sed 's/^/    | /'
+  fi
+}
+
+# Runs a phase's command with its output in LOG, adds the tests it reports
+# to the totals (scripts/tally.sh) and reports it.
+#   run_counted LOG COMMAND...
+run_counted() {
+  local log=$1 status p f s r
+  shift
+  ("$@") >"$log" 2>&1
+  status=$?
+  read -r p f s r < <(scripts/tally.sh "$log")
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+  need_root=$((need_root + r))
+  report "$log" "$status" "$p" "$f" "$s" "$r"
+  return "$status"
 }
 
 # Configures and builds with a preset, keeping the output in a log that is
@@ -68,8 +112,8 @@ build() {
   if cmake --preset "$preset" >"$log" 2>&1 && cmake --build "$dir" -j"$jobs" >>"$log" 2>&1; then
     return 0
   fi
-  tail -n 60 "$log"
-  echo "(whole log: $log)"
+  grep -m 10 -E 'error|Error' "$log"
+  echo "the build failed; its log: $log"
   return 1
 }
 
@@ -81,7 +125,7 @@ left_out() {
 
 phase "native build and tests"
 if build native build/native; then
-  run_counted scripts/native-ctest.sh build/native --output-on-failure -j"$jobs" ||
+  run_counted "$logs/native.log" scripts/native-ctest.sh build/native --output-on-failure -j"$jobs" ||
     failed_phases+=("native")
 else
   failed_phases+=("native build")
@@ -89,14 +133,14 @@ fi
 
 if (( sanitizers )); then
   phase "sanitizers"
-  run_counted scripts/sanitizers.sh || failed_phases+=("sanitizers")
+  run_counted "$logs/sanitizers.log" scripts/sanitizers.sh || failed_phases+=("sanitizers")
 else
   left_out sanitizers
 fi
 
 if (( fuzz )); then
   phase "fuzzing (short)"
-  run_counted scripts/fuzz.sh "${VVE_FUZZ_SECONDS:-10}" || failed_phases+=("fuzzing")
+  run_counted "$logs/fuzzing.log" scripts/fuzz.sh "${VVE_FUZZ_SECONDS:-10}" || failed_phases+=("fuzzing")
 else
   left_out fuzzing
 fi
@@ -120,7 +164,7 @@ wine_suite() {
 # wine_phase TITLE PRESET BUILD_DIR WINEARCH
 wine_phase() {
   phase "$1"
-  run_counted wine_suite "$2" "$3" "$4"
+  run_counted "$logs/$2.log" wine_suite "$2" "$3" "$4"
   case $? in
     0) ;;
     2) failed_phases+=("$2 build") ;;
@@ -135,12 +179,15 @@ if (( wine )); then
   wine_phase "Windows 64-bit DLL (mingw-w64 x86-64) under Wine" mingw64 build/mingw64 win64
   # The release artifacts from the trees built above, inspected once.
   phase "packages (scripts/package.sh) and their inspection"
-  if scripts/package.sh --mingw build/mingw --mingw64 build/mingw64 --out build/dist &&
-     tests/package/check_packages.sh build/dist . build/mingw64/wine-prefix build/package-check; then
+  if { scripts/package.sh --mingw build/mingw --mingw64 build/mingw64 --out build/dist &&
+       tests/package/check_packages.sh build/dist . build/mingw64/wine-prefix build/package-check
+     } >"$logs/packages.log" 2>&1; then
     passed=$((passed + 1))
+    report "$logs/packages.log" 0 1 0 0 0
   else
     failed_phases+=("packages")
     failed=$((failed + 1))
+    report "$logs/packages.log" 1
   fi
 else
   left_out "Windows DLLs"
@@ -150,7 +197,7 @@ fi
 echo
 # A phase that failed without reporting a failed test still counts as one.
 if [[ ${#failed_phases[@]} -ne 0 && $failed -eq 0 ]]; then failed=1; fi
-[[ ${#failed_phases[@]} -eq 0 ]] || echo "failed: ${failed_phases[*]}"
+[[ ${#failed_phases[@]} -eq 0 ]] || echo "phases failed: ${failed_phases[*]}"
 [[ ${#skipped_phases[@]} -eq 0 ]] || echo "not run (each counted as one skipped): ${skipped_phases[*]}"
 printf 'in %dm%02ds\n' $((SECONDS / 60)) $((SECONDS % 60))
 echo "$passed passed, $failed failed, $skipped skipped, $need_root not run for want of root"

@@ -3,8 +3,9 @@
 //
 // Call InitShareMem once before anything else and ExitShareMem after the last
 // call. Between the two, any thread may call the setters and GetDataByCmd.
-// Every call takes the named lock for at most 500 ms and fails instead of
-// waiting longer.
+// Every setter and every command with a known name takes the named lock for
+// at most 500 ms and fails instead of waiting longer; a command whose name is
+// unknown answers 3 at once, without waiting for a busy lock.
 //
 // These functions pass std::string and std::wstring, so they serve programs
 // built with g++ and a compatible libstdc++. Every other caller (C, MSVC, C#,
@@ -40,8 +41,10 @@ using WideText = std::u16string;
 
 // Creates or attaches the shared segment and the named mutex. Returns 1 when
 // ready; 0 on failure (one debug-trace line says which step failed) and when
-// the process is already initialised or holds a failed attempt, which only
-// ExitShareMem clears.
+// the process is already initialised. After a failure at the view or the
+// mutex the process holds what it had obtained, and every InitShareMem
+// returns 0 until ExitShareMem; after a failure at the mapping nothing is
+// held, and the next call starts again.
 VUVEZODEDUVER_API int InitShareMem();
 
 // Gives back the mutex, the view and the mapping; does nothing when none is

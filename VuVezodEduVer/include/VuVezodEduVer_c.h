@@ -46,6 +46,23 @@
  * at most 3 bytes each (a surrogate pair gives 4 for 2), and the zero. */
 #define VVE_ANSWER_UTF8_MAX 3070
 
+/* The code pages of the shared texts (vve_code_page). */
+#define VVE_CODE_PAGE_GB18030 54936
+#define VVE_CODE_PAGE_GBK 936
+
+/* The bytes of the shared record (vve_read_record). */
+#define VVE_RECORD_SIZE 1704
+/* The environment variable that names the object directory on POSIX
+ * (docs/segment-format.md). */
+#define VVE_OBJECT_DIR_VARIABLE "VUVEZODEDUVER_OBJECT_DIR"
+/* Bytes that any path of vve_object_directory needs, its zero included. */
+#define VVE_OBJECT_DIRECTORY_MAX 256
+
+/* The steps of initialisation, as vve_last_failure_step tells the failed one. */
+#define VVE_STEP_MAPPING 1 /* creating or opening the named mapping */
+#define VVE_STEP_VIEW 2    /* mapping its view */
+#define VVE_STEP_MUTEX 3   /* creating or opening the named mutex */
+
 /* The results of vve_get_data_by_cmd and vve_query_utf8. */
 #define VVE_ANSWERED 1u              /* answered */
 #define VVE_CACHE_OR_FILE_COMMAND 2u /* recognised, no answer ("SetCache", ...) */
@@ -58,8 +75,10 @@ extern "C" {
 #endif
 
 /* Creates or attaches the shared segment and the named mutex. 1 when ready;
- * 0 on failure (vve_last_failure says why), when already initialised, and
- * after a failed attempt until vve_exit_share_mem. */
+ * 0 on failure (vve_last_failure says why) and when already initialised.
+ * After a failure at the view or the mutex every further call returns 0 until
+ * vve_exit_share_mem; after a failure at the mapping nothing is held, and the
+ * next call starts again. */
 VVE_API int VVE_CALL vve_init_share_mem(void);
 
 /* Gives back the mutex, the view and the mapping, each if held. Calls in
@@ -89,6 +108,7 @@ VVE_API int VVE_CALL vve_set_config(const char* section, size_t section_length,
  * "Name?a=b&c=d"). Returns 1 answered; 2 or 4 for the recognised commands that
  * carry no answer; 3 not initialised, lock busy, unknown name, not answered,
  * or refused arguments; VVE_ANSWER_TOO_SMALL when the answer does not fit.
+ * An unknown name answers 3 at once, without waiting for a busy lock.
  * - 1, 2, 4: the answer and a terminating zero are written to `answer`, and
  *   *answer_length is its length without the terminator.
  * - VVE_ANSWER_TOO_SMALL: answer_capacity is less than the answer's length
@@ -152,6 +172,78 @@ VVE_API void VVE_CALL vve_release(void);
  * it, so every value is empty: nobody has published), 0 when it joined a
  * segment that another process held, -1 when not initialised. */
 VVE_API int VVE_CALL vve_segment_was_new(void);
+
+/* Whether this process's segment is still the one that other processes find
+ * (since 1.1.0):
+ *   VVE_SEGMENT_LINKED       initialised, and the names of both objects still
+ *                            lead to the objects this process holds;
+ *   VVE_SEGMENT_REMOVED      initialised, but an object or the object
+ *                            directory was removed (or renamed) from under
+ *                            this process, as systemd-logind's RemoveIPC does
+ *                            at a user's last logout: processes that start
+ *                            now make a segment of their own, or are refused,
+ *                            and never see this one's values. The calls go on
+ *                            working on the segment this process holds; to
+ *                            rejoin the others, exit and initialise again
+ *                            (and publish again);
+ *   VVE_SEGMENT_NOT_INITIALISED  not initialised (or an initialisation that
+ *                            failed). On Windows a named object keeps its
+ *                            name while it is held: an initialised process is
+ *                            always VVE_SEGMENT_LINKED. */
+#define VVE_SEGMENT_LINKED 1
+#define VVE_SEGMENT_REMOVED 0
+#define VVE_SEGMENT_NOT_INITIALISED (-1)
+VVE_API int VVE_CALL vve_segment_status(void);
+
+/* Following changes without polling, since 1.1.0 (docs/changes.md).
+ * vve_generation: a number that differs whenever the values may have
+ * changed: every successful store of a setter of this library, in any
+ * process, advances it (a store of the value already there too; a call that
+ * stores nothing does not), and so does a write that another program made
+ * under the mutex, once a waiter has noticed it (within 250 ms). Never 0
+ * while initialised, 0 when not; a new segment starts from a number of its
+ * own, so a generation kept from an older segment never matches.
+ * vve_wait_for_change: 1 at once when the generation differs from
+ * *generation, else waits until it does (1) or `timeout_ms` has passed (0);
+ * either way *generation becomes the current generation. -1 when not
+ * initialised, `generation` is null, or vve_exit_share_mem ends the wait from
+ * another thread. Never much longer than `timeout_ms`; there is no endless
+ * wait: loop. */
+VVE_API uint64_t VVE_CALL vve_generation(void);
+VVE_API int VVE_CALL vve_wait_for_change(uint64_t* generation, uint32_t timeout_ms);
+
+/* Copies the whole shared record, VVE_RECORD_SIZE bytes laid out as
+ * docs/segment-format.md describes, into `out` under the named mutex, so
+ * that no writer of any process tears it: a consistent snapshot of every
+ * field at once. `size` is the room at `out`; only VVE_RECORD_SIZE bytes
+ * are written. Returns 1 copied; 0, nothing written, when not initialised,
+ * `out` is null, `size` is less than VVE_RECORD_SIZE, or the lock stays busy
+ * for 500 ms. */
+VVE_API int VVE_CALL vve_read_record(void* out, size_t size);
+
+/* Where the named objects are: those this process holds, or, when it holds
+ * none, where vve_init_share_mem would look for them now (found, and made
+ * when missing, as it does). On POSIX `path` receives the object directory
+ * and `reason` why that one ("named by VUVEZODEDUVER_OBJECT_DIR", ...); on
+ * Windows, whose named objects live in the session's namespace, both are
+ * empty. Each is written as UTF-8 with a terminating zero, cut at a
+ * character boundary to fit its capacity (nothing when null or 0); a path
+ * buffer of VVE_OBJECT_DIRECTORY_MAX bytes always fits. Returns 0 when the
+ * directory can be used, else the native error (errno) that keeps
+ * vve_init_share_mem from it; vve_last_failure tells the rest. */
+VVE_API uint32_t VVE_CALL vve_object_directory(char* path, size_t path_capacity, char* reason,
+                                               size_t reason_capacity);
+
+/* Which step the last failed initialisation of this process failed at:
+ * VVE_STEP_MAPPING, VVE_STEP_VIEW or VVE_STEP_MUTEX, with the native error
+ * (errno, or GetLastError on Windows) in *code when `code` is not null; 0,
+ * *code untouched, when nothing failed since the last successful one. */
+VVE_API int VVE_CALL vve_last_failure_step(uint32_t* code);
+
+/* The code page in which the shared texts are stored and read back:
+ * VVE_CODE_PAGE_GB18030, or VVE_CODE_PAGE_GBK where the system lacks it,
+ * chosen by this process's first successful initialisation; 0 before it. */
+VVE_API int VVE_CALL vve_code_page(void);
 
 #ifdef __cplusplus
 }

@@ -20,8 +20,10 @@
 #error "vve.hpp needs C++17 or later (g++/clang++ -std=c++17, MSVC /std:c++17)"
 #else
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -108,6 +110,22 @@ class Session {
   // True when this process's initialisation created the segment: no
   // process held it, so nobody has published yet.
   bool was_new() const { return vve_segment_was_new() == 1; }
+
+  // A number that differs whenever the values may have changed
+  // (vve_generation; docs/changes.md).
+  std::uint64_t generation() const { return vve_generation(); }
+
+  // Waits at most `timeout` (clamped to 0 ..  2^32 - 1 ms) until the
+  // generation differs from `generation`, which becomes the current one
+  // either way; true on a change. False too when another thread's
+  // ExitShareMem ends the wait, leaving `generation` as it was.
+  bool wait_for_change(std::chrono::milliseconds timeout, std::uint64_t& generation) const {
+    const auto most = std::numeric_limits<std::uint32_t>::max();
+    const auto ms = timeout.count();
+    const std::uint32_t clamped =
+        ms <= 0 ? 0u : static_cast<std::uint64_t>(ms) >= most ? most : static_cast<std::uint32_t>(ms);
+    return vve_wait_for_change(&generation, clamped) == 1;
+  }
 
  private:
   static std::string LastFailure() {

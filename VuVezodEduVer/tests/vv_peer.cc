@@ -10,12 +10,26 @@
 //   raw                              "<created|existed> <1704 bytes as HEX>"
 //   hold                             opens the mapping and keeps it open:
 //                                    "created" or "existed"
-//   lock | unlock                    wait outcome of the named mutex | "ok"
+//   lock | unlock                    wait outcome of the named mutex, opened
+//                                    beside the mapping as the library
+//                                    opens it | "ok"
 //   unlock-unwoken                   gives the mutex back and, from then on,
 //                                    wakes no waiter of a shared futex, as a
 //                                    holder stopped between the two would
 //                                    (Linux): "ok" | "unsupported"
 //   sleep MS                         "ok" after MS milliseconds
+//   gen                              vve_generation's result
+//   wait GEN MS                      "<result> <generation>" of
+//                                    vve_wait_for_change
+//   poke OFFSET HEX                  writes the bytes into the record at
+//                                    OFFSET by offset under the mutex, as a
+//                                    writer that is not the library:
+//                                    "ok" or "failed"
+//   limit nofile | limit as          (POSIX) no descriptor free, or an
+//                                    address space 64 kB above its use: "ok"
+//   unlimit                          (POSIX) the limits as they were: "ok"
+//   hide-proc                        (Linux, as root) an empty /proc in a mount
+//                                    namespace of its own: "ok"
 //   die                              ends at once, releasing nothing
 //   quit                             ends normally
 // Built as vv_rooted_peer, with the library's code linked in, it takes the
@@ -24,12 +38,22 @@
 //                                    is attached, says "paused" and goes on
 //                                    at the next line: "ok"
 // Texts travel as hex (HEX16: UTF-16 code units, little-endian).
+#if !defined(_WIN32)
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if defined(__linux__)
 #include <linux/audit.h>
@@ -50,6 +74,7 @@
 #include "platform/linux/posix_object_steps.h"
 #endif
 #include "segment/library_state.h"
+#include "segment/segment_objects.h"
 #include "segment/shared_segment.h"
 #include "support/hex.h"
 
@@ -107,6 +132,78 @@ std::string RawSegment(vv::platform::Platform& platform) {
   return line;
 }
 
+// Writes `bytes` at `offset` of the record under the named mutex, through
+// objects of its own, announcing nothing.
+bool Poke(vv::platform::Platform& platform, std::size_t offset, const std::string& bytes) {
+  if (offset + bytes.size() > vv::kSegmentSize) return false;
+  const vv::platform::OpenResult mapping =
+      platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+  if (mapping.handle == nullptr) return false;
+  const vv::platform::ViewResult view = platform.MapView(mapping.handle, vv::kSegmentSize);
+  const vv::platform::OpenResult mutex = platform.CreateNamedMutex(vv::kMutexName, mapping.handle);
+  bool written = false;
+  if (view.address != nullptr && mutex.handle != nullptr &&
+      (platform.Wait(mutex.handle, 5000) == vv::platform::WaitOutcome::kAcquired)) {
+    std::memcpy(static_cast<char*>(view.address) + offset, bytes.data(), bytes.size());
+    platform.Release(mutex.handle);
+    written = true;
+  }
+  if (mutex.handle != nullptr) platform.Close(mutex.handle);
+  if (view.address != nullptr) platform.UnmapView(view.address);
+  platform.Close(mapping.handle);
+  return written;
+}
+#if !defined(_WIN32)
+// The soft limit of `resource` lowered to what leaves nothing to spare, or
+// put back; "ok" or why not.
+class ResourceLimits {
+ public:
+  std::string Limit(const std::string& which) {
+    const int resource = which == "nofile" ? RLIMIT_NOFILE : RLIMIT_AS;
+    struct rlimit limit;
+    if (getrlimit(resource, &limit) != 0) return "error";
+    saved_.push_back({resource, limit});
+    if (resource == RLIMIT_NOFILE) {
+      // The lowest free descriptor: every one below it is taken.
+      const int free = dup(0);
+      if (free < 0) return "error";
+      close(free);
+      limit.rlim_cur = static_cast<rlim_t>(free);
+    } else {
+      limit.rlim_cur = static_cast<rlim_t>(VirtualSize() + 64 * 1024);
+    }
+    return setrlimit(resource, &limit) == 0 ? "ok" : "error";
+  }
+  std::string Unlimit() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (setrlimit(it->resource, &it->limit) != 0) return "error";
+    }
+    saved_.clear();
+    return "ok";
+  }
+
+ private:
+  static unsigned long long VirtualSize() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+      if (word == "VmSize:") {
+        unsigned long long kilobytes = 0;
+        status >> kilobytes;
+        return kilobytes * 1024;
+      }
+    }
+    return 0;
+  }
+
+  struct Saved {
+    int resource;
+    struct rlimit limit;
+  };
+  std::vector<Saved> saved_;
+};
+#endif
+
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
 // Makes every FUTEX_WAKE of a shared futex by this process do nothing, with
 // a seccomp filter: a robust mutex that it gives back is free, and its
@@ -138,7 +235,6 @@ bool StopWakingWaiters() {
 #else
 bool StopWakingWaiters() { return false; }
 #endif
-
 }  // namespace
 
 int main() {
@@ -149,8 +245,11 @@ int main() {
   }
 #endif
   vv::platform::Platform& platform = vv::platform::NativePlatform();
-  vv::platform::Handle lock = nullptr;
+  vv::SegmentObjects lock(platform);
   vv::platform::Handle held = nullptr;
+#if !defined(_WIN32)
+  ResourceLimits limits;
+#endif
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);
@@ -192,14 +291,22 @@ int main() {
     } else if (op == "raw") {
       reply = RawSegment(platform);
     } else if (op == "lock") {
-      if (lock == nullptr) lock = platform.CreateNamedMutex(vv::kMutexName, nullptr).handle;
-      reply = lock == nullptr ? "failed" : OutcomeName(platform.Wait(lock, 5000));
+      if (lock.mutex() == nullptr) lock.Open();
+      reply = lock.mutex() == nullptr ? "failed" : OutcomeName(platform.Wait(lock.mutex(), 5000));
     } else if (op == "unlock") {
-      platform.Release(lock);
+      platform.Release(lock.mutex());
       reply = "ok";
+    } else if (op == "gen") {
+      reply = std::to_string(vve_generation());
+    } else if (op == "wait") {
+      std::uint64_t generation = std::stoull(a);
+      const int result = vve_wait_for_change(&generation, static_cast<std::uint32_t>(std::stoul(b)));
+      reply = std::to_string(result) + " " + std::to_string(generation);
+    } else if (op == "poke") {
+      reply = Poke(platform, std::stoul(a), FromHex(b)) ? "ok" : "failed";
     } else if (op == "unlock-unwoken") {
       if (StopWakingWaiters()) {
-        platform.Release(lock);
+        platform.Release(lock.mutex());
         reply = "ok";
       } else {
         reply = "unsupported";
@@ -207,6 +314,19 @@ int main() {
     } else if (op == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a)));
       reply = "ok";
+#if !defined(_WIN32)
+    } else if (op == "limit") {
+      reply = limits.Limit(a);
+    } else if (op == "unlimit") {
+      reply = limits.Unlimit();
+    } else if (op == "hide-proc") {
+      // The process's own view of the mounts, with an empty file system
+      // over /proc: what a process in a chroot without /proc sees.
+      const bool hidden = unshare(CLONE_NEWNS) == 0 &&
+                          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                          mount("vve-no-proc", "/proc", "tmpfs", 0, nullptr) == 0;
+      reply = hidden ? "ok" : "error";
+#endif
     } else if (op == "die") {
       std::_Exit(9);
     } else if (op == "quit") {
@@ -216,7 +336,7 @@ int main() {
     }
     std::cout << reply << std::endl;
   }
-  if (lock != nullptr) platform.Close(lock);
+  lock.Close();
   if (held != nullptr) platform.Close(held);
   return 0;
 }

@@ -66,6 +66,13 @@ static class SegmentTest
                   "Query GetConfig");
             Check(segment.Query("GetConfig?section=netsong&key=searchserverdns3").Text == BeyondBmp,
                   "a value beyond the BMP");
+            ulong generation = segment.Generation;
+            Check(generation != 0, "Generation while held");
+            Check(!segment.WaitForChange(TimeSpan.FromMilliseconds(-5)),
+                  "WaitForChange: a negative time is 0, nothing changed");
+            Check(segment.SetChargeSong(true), "SetChargeSong with the value it has");
+            Check(segment.WaitForChange(TimeSpan.FromDays(365)) && segment.Generation != generation,
+                  "WaitForChange: a store ends a wait of a year at once");
         }
     }
 

@@ -2,7 +2,10 @@
 given as JSON on its command line, prints "published" and holds the segment
 until its standard input ends; "peer.py read COMMAND..." prints each
 command's [code, answer] as JSON; "peer.py open" prints the outcome of
-opening a segment: "ok" or the InitError's text."""
+opening a segment: "ok" or the InitError's text; "peer.py write TEXT..."
+stores each text as the user state in turn; "peer.py wait" prints "waiting",
+waits for a change with no time set and prints "interrupted" when Ctrl-C
+(SIGINT) ends the wait."""
 
 import json
 import sys
@@ -20,7 +23,15 @@ def main() -> int:
             print(error)
         return 0
     with vuvezodeduver.Segment() as segment:
-        if mode == "publish":
+        if mode == "write":
+            print(all(segment.set_user_state(text) for text in sys.argv[2:]))
+        elif mode == "wait":
+            print("waiting", flush=True)
+            try:
+                segment.wait_for_change()
+            except KeyboardInterrupt:
+                print("interrupted", flush=True)
+        elif mode == "publish":
             values = json.loads(sys.argv[2])
             ok = [
                 segment.set_version(values["version"]),

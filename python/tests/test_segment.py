@@ -2,10 +2,12 @@
 processes on the other side. Each test has an object directory of its own
 (VUVEZODEDUVER_OBJECT_DIR), which the processes it starts inherit."""
 
+import importlib
 import importlib.metadata
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 from pathlib import Path
@@ -286,3 +288,64 @@ def test_library_is_found_by_variable_next_to_the_package_and_by_the_loader(tmp_
     # By the system's loader.
     loaded = found({"LD_LIBRARY_PATH": str(library.parent)})
     assert loaded.stdout.strip() == "libVuVezodEduVer.so.1", loaded.stderr
+
+
+def test_changes_yields_each_change_and_ends_on_the_last_value():
+    with Segment() as segment:
+        assert segment.set_user_state("first")
+        changes = segment.changes(timeout=2)
+        assert next(changes)["userState"] == "first"
+        writer = subprocess.Popen(
+            [sys.executable, str(PEER), "write", *[f"burst {i}" for i in range(50)]],
+            stdout=subprocess.PIPE, text=True,
+        )
+        seen = [values["userState"] for values in changes]
+        assert writer.wait(timeout=60) == 0
+        assert writer.stdout.read().strip() == "True"
+    assert seen and seen[-1] == "burst 49"
+    assert set(seen) <= {f"burst {i}" for i in range(50)}
+
+
+def test_wait_for_change_times_out_without_a_change_and_wakes_on_one():
+    with Segment() as segment:
+        assert not segment.wait_for_change(0.2)
+        generation = segment.generation
+        run_peer("write", "from another process")
+        assert segment.wait_for_change(5)
+        assert segment.generation != generation
+        assert segment.query("UserState").text == "from another process"
+
+
+def test_ctrl_c_ends_a_wait_without_a_time():
+    waiter = subprocess.Popen(
+        [sys.executable, str(PEER), "wait"], stdout=subprocess.PIPE, text=True,
+    )
+    assert waiter.stdout.readline().strip() == "waiting"
+    waiter.send_signal(signal.SIGINT)
+    assert waiter.wait(timeout=10) == 0
+    assert waiter.stdout.read().strip() == "interrupted"
+
+
+def test_a_library_without_the_calls_of_this_release_is_named_and_still_served():
+    class OlderLibrary:
+        """The real library without the calls that 1.0.0 lacks."""
+
+        def __init__(self, real):
+            self._real = real
+
+        def __getattr__(self, name):
+            if name in ("vve_generation", "vve_wait_for_change"):
+                raise AttributeError(name)
+            return getattr(self._real, name)
+
+    loader = importlib.import_module("vuvezodeduver._library")
+    older = OlderLibrary(vuvezodeduver.library())
+    assert loader.missing_calls(older) == ["vve_generation", "vve_wait_for_change"]
+    assert vuvezodeduver.missing_calls() == []
+    with Segment() as segment:
+        segment._lib = older
+        assert segment.set_version("served")
+        with pytest.raises(vuvezodeduver.Unsupported, match="vve_generation"):
+            segment.generation
+        with pytest.raises(vuvezodeduver.Unsupported, match="vve_wait_for_change"):
+            segment.wait_for_change(0)

@@ -3,7 +3,9 @@
 # x64/ beside one include/), then builds the consumer project against it
 # with each toolchain: find_package must give each the DLL of its word size,
 # and each consumer runs under Wine. A tree with only the 32-bit DLL must be
-# refused to a 64-bit project.
+# refused to a 64-bit project. A C program for the MSVC ABI, built with
+# clang-cl and lld-link through a toolchain file of its own (msvc/), must be
+# given VuVezodEduVer.lib; a project without a language, a reason.
 #   run_windows_package_test.sh BUILD_32 BUILD_64 WORK_DIR WINE...
 set -euo pipefail
 build32=$1 build64=$2 work=$3
@@ -74,4 +76,37 @@ for build in "$build32" "$build64"; do
     grep -q 'VuVezodEduVer' "$work/refused.log" || { cat "$work/refused.log"; fail "no reason given"; }
   fi
 done
+# A C program for the MSVC ABI (clang-cl, lld-link, no C runtime) through
+# find_package, for each word size: the package hands it VuVezodEduVer.lib.
+# A mingw-w64 C peer publishes and it reads, in separate processes.
+peers=$(cd "$here/../../VuVezodEduVer/tests/c" && pwd)
+for pair in "x86 i686" "x64 x86_64"; do
+  read -r arch triple <<<"$pair"
+  echo "== find_package with clang-cl and lld-link ($arch): VuVezodEduVer.lib"
+  msvc=$work/msvc-$arch
+  cmake -S "$here/msvc" -B "$msvc" -DCMAKE_TOOLCHAIN_FILE="$here/msvc/msvc-clang.cmake" \
+    -DVVE_MSVC_TARGET="$triple-pc-windows-msvc" -DVVE_PEERS_DIR="$peers" \
+    -DCMAKE_PREFIX_PATH="$work/both" >"$msvc.log" 2>&1 &&
+    cmake --build "$msvc" >>"$msvc.log" 2>&1 ||
+    { cat "$msvc.log"; fail "the $arch MSVC-ABI consumer does not build"; }
+  grep -q "$work/both/$arch/lib/VuVezodEduVer.lib" "$msvc/CMakeFiles/msvc_consumer.dir/link.txt" ||
+    fail "the $arch MSVC-ABI consumer was not linked against VuVezodEduVer.lib"
+  "$triple-w64-mingw32-gcc" -std=c99 -Wall -Werror -I"$peers" -I"$work/both/include" \
+    "$peers/c_peer.c" "$peers/peer_checks.c" "$peers/peer_main.c" \
+    -L"$work/both/$arch/lib" -lVuVezodEduVer -o "$msvc/c_peer.exe"
+  cp "$work/both/$arch/bin/VuVezodEduVer.dll" "$msvc/"
+  (cd "$msvc" && "$peers/run_c_peers.sh" "${wine[*]} ./c_peer.exe" "${wine[*]} ./msvc_consumer.exe") ||
+    fail "the $arch MSVC-ABI consumer did not read what the C peer published"
+done
+
+echo "== a project without a language is told to enable one"
+mkdir -p "$work/no-language"
+printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(no_language NONE)' \
+  'find_package(VuVezodEduVer REQUIRED)' >"$work/no-language/CMakeLists.txt"
+if cmake -S "$work/no-language" -B "$work/no-language/build" \
+    -DCMAKE_PREFIX_PATH="$work/both" >"$work/no-language.log" 2>&1; then
+  fail "a project without a language got a package"
+fi
+grep -q 'enable C or CXX' "$work/no-language.log" || { cat "$work/no-language.log"; fail "no reason given"; }
+
 echo "windows.package: passed"

@@ -12,6 +12,9 @@ set -euo pipefail
 work=$1 consumer=$2
 shift 2
 debs=("$@")
+# dpkg runs ldconfig and start-stop-daemon from the sbin directories, which
+# an ordinary user's PATH on Debian lacks.
+export PATH=$PATH:/usr/sbin:/sbin
 
 # use SYSROOT DPKG...: the whole round, with dpkg as given; SYSROOT is where
 # the packages land ("" when dpkg is the system's).

@@ -11,10 +11,12 @@
 #       starts once a line of its output holds TEXT; it gets SIGTERM when
 #       its page ends
 # Pages run in order, README.md first and then docs/ by name, as one reader
-# follows them: in one copy of the source tree, with HOME in one fresh
-# directory. Each page saves its files into an empty directory of its own;
-# its shell blocks run in the top of the source copy until the page has
-# saved a file, and in that directory after. An example that builds with
+# follows them, with HOME in one fresh directory. Each page starts in an
+# empty directory of its own, outside the sources, as a newcomer's shell
+# would: its files are saved there and its shell blocks run there, with
+# LANG and the LC_ variables unset. A page that needs the sources names
+# them by VVE_SOURCE, which it defines first for its reader; here it is a
+# copy of the source tree without build trees. An example that builds with
 # "$(nproc)" jobs gets VVE_JOBS of them here, where the machine is shared.
 #   run_install_recipes.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -113,9 +115,20 @@ wait_ready() {
   fail "no '$2' from the background block above within ${ready_wait_s} s"
 }
 
+# in_shell DIR COMMAND...: becomes COMMAND in DIR as a reader's fresh shell
+# would run it: no locale chosen, HOME and VVE_SOURCE set. Called in a
+# subshell of its own.
+in_shell() {
+  cd "$1"
+  shift
+  # shellcheck disable=SC2046  # the names of the LC_ variables set
+  unset LANG LANGUAGE $(compgen -e LC_)
+  HOME=$work/home VVE_SOURCE=$work/src exec "$@"
+}
+
 run_page() {
   local page=$1 blocks=$2 app=$3
-  local dir=$work/src block name log
+  local dir=$3 block name log
   mkdir -p "$app"
   echo "=== $page"
   for block in "$blocks"/*; do
@@ -126,7 +139,6 @@ run_page() {
         cp "$block" "$app/$name"
         echo "== saved ${app#"$work"/}/$name"
         files=$((files + 1))
-        dir=$app
         ;;
       *.sh)
         scripts=$((scripts + 1))
@@ -134,14 +146,14 @@ run_page() {
           echo "== in ${dir#"$work"/}, in the background:"
           sed 's/^/   | /' "$block"
           log=${block%.sh}.log
-          (cd "$dir" && HOME=$work/home exec setsid bash -e "$block") >"$log" 2>&1 &
+          in_shell "$dir" setsid bash -e "$block" >"$log" 2>&1 &
           background+=("$!")
           wait_ready "$log" "$(cat "${block%.sh}.ready")" "$!"
           sed 's/^/   > /' "$log"
         else
           echo "== in ${dir#"$work"/}:"
           sed 's/^/   | /' "$block"
-          (cd "$dir" && HOME=$work/home bash -e "$block") ||
+          (in_shell "$dir" bash -e "$block") ||
             fail "the block above failed (in $dir)"
         fi
         ;;

@@ -34,7 +34,8 @@ while IFS='|' read -r want page text; do
 done <<'TABLE'
 passes|text only\n|hello
 passes|```sh\n<!-- runnable -->\nexit 1\n```\n|/work/app/README
-passes|<!-- runnable -->\n```sh\npwd\n```\n|/work/src
+passes|<!-- runnable -->\n```sh\npwd\n```\n|/work/app/docs-page
+passes|<!-- runnable -->\n```sh\necho "locale [${LANG-}${LC_ALL-}]"; cat "$VVE_SOURCE/docs/zz-after.md" >/dev/null\n```\n|locale []
 passes|<!-- runnable -->\n```c\n/* a.c */\nint main(void) { return 0; }\n```\n<!-- runnable -->\n```sh\ncat a.c && pwd\n```\n|/work/app/docs-page
 passes|<!-- runnable -->\n```cmake\n# CMakeLists.txt\n```\n<!-- runnable -->\n```sh\nls\n```\n|CMakeLists.txt
 passes|<!-- runnable: background, ready at "up" -->\n```sh\necho $$ >@/background.pid; echo up; exec sleep 1000\n```\n<!-- runnable -->\n```sh\nkill -0 "$(cat @/background.pid)" && echo running\n```\n|running

@@ -7,8 +7,12 @@ namespace VuVezodEduVer {
 
 std::uint32_t GetDataByCmd(SegmentAccess& access, const WideText& command, WideText& answer) {
   const FetchedAnswer fetched = FetchAnswer(access, command);
-  // `command` is not read again: it may be `answer`.
-  if (fetched.known) DecodeText(access.platform, fetched.text(), fetched.code_page, answer);
+  // `command` is not read again: it may be `answer`. A text that cannot be
+  // decoded is not answered, rather than answered empty.
+  if (fetched.known &&
+      !DecodeText(access.platform, fetched.text(), fetched.code_page, answer)) {
+    return kNotAnswered;
+  }
   return fetched.code;
 }
 

@@ -27,26 +27,30 @@ class Utf8Out {
 
 }  // namespace
 
-int SharedCodePage(platform::Platform& platform, CodePageCache& cache) {
-  const int cached = cache.load(std::memory_order_acquire);
-  if (cached != -1) return cached;
-  const platform::CodePageProbe probe = platform.ProbeCodePage(kCodePageGb18030);
-  const bool gbk = !probe.offered && probe.failure.code == platform::kCodePageNotOffered;
-  if (gbk) platform.ProbeCodePage(kCodePageGbk);
-  const int chosen = gbk ? kCodePageGbk : kCodePageGb18030;
-  cache.store(chosen, std::memory_order_release);
-  return chosen;
+CodePageChoice ChooseCodePage(platform::Platform& platform) {
+  const platform::CodePageProbe gb18030 = platform.ProbeCodePage(kCodePageGb18030);
+  if (gb18030.offered || gb18030.failure.code != platform::kCodePageNotOffered) {
+    return {kCodePageGb18030, {}};
+  }
+  const platform::CodePageProbe gbk = platform.ProbeCodePage(kCodePageGbk);
+  if (gbk.offered) return {kCodePageGbk, {}};
+  return {0, platform::MakeFailure(gbk.failure.code,
+                                   "the texts' code page: neither %d nor %d can be decoded: %s",
+                                   kCodePageGb18030, kCodePageGbk, gbk.failure.detail)};
 }
 
 // Both code pages are ASCII supersets: bytes below 0x80 stand for
-// themselves, so pure ASCII needs no converter.
+// themselves, so pure ASCII needs no converter. Any other text yields at
+// least one code unit, so none is a decoding that failed. The test comes
+// before any write: a decoding that fails leaves `out` as it was.
 std::size_t DecodeText(platform::Platform& platform, std::string_view text, int code_page,
                        WideChar* out) {
   if (IsAscii(text)) {
     WidenAscii(text, out);
     return text.size();
   }
-  return platform.Decode(code_page, text, out, text.size());
+  const std::size_t units = platform.Decode(code_page, text, out, text.size());
+  return units != 0 ? units : kNotDecoded;
 }
 
 std::size_t DecodeTextToUtf8(platform::Platform& platform, std::string_view text,
@@ -58,22 +62,28 @@ std::size_t DecodeTextToUtf8(platform::Platform& platform, std::string_view text
   WideChar wide[sizeof(SharedSegment::userState)];
   const std::size_t units =
       platform.Decode(code_page, text, wide, std::min(text.size(), std::size(wide)));
+  if (units == 0) return kNotDecoded;
   Utf8Out utf8(out);
   AppendUtf16AsUtf8(utf8, WideView(wide, units));
   return utf8.size();
 }
 
-void DecodeText(platform::Platform& platform, std::string_view text, int code_page,
+bool DecodeText(platform::Platform& platform, std::string_view text, int code_page,
                 WideText& out) {
   // Grown before it is written, so that a failure leaves it whole; then
-  // decoded in place and cut to what the decoding gave.
-  if (out.size() < text.size()) out.resize(text.size());
-  out.resize(DecodeText(platform, text, code_page, out.data()));
+  // decoded in place and cut to what the decoding gave. A decoding that
+  // cannot be had writes nothing, and the first size comes back.
+  const std::size_t before = out.size();
+  if (before < text.size()) out.resize(text.size());
+  const std::size_t units = DecodeText(platform, text, code_page, out.data());
+  out.resize(units != kNotDecoded ? units : before);
+  return units != kNotDecoded;
 }
 
-void NarrowToWide(platform::Platform& platform, std::string_view text, int code_page,
+bool NarrowToWide(platform::Platform& platform, std::string_view text, int code_page,
                   WideText& out) {
-  DecodeText(platform, text.substr(0, std::min(text.find('\0'), text.size())), code_page, out);
+  return DecodeText(platform, text.substr(0, std::min(text.find('\0'), text.size())),
+                    code_page, out);
 }
 
 }  // namespace VuVezodEduVer

@@ -3,30 +3,41 @@
 #ifndef VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_
 #define VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_
 
-#include <atomic>
 #include <cstddef>
 #include <string_view>
 
+#include "VuVezodEduVer_c.h"
 #include "platform/platform.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
 
 // The code pages of the texts: GB18030 where the platform offers it, else GBK.
-inline constexpr int kCodePageGb18030 = 54936;
-inline constexpr int kCodePageGbk = 936;
+inline constexpr int kCodePageGb18030 = VVE_CODE_PAGE_GB18030;
+inline constexpr int kCodePageGbk = VVE_CODE_PAGE_GBK;
 
-// -1 until the first choice, then 54936 or 936 for the life of the library.
-using CodePageCache = std::atomic<int>;
+// The code page of the texts, or none (code_page 0, the reason in
+// `failure`) when neither converter can be had.
+struct CodePageChoice {
+  int code_page = 0;
+  platform::Failure failure;
+};
 
-// GB18030 where the platform offers it, else GBK; probed once per cache,
-// which also readies the platform's converter for it. A probe that fails
-// for any reason other than "not offered" keeps GB18030.
-int SharedCodePage(platform::Platform& platform, CodePageCache& cache);
+// GB18030 where the platform offers it, else GBK; each probe readies the
+// platform's converter. GB18030 counts as missing only when its probe
+// fails as "not offered" while GBK's succeeds: where both fail, the failure
+// may be the process's own (no descriptor or address space to load a
+// converter with), and nothing is chosen. A probe of GB18030 that fails for
+// another reason says nothing about the code page and keeps it.
+CodePageChoice ChooseCodePage(platform::Platform& platform);
+
+// What DecodeText gives for a text that the platform cannot decode at all
+// (its converter cannot be had); nothing has been written then.
+inline constexpr std::size_t kNotDecoded = static_cast<std::size_t>(-1);
 
 // Decodes `text`, which holds no zero byte, into out[0..text.size()) and
 // returns the number of UTF-16 code units written: invalid or incomplete
-// sequences become substitutes, a failed decoding gives none.
+// sequences become substitutes; kNotDecoded when it cannot be decoded.
 std::size_t DecodeText(platform::Platform& platform, std::string_view text, int code_page,
                        WideChar* out);
 
@@ -36,18 +47,20 @@ std::size_t DecodeText(platform::Platform& platform, std::string_view text, int 
 constexpr std::size_t Utf8Room(std::size_t bytes) { return 3 * bytes; }
 
 // Decodes `text` (at most 1024 bytes) as DecodeText does, into UTF-8 at
-// out[0..Utf8Room(text.size())), and returns the number of bytes written.
+// out[0..Utf8Room(text.size())), and returns the number of bytes written,
+// or kNotDecoded (nothing written).
 std::size_t DecodeTextToUtf8(platform::Platform& platform, std::string_view text,
                              int code_page, char* out);
 
-// Replaces `out` with the decoding of `text`, which holds no zero byte.
+// Replaces `out` with the decoding of `text`, which holds no zero byte, and
+// returns true; false, with `out` as it was, when it cannot be decoded.
 // Should growing `out` fail, `out` is left as it was and the failure
 // propagates.
-void DecodeText(platform::Platform& platform, std::string_view text, int code_page,
+bool DecodeText(platform::Platform& platform, std::string_view text, int code_page,
                 WideText& out);
 
 // The same for `text` up to its first zero byte.
-void NarrowToWide(platform::Platform& platform, std::string_view text, int code_page,
+bool NarrowToWide(platform::Platform& platform, std::string_view text, int code_page,
                   WideText& out);
 
 }  // namespace VuVezodEduVer

@@ -1,6 +1,6 @@
 // The text helpers of the library, its tool and its tests: comparison of
 // short texts (exact, or folding only A-Z) a 64-bit word at a time, the
-// ASCII test and widening of answers and commands, the length of a narrow
+// ASCII test of commands and answers and the widening of answers, the length of a narrow
 // text, and the search of UTF-16 text for given code units. The search is the one that a long command makes; it compares eight
 // code units at a time where the processor compares 128 bits at once (SSE2,
 // on every x86-64), one at a time elsewhere. Either way each code unit is
@@ -115,44 +115,80 @@ class FoldedLiteral {
   Char fold_[Capacity] = {};
 };
 
-// Whether every byte of `text` is below 0x80: eight bytes at a time, the
-// last eight overlapping the ones before (for short answers and commands,
-// half the instructions of a byte loop).
-inline bool IsAscii(std::string_view text) {
+// The number of bytes at the start of `text` below 0x80. With SSE2 four
+// blocks of sixteen are tested together while none is above, then one block
+// at a time, the last overlapping the ones before; a text of 8 to 15 bytes
+// as two words.
+inline std::size_t AsciiPrefixLength(std::string_view text) {
+  const char* const p = text.data();
   const std::size_t n = text.size();
-  if (n < 8) {
-    unsigned char any = 0;
-    for (const char c : text) any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const auto load = [p](std::size_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    };
+    for (; i + 64 <= n; i += 64) {
+      const __m128i any = _mm_or_si128(_mm_or_si128(load(i), load(i + 16)),
+                                       _mm_or_si128(load(i + 32), load(i + 48)));
+      if (_mm_movemask_epi8(any) != 0) break;
+    }
+    for (; i + 16 <= n; i += 16) {
+      if (const int high = _mm_movemask_epi8(load(i))) {
+        return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+      }
+    }
+    if (i == n) return n;
+    // Every byte before i is ASCII, so the first one above lies at i or later.
+    const int high = _mm_movemask_epi8(load(n - 16));
+    return high == 0 ? n : n - 16 + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
   }
-  const auto word = [&text](std::size_t i) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, sizeof w);
-    return w;
-  };
-  std::uint64_t any = word(n - 8);
-  for (std::size_t i = 0; i + 8 < n; i += 8) any |= word(i);
-  return (any & 0x8080808080808080u) == 0;
+#endif
+  if (n >= 8) {
+    // Two words, the second overlapping the first: the usual short text is
+    // ASCII, and only one that is not is looked at byte by byte.
+    std::uint64_t head, tail;
+    std::memcpy(&head, p, sizeof head);
+    std::memcpy(&tail, p + n - 8, sizeof tail);
+    if (((head | tail) & 0x8080808080808080u) == 0) return n;
+  }
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return i;
+  }
+  return n;
 }
 
+// Whether every byte of `text` is below 0x80.
+inline bool IsAscii(std::string_view text) { return AsciiPrefixLength(text) == text.size(); }
+
 // Each byte of the ASCII `text` becomes the code unit of the same number at
-// out[0..text.size()); with SSE2 eight at a time, the last eight
-// overlapping the ones before.
+// out[0..text.size()); with SSE2 sixteen at a time, the last sixteen
+// overlapping the ones before (eight for a shorter text).
 inline void WidenAscii(std::string_view ascii, WideChar* out) {
-#if defined(__SSE2__)
   const std::size_t n = ascii.size();
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  if (n >= 16) {
+    const auto widen16 = [&](std::size_t i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii.data() + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    };
+    for (std::size_t i = 0; i + 16 < n; i += 16) widen16(i);
+    widen16(n - 16);
+    return;
+  }
   if (n >= 8) {
     const auto widen8 = [&](std::size_t i) {
       const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ascii.data() + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                       _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
     };
-    for (std::size_t i = 0; i + 8 < n; i += 8) widen8(i);
+    widen8(0);
     widen8(n - 8);
     return;
   }
 #endif
-  for (std::size_t i = 0; i < ascii.size(); ++i) out[i] = static_cast<WideChar>(ascii[i]);
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<WideChar>(ascii[i]);
 }
 
 // The number of bytes before the first zero byte of text[0..n), or n.

@@ -9,6 +9,7 @@
 #include "command/text_conversion.h"
 #include "common/text_helpers.h"
 #include "common/utf8.h"
+#include "segment/change_wait.h"
 #include "library/failure_text.h"
 #include "library/share_mem.h"
 #include "publish/utf8_setters.h"
@@ -18,30 +19,30 @@ namespace VuVezodEduVer::c_interface {
 
 namespace {
 
-// Bytes and a length as the core's text; nothing for a null pointer with a
-// nonzero length, which the calls refuse.
-std::optional<std::string_view> Text(const char* bytes, std::size_t length) {
-  if (bytes == nullptr) {
-    if (length != 0) return std::nullopt;
-    return std::string_view();
-  }
-  return std::string_view(bytes, length);
+// Whether bytes and a length describe a text: a null pointer with a nonzero
+// length does not, and the calls refuse it. Tested on the caller's own
+// arguments, so that the texts reach the core in registers.
+bool DescribesText(const char* bytes, std::size_t length) {
+  return bytes != nullptr || length == 0;
 }
 
 // Writes the answer and its terminating zero into out[0..capacity) if they
 // fit, nothing otherwise, and returns the call's result. The decoding goes
 // straight into the caller's buffer when it has room for any decoding of
-// the fetched bytes, else into one on the stack to learn whether it fits.
+// the fetched bytes, else into one on the stack to learn whether it fits. A
+// text that cannot be decoded is not answered, and nothing is written.
 std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched,
                       std::uint16_t* out, std::size_t capacity, std::size_t* length) {
   WideChar* const direct = reinterpret_cast<WideChar*>(out);
   if (capacity > fetched.size) {
     *length = DecodeText(platform, fetched.text(), fetched.code_page, direct);
+    if (*length == kNotDecoded) return kNotAnswered;
     direct[*length] = 0;
     return fetched.code;
   }
   WideChar decoded[kLongestAnswer];
   *length = DecodeText(platform, fetched.text(), fetched.code_page, decoded);
+  if (*length == kNotDecoded) return kNotAnswered;
   if (*length + 1 > capacity) return kAnswerTooSmall;
   std::copy(decoded, decoded + *length, direct);
   direct[*length] = 0;
@@ -50,16 +51,27 @@ std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched
 
 static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
 
+// Writes `text` and a terminating zero into out[0..capacity), cut at a
+// character boundary to fit; nothing when `out` is null or `capacity` 0.
+void WriteCut(std::string_view text, char* out, std::size_t capacity) {
+  if (out == nullptr || capacity == 0) return;
+  const std::size_t written = WholeUtf8Length(text.substr(0, capacity - 1));
+  std::memcpy(out, text.data(), written);
+  out[written] = '\0';
+}
+
 // The same as UTF-8, with the room counted in bytes.
 std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fetched,
                           char* out, std::size_t capacity, std::size_t* length) {
   if (capacity > Utf8Room(fetched.size)) {
     *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, out);
+    if (*length == kNotDecoded) return kNotAnswered;
     out[*length] = '\0';
     return fetched.code;
   }
   char decoded[Utf8Room(kLongestAnswer)];
   *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, decoded);
+  if (*length == kNotDecoded) return kNotAnswered;
   if (*length + 1 > capacity) return kAnswerTooSmall;
   std::memcpy(out, decoded, *length);
   out[*length] = '\0';
@@ -88,9 +100,8 @@ Result Contained(Result failure, Call call) noexcept {
 // stored, for a pair that describes no text.
 template <typename Setter>
 int StoreText(const char* bytes, std::size_t length, Setter set) noexcept {
-  const auto text = Text(bytes, length);
-  if (!text) return 0;
-  return Contained(0, [&] { return set(*text); });
+  if (!DescribesText(bytes, length)) return 0;
+  return Contained(0, [&] { return set(std::string_view(bytes, length)); });
 }
 
 // The same for a configuration entry's section, key and value.
@@ -98,11 +109,14 @@ template <typename Setter>
 int StoreConfig(const char* section, std::size_t section_length, const char* key,
                 std::size_t key_length, const char* value, std::size_t value_length,
                 Setter set) noexcept {
-  const auto section_text = Text(section, section_length);
-  const auto key_text = Text(key, key_length);
-  const auto value_text = Text(value, value_length);
-  if (!section_text || !key_text || !value_text) return 0;
-  return Contained(0, [&] { return set(*section_text, *key_text, *value_text); });
+  if (!DescribesText(section, section_length) || !DescribesText(key, key_length) ||
+      !DescribesText(value, value_length)) {
+    return 0;
+  }
+  return Contained(0, [&] {
+    return set(std::string_view(section, section_length), std::string_view(key, key_length),
+               std::string_view(value, value_length));
+  });
 }
 
 }  // namespace
@@ -231,5 +245,47 @@ void Release(Instance& instance) noexcept {
 }
 
 int SegmentWasNew(Instance& instance) noexcept { return VuVezodEduVer::SegmentWasNew(instance); }
+
+int SegmentStatus(Instance& instance) noexcept { return VuVezodEduVer::SegmentStatus(instance); }
+
+std::uint64_t Generation(Instance& instance) noexcept { return VuVezodEduVer::Generation(instance); }
+
+int WaitForChange(Instance& instance, std::uint64_t* generation, std::uint32_t timeout_ms) noexcept {
+  return VuVezodEduVer::WaitForChange(instance, generation, timeout_ms);
+}
+
+int ReadRecord(Instance& instance, void* out, std::size_t size) noexcept {
+  return Contained(0, [&] { return FetchRecord(instance, out, size); });
+}
+
+std::uint32_t ObjectDirectory(Instance& instance, char* path, std::size_t path_capacity,
+                              char* reason, std::size_t reason_capacity) noexcept {
+  platform::ObjectPlace place;
+  {
+    // The held objects' place; while InitShareMem or ExitShareMem changes
+    // them, and when none is held, where the next opening looks.
+    const CallScope call(instance.guard);
+    const platform::Handle mapping = call.entered() ? call.state().mapping : nullptr;
+    place = instance.platform.PlaceOfObjects(mapping);
+  }
+  WriteCut(place.path, path, path_capacity);
+  WriteCut(place.reason, reason, reason_capacity);
+  return place.failure.code;
+}
+
+int LastFailureStep(Instance& instance, std::uint32_t* code) noexcept {
+  const CallScope call(instance.guard);
+  if (!call.entered() || instance.last_failure.trace[0] == 0) return 0;
+  const std::uint32_t failure_code = instance.last_failure.failure.code;
+  const int step = static_cast<int>(instance.last_failure.step) + 1;
+  if (!call.current()) return 0;  // changed while it was read
+  if (code != nullptr) *code = failure_code;
+  return step;
+}
+
+int CodePage(Instance& instance) noexcept {
+  const int code_page = instance.code_page.load(std::memory_order_relaxed);
+  return code_page < 0 ? 0 : code_page;
+}
 
 }  // namespace VuVezodEduVer::c_interface

@@ -6,6 +6,7 @@
 
 #include "command/text_conversion.h"
 #include "segment/attach.h"
+#include "segment/change_wait.h"
 #include "segment/segment_objects.h"
 
 namespace VuVezodEduVer {
@@ -17,8 +18,9 @@ namespace {
 constexpr std::uint32_t kCallsWaitMs = 2 * kLockWaitMs;
 
 // Longer than another thread's InitShareMem or ExitShareMem can take: the
-// calls in flight and two objects' guard waits.
-constexpr std::uint64_t kChangeWaitMs = 4000;
+// waits for a change stopped, the calls in flight, and two objects' guard
+// waits.
+constexpr std::uint64_t kChangeWaitMs = 5000;
 
 // Takes `changing` within kChangeWait. It polls: another thread's
 // InitShareMem or ExitShareMem, the only other holder, is rare, and a poll
@@ -52,7 +54,16 @@ int Attach(Instance& instance) {
   // The code page is chosen here, before any lock: the first probe readies
   // the platform's converter (on POSIX, iconv loads its modules from disk),
   // and no call should do that while other processes wait for the segment.
-  SharedCodePage(instance.platform, instance.code_page);
+  // The choice is kept only by an attaching that succeeds: one that failed
+  // for want of descriptors or memory must not decide for the process's life.
+  CodePageChoice choice{instance.code_page.load(std::memory_order_acquire), {}};
+  if (choice.code_page == -1) choice = ChooseCodePage(instance.platform);
+  if (choice.code_page == 0) {
+    AttachFailure failure;
+    failure.failure = choice.failure;
+    Publish(instance, instance.state, &failure);
+    return 0;
+  }
 
   LibraryState attached;
   AttachFailure failure;
@@ -66,6 +77,7 @@ int Attach(Instance& instance) {
     CloseObjects(instance.platform, attached);
     throw;
   }
+  if (ready) instance.code_page.store(choice.code_page, std::memory_order_release);
   Publish(instance, attached, &failure);
   return ready ? 1 : 0;
 }
@@ -74,11 +86,15 @@ int Attach(Instance& instance) {
 void Detach(Instance& instance) {
   instance.init_hold = false;
   instance.counted_holds = 0;
+  // Waits for a change would otherwise keep the guard for their timeout.
+  StopWaiters(instance);
   LibraryState held = instance.state;
   // A call still in flight after the wait (its thread stopped, or killed by
   // the system) may yet use what it read: that stays open and mapped for the
   // life of the process.
-  if (Publish(instance, LibraryState{})) CloseObjects(instance.platform, held);
+  const bool drained = Publish(instance, LibraryState{});
+  EndLeaving(instance);
+  if (drained) CloseObjects(instance.platform, held);
 }
 
 }  // namespace
@@ -128,6 +144,15 @@ int SegmentWasNew(Instance& instance) {
   return call.state().created ? 1 : 0;
 }
 
+int SegmentStatus(Instance& instance) {
+  const CallScope call(instance.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return -1;
+  platform::Platform& platform = instance.platform;
+  return platform.StillNamed(call.state().mapping) && platform.StillNamed(call.state().mutex)
+             ? 1
+             : 0;
+}
+
 void ForgetInForkedChild(Instance& instance) {
   // Only the forking thread lives on: locks that other threads held are
   // given back by making them anew.
@@ -137,6 +162,8 @@ void ForgetInForkedChild(Instance& instance) {
   CloseObjects(instance.platform, instance.state);
   instance.init_hold = false;
   instance.counted_holds = 0;
+  instance.waiting.store(0);
+  instance.leaving.store(false);
 }
 
 }  // namespace VuVezodEduVer

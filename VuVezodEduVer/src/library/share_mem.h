@@ -32,6 +32,10 @@ void Release(Instance& instance);
 // it was joined, -1 when not ready.
 int SegmentWasNew(Instance& instance);
 
+// 1 when both held objects are still the ones their names open, 0 when
+// either was removed from under this instance, -1 when not ready.
+int SegmentStatus(Instance& instance);
+
 // In the child of fork, once the platform has made the inherited handles
 // void: the instance holds nothing, and the child may call InitShareMem.
 void ForgetInForkedChild(Instance& instance);

@@ -6,6 +6,8 @@
 #ifndef VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 #define VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,7 +25,7 @@ using Handle = void*;
 
 // The code that ProbeCodePage reports for a code page the platform does not
 // offer (ERROR_INVALID_PARAMETER on Windows; the POSIX layer reports the same
-// number for a converter that iconv does not offer).
+// number for a converter that iconv does not offer or cannot load now).
 inline constexpr ErrorCode kCodePageNotOffered = 87;
 
 // Result of creating or opening a named object.
@@ -44,6 +46,14 @@ enum class WaitOutcome {
   kFailed,     // the wait itself failed; nothing is owned
   kAbandoned,  // the calling thread now owns a mutex whose previous owner
                // ended without giving it back; the mutex is usable again
+};
+
+// Where the named objects are, and why there: on POSIX the object
+// directory; on Windows nothing (the session's namespace has no path).
+struct ObjectPlace {
+  char path[256] = {};
+  const char* reason = "";  // a static text
+  Failure failure;          // code 0 when the place can be had
 };
 
 struct CodePageProbe {
@@ -99,9 +109,69 @@ class Platform {
     return nullptr;
   }
 
+  // Creates or opens the named mapping of `size` bytes that follows the
+  // changes of the record (segment/change_board.h), in the namespace that
+  // the mapping `beside` was opened in; mapped with MapView and closed with
+  // Close as a mapping is. Platforms that offer no way to wait for a word
+  // of it report a failure and keep nothing.
+  virtual OpenResult CreateChangeBoard(const WideChar* name, std::uint32_t size, Handle beside) {
+    static_cast<void>(name);
+    static_cast<void>(size);
+    static_cast<void>(beside);
+    return {nullptr, false, MakeFailure(kCodePageNotOffered, "no change board here")};
+  }
+
+  // Sleeps while `word`, in the view of the change board `board`, holds
+  // `expected`, at most `timeout_ms`; may return sooner. Any process that
+  // has the board mapped can wake the sleeper with WakeWord.
+  virtual void WaitOnWord(Handle board, const std::atomic<std::uint32_t>& word,
+                          std::uint32_t expected, std::uint32_t timeout_ms) {
+    static_cast<void>(board);
+    static_cast<void>(word);
+    static_cast<void>(expected);
+    static_cast<void>(timeout_ms);
+  }
+
+  // Wakes every sleeper on `word` in every process; how many woke, or -1
+  // when the platform cannot tell.
+  virtual int WakeWord(Handle board, std::atomic<std::uint32_t>& word) {
+    static_cast<void>(board);
+    static_cast<void>(word);
+    return -1;
+  }
+
+  // 64 bits that differ from one call to the next and between processes
+  // (not for secrets): what makes a new change board's epoch its own.
+  virtual std::uint64_t Entropy() {
+    static std::atomic<std::uint64_t> calls{0};
+    const int here = 0;
+    return static_cast<std::uint64_t>(
+               std::chrono::system_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(
+                std::chrono::steady_clock::now().time_since_epoch().count())
+            << 17) ^
+           (reinterpret_cast<std::uintptr_t>(&here) << 5) ^ calls.fetch_add(1) << 48;
+  }
+
   // Closes a mapping or mutex handle. A named object ceases to exist when no
   // process holds a handle of it any more (views are unmapped first).
   virtual void Close(Handle handle) = 0;
+
+  // Whether the named object of `handle` is still the one that its name
+  // opens. On POSIX a name (or its directory) can be removed or renamed
+  // while the object is held, and processes that start then make objects of
+  // their own; Windows keeps a named object's name while it is held.
+  virtual bool StillNamed(Handle handle) {
+    static_cast<void>(handle);
+    return true;
+  }
+
+  // Where the objects of `mapping` are, or, with nullptr, where the next
+  // CreateNamedMapping would look for them, found as it finds them.
+  virtual ObjectPlace PlaceOfObjects(Handle mapping) {
+    static_cast<void>(mapping);
+    return {};
+  }
 
   // Formats a trace line: `format` with its one "%08x" directive replaced
   // by `code` as eight lowercase hex digits, into `buffer` of `size` code
@@ -112,7 +182,8 @@ class Platform {
   // Offers a zero-terminated text to a debugger or another listener.
   virtual void DebugOutput(const WideChar* text) = 0;
 
-  // Tells whether the platform can decode `code_page`.
+  // Tells whether the platform can decode `code_page`, and readies its
+  // converter.
   virtual CodePageProbe ProbeCodePage(int code_page) = 0;
 
   // Decodes `text`, which holds no zero byte, from `code_page` into UTF-16
@@ -120,9 +191,10 @@ class Platform {
   // byte yields more than one code unit (a four-byte sequence yields a
   // surrogate pair), so a capacity of text.size() always suffices. Invalid
   // or incomplete sequences each yield one substitute (U+FFFD, or the
-  // platform's own) and never fail the decoding; a decoding that fails, or
-  // does not fit, returns 0. Allocates nothing; calls on one Platform may
-  // come from any thread.
+  // platform's own) and never fail the decoding. A decoding that does not
+  // fit returns 0; so does one whose converter cannot be had, and then it
+  // has written nothing. Allocates nothing; calls on one Platform may come
+  // from any thread.
   virtual std::size_t Decode(int code_page, std::string_view text, WideChar* out,
                              std::size_t capacity) = 0;
 

@@ -13,11 +13,14 @@ namespace VuVezodEduVer {
 
 namespace {
 
-// What a write under the lock works on: the record and the mutex's journal
-// (nullptr where the platform keeps none).
+// What a write under the lock works on: the record, the mutex's journal
+// (nullptr where the platform keeps none), and the change board that every
+// write announces itself on.
 struct Target {
   SharedSegment& segment;
   platform::RollbackJournal* journal;
+  platform::Platform& platform;
+  const HeldBoard& changes;
 };
 
 // Runs `write` on the segment under the segment lock; 0 when the library is
@@ -28,7 +31,8 @@ int UnderLock(SegmentAccess& access, Write write) {
   if (!call.entered() || call.state().mutex == nullptr) return 0;
   SegmentLock lock(access.platform, call.state());
   if (!lock.acquired()) return 0;
-  return write(Target{*call.state().view, call.state().journal});
+  return write(
+      Target{*call.state().view, call.state().journal, access.platform, call.state().changes});
 }
 
 // The text up to the first zero byte, as the copies and the section/key
@@ -53,6 +57,7 @@ std::string_view Kept(std::string_view text, std::size_t width) {
   // An empty text may have no storage at all (a null pointer from C).
   if (!kept.empty()) std::memcpy(field, kept.data(), kept.size());
   std::memset(field + kept.size(), 0, width - kept.size());
+  AnnounceChange(target.platform, target.changes);
 }
 
 // Every text row of the configuration table is as wide as the longest value,
@@ -109,6 +114,7 @@ int SetOpenChargeSong(SegmentAccess& access, int on) {
     segment.chargeSongSet = 1;
     segment.chargeSong[1] = '\0';
     segment.chargeSong[0] = on != 0 ? '1' : '0';
+    AnnounceChange(target.platform, target.changes);
     return 1;
   });
 }
@@ -140,6 +146,7 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
           segment.openImageSet = 1;
           bytes[0] = value[0];
           bytes[1] = '\0';
+          AnnounceChange(target.platform, target.changes);
         }
         break;
     }

@@ -1,8 +1,11 @@
 #include "publish/utf8_setters.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 
+#include "common/text_helpers.h"
 #include "common/utf8.h"
 #include "publish/setters.h"
 #include "segment/shared_segment.h"
@@ -19,22 +22,33 @@ namespace {
 // byte, within the part kept, or is longer than any name).
 struct Converted {
   char bytes[sizeof(SharedSegment::userState)];
-  std::size_t length = 0;
+  std::string_view text;  // the caller's own bytes when they are ASCII alone
   bool whole = false;
-
-  std::string_view text() const { return std::string_view(bytes, length); }
+  bool ascii = false;
 };
 
+// `utf8` in the shared code page: ASCII is the same bytes in GB18030 and
+// GBK, so a text of ASCII alone is its own conversion, and of any other only
+// what follows its ASCII start goes through the converter.
 bool Convert(Instance& instance, std::string_view utf8, Converted& out) {
-  if (!IsUtf8(utf8)) return false;
+  const std::size_t ascii = AsciiPrefixLength(utf8);
+  if (ascii == utf8.size()) {
+    out.text = utf8;
+    out.whole = out.ascii = true;
+    return true;
+  }
+  const std::string_view rest = utf8.substr(ascii);
+  if (!IsUtf8(rest)) return false;
   // Chosen by the first InitShareMem; before it nothing can be stored.
   const int code_page = instance.code_page.load(std::memory_order_acquire);
   if (code_page < 0) return false;
-  const platform::EncodeResult encoded =
-      instance.platform.Encode(code_page, utf8, out.bytes, sizeof out.bytes);
+  const std::size_t copied = std::min(ascii, sizeof out.bytes);
+  std::memcpy(out.bytes, utf8.data(), copied);
+  const platform::EncodeResult encoded = instance.platform.Encode(
+      code_page, rest, out.bytes + copied, sizeof out.bytes - copied);
   if (encoded.outcome == platform::EncodeResult::kRefused) return false;
-  out.length = encoded.length;
-  out.whole = encoded.outcome == platform::EncodeResult::kEncoded;
+  out.text = std::string_view(out.bytes, copied + encoded.length);
+  out.whole = copied == ascii && encoded.outcome == platform::EncodeResult::kEncoded;
   return true;
 }
 
@@ -60,15 +74,16 @@ std::size_t WholeCharacters(std::string_view text, std::size_t limit) {
 int SetVerUtf8(Instance& instance, std::string_view utf8) {
   Converted text;
   if (!Convert(instance, utf8, text)) return 0;
-  const std::size_t kept =
-      WholeCharacters(text.text(), sizeof(SharedSegment::version) - 1);
-  return SetVer(instance, text.text().substr(0, kept));
+  // ASCII is cut by SetVer itself, each byte a whole character.
+  if (text.ascii) return SetVer(instance, text.text);
+  return SetVer(instance,
+                text.text.substr(0, WholeCharacters(text.text, sizeof(SharedSegment::version) - 1)));
 }
 
 int SetUserStateUtf8(Instance& instance, std::string_view utf8) {
   Converted text;
   if (!Convert(instance, utf8, text) || !text.whole) return 0;
-  return SetUserState(instance, text.text());
+  return SetUserState(instance, text.text);
 }
 
 int SetConfigUtf8(Instance& instance, std::string_view section, std::string_view key,
@@ -78,7 +93,7 @@ int SetConfigUtf8(Instance& instance, std::string_view section, std::string_view
       !Convert(instance, value, value_text) || !value_text.whole) {
     return 0;
   }
-  return SetConfig(instance, section_text.text(), key_text.text(), value_text.text());
+  return SetConfig(instance, section_text.text, key_text.text, value_text.text);
 }
 
 }  // namespace VuVezodEduVer

@@ -44,11 +44,7 @@ class JournaledChange {
   platform::RollbackJournal* journal_;
 };
 
-enum class JournalReplay {
-  kEmpty,      // nothing was pending
-  kRestored,   // a dead writer's range was put back
-  kDiscarded,  // an entry that fits no range of the record was dropped
-};
+using platform::JournalReplay;
 
 // What a holder of an abandoned mutex does before anything else: puts back
 // a full entry's bytes, then marks the journal empty. A holder that dies

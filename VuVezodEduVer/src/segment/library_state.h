@@ -4,6 +4,7 @@
 #define VUVEZODEDUVER_SEGMENT_LIBRARY_STATE_H_
 
 #include "platform/platform.h"
+#include "segment/change_board.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
@@ -15,6 +16,10 @@ struct LibraryState {
   platform::Handle mutex = nullptr;
   SharedSegment* view = nullptr;
   platform::Handle mapping = nullptr;
+  // Opened after the mutex and closed before it; none where the platform
+  // offers no board or it could not be opened: the values are shared all
+  // the same, but nobody in this process can follow their changes.
+  HeldBoard changes;
   // The opening made the mapping: no process held it, every value is empty.
   bool created = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "segment/debug_trace.h"
 #include "segment/library_state.h"
+#include "segment/segment_objects.h"
 #include "segment/state_guard.h"
 
 namespace VuVezodEduVer {
@@ -18,6 +19,7 @@ namespace VuVezodEduVer {
 // it; all empty (code 0) when the last attaching succeeded or none was made.
 struct AttachFailure {
   WideChar trace[kTraceLineSize] = {};
+  AttachStep step = AttachStep::kMapping;  // the step that failed, when trace is set
   platform::Failure failure;
 };
 
@@ -39,13 +41,18 @@ struct SegmentAccess {
   LibraryState state;
   AttachFailure last_failure;  // written like `state`
   // The code page of the segment's texts: -1 until the first InitShareMem
-  // chooses it (command/text_conversion.h), then fixed for the life of the
-  // library, so that no call ever probes a converter under the lock.
+  // that succeeds chooses it (command/text_conversion.h), then fixed for the
+  // life of the library, so that no call ever probes a converter under the
+  // lock.
   std::atomic<int> code_page{-1};
   // The holds on the segment, changed under `changing`: InitShareMem's one,
   // and those that vve_acquire counts (library/share_mem.h).
   bool init_hold = false;
   unsigned long counted_holds = 0;
+  // The waits for a change in flight, and whether ExitShareMem is taking the
+  // handles away, which ends them (segment/change_wait.h).
+  std::atomic<int> waiting{0};
+  std::atomic<bool> leaving{false};
 };
 
 }  // namespace VuVezodEduVer

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "segment/change_board.h"
 #include "segment/field_journal.h"
 #include "segment/library_state.h"
 #include "segment/shared_segment.h"
@@ -14,7 +15,7 @@ namespace VuVezodEduVer {
 
 class SegmentLock {
  public:
-  // Waits at most 500 ms on the mutex of `state`, which holds a view. An
+  // Waits at most `timeout_ms` on the mutex of `state`, which holds a view. An
   // abandoned mutex counts as acquired: the caller owns it and proceeds,
   // once the journal (where the platform keeps one) has put back what a
   // writer that died under the lock had half changed. Without a journal the
@@ -22,10 +23,14 @@ class SegmentLock {
   // still ending in a zero byte, as every writer rewrites fields whole.
   // Inline: every call of the library runs it, and the platform's calls are
   // most of its cost.
-  SegmentLock(platform::Platform& platform, const LibraryState& state)
-      : platform_(platform), handle_(state.mutex), outcome_(Take(platform, handle_)) {
-    if (outcome_ == platform::WaitOutcome::kAbandoned && state.journal != nullptr) {
-      ReplayJournal(*state.journal, *state.view);
+  // A dead owner may have changed the record without announcing it, so an
+  // abandoned mutex counts as a change (change_board.h).
+  SegmentLock(platform::Platform& platform, const LibraryState& state,
+              std::uint32_t timeout_ms = kLockWaitMs)
+      : platform_(platform), handle_(state.mutex), outcome_(Take(platform, handle_, timeout_ms)) {
+    if (outcome_ == platform::WaitOutcome::kAbandoned) {
+      if (state.journal != nullptr) ReplayJournal(*state.journal, *state.view);
+      AnnounceChange(platform, state.changes);
     }
   }
   ~SegmentLock() {
@@ -44,8 +49,9 @@ class SegmentLock {
   // A holder stopped between giving the mutex back and waking its waiters
   // leaves it free while they sleep to the end of the wait: one more try
   // before the call reports it busy.
-  static platform::WaitOutcome Take(platform::Platform& platform, platform::Handle mutex) {
-    const platform::WaitOutcome outcome = platform.Wait(mutex, kLockWaitMs);
+  static platform::WaitOutcome Take(platform::Platform& platform, platform::Handle mutex,
+                                    std::uint32_t timeout_ms) {
+    const platform::WaitOutcome outcome = platform.Wait(mutex, timeout_ms);
     return outcome == platform::WaitOutcome::kTimeout ? platform.Wait(mutex, 0) : outcome;
   }
 

@@ -14,6 +14,23 @@ const char* StepName(AttachStep step) {
   return "mutex";
 }
 
+namespace {
+
+void OpenChangeBoard(platform::Platform& platform, LibraryState& state) {
+  const platform::OpenResult board =
+      platform.CreateChangeBoard(kChangeBoardName, kChangeBoardSize, state.mapping);
+  if (board.handle == nullptr) return;
+  const platform::ViewResult view = platform.MapView(board.handle, kChangeBoardSize);
+  if (view.address == nullptr) {
+    platform.Close(board.handle);
+    return;
+  }
+  state.changes.handle = board.handle;
+  state.changes.board = static_cast<ChangeBoard*>(view.address);
+}
+
+}  // namespace
+
 OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
   OpenOutcome outcome;
   const platform::OpenResult mapping = platform.CreateNamedMapping(kMappingName, kSegmentSize);
@@ -47,10 +64,14 @@ OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
   state.mutex = mutex.handle;
   state.journal = platform.Journal(mutex.handle);
   outcome.opened = true;
+  OpenChangeBoard(platform, state);
   return outcome;
 }
 
 void CloseObjects(platform::Platform& platform, LibraryState& state) {
+  if (state.changes.board != nullptr) platform.UnmapView(state.changes.board);
+  if (state.changes.handle != nullptr) platform.Close(state.changes.handle);
+  state.changes = HeldBoard{};
   state.journal = nullptr;
   if (state.mutex != nullptr) {
     platform.Close(state.mutex);

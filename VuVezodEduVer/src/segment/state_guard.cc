@@ -26,11 +26,11 @@ bool StateGuard::BeginChange(std::uint32_t wait_ms) {
 void StateGuard::Publish(const LibraryState& state) {
   // A call that reads any of these reads the odd version after them.
   std::atomic_thread_fence(std::memory_order_release);
-  journal_.store(state.journal, std::memory_order_relaxed);
-  mutex_.store(state.mutex, std::memory_order_relaxed);
-  view_.store(state.view, std::memory_order_relaxed);
-  mapping_.store(state.mapping, std::memory_order_relaxed);
-  created_.store(state.created, std::memory_order_relaxed);
+  std::uintptr_t words[kWords] = {};
+  std::memcpy(words, &state, sizeof state);
+  for (std::size_t i = 0; i < kWords; ++i) {
+    published_[i].store(words[i], std::memory_order_relaxed);
+  }
 }
 
 void StateGuard::EndChange() {

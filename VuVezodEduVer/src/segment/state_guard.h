@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "segment/call_records.h"
 #include "segment/library_state.h"
@@ -55,14 +57,14 @@ class StateGuard {
  private:
   friend class CallScope;
 
+  static_assert(std::is_trivially_copyable_v<LibraryState>);
+  static constexpr std::size_t kWords =
+      (sizeof(LibraryState) + sizeof(std::uintptr_t) - 1) / sizeof(std::uintptr_t);
+
   // Odd while a change is under way; every change adds two.
   std::atomic<std::uint32_t> version_{0};
-  // The published state, field by field (LibraryState's).
-  std::atomic<platform::RollbackJournal*> journal_{nullptr};
-  std::atomic<platform::Handle> mutex_{nullptr};
-  std::atomic<SharedSegment*> view_{nullptr};
-  std::atomic<platform::Handle> mapping_{nullptr};
-  std::atomic<bool> created_{false};
+  // The published state's bytes, word by word.
+  std::atomic<std::uintptr_t> published_[kWords] = {};
   const bool fence_in_calls_;
 };
 
@@ -87,11 +89,11 @@ class CallScope {
     }
     version_ = guard.version_.load(std::memory_order_acquire);
     if ((version_ & 1) != 0) return;
-    state_.journal = guard.journal_.load(std::memory_order_relaxed);
-    state_.mutex = guard.mutex_.load(std::memory_order_relaxed);
-    state_.view = guard.view_.load(std::memory_order_relaxed);
-    state_.mapping = guard.mapping_.load(std::memory_order_relaxed);
-    state_.created = guard.created_.load(std::memory_order_relaxed);
+    std::uintptr_t words[StateGuard::kWords];
+    for (std::size_t i = 0; i < StateGuard::kWords; ++i) {
+      words[i] = guard.published_[i].load(std::memory_order_relaxed);
+    }
+    std::memcpy(&state_, words, sizeof state_);
     entered_ = current();
   }
   ~CallScope() {

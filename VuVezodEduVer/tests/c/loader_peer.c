@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
                                         size_t*))find(library, "vve_query_utf8", &missing);
   vve.segment_was_new =
       (int(VVE_CALL*)(void))find(library, "vve_segment_was_new", &missing);
+  vve.segment_status = (int(VVE_CALL*)(void))find(library, "vve_segment_status", &missing);
+  vve.read_record =
+      (int(VVE_CALL*)(void*, size_t))find(library, "vve_read_record", &missing);
   if (missing != 0) return 1;
 
   return peer_main(&vve, argc, argv);

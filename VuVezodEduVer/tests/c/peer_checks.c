@@ -129,6 +129,7 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
   uint16_t command[16];
   uint16_t small[4];
   char reason[8];
+  char record[VVE_RECORD_SIZE];
   if (vve->init_share_mem() != 1) {
     char text[256];
     vve->last_failure(text, sizeof text);
@@ -141,6 +142,8 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
   failed += check(say, vve->version() == VVE_VERSION, "vve_version is the header's VVE_VERSION");
   failed += check(say, vve->segment_was_new() == 0,
                   "vve_segment_was_new: joined the publisher's segment");
+  failed += check(say, vve->segment_status() == VVE_SEGMENT_LINKED,
+                  "vve_segment_status: the objects are linked");
   failed += expect_ascii(vve, say, "GetVer", 1, kVersion);
   failed += expect_ascii(vve, say, "GetVersion?any=thing", 1, kVersion);
   failed += expect_utf8(vve, say, "UserState", kUserState);
@@ -155,6 +158,16 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
   failed += expect_ascii(vve, say, "Resize?w=1", 4, "");
   failed += expect_ascii(vve, say, "NoSuchCommand", 3, "");
 
+  /* The record as a whole: the version's bytes at offset 4, up to its zero. */
+  record[4] = 0;
+  failed += check(say,
+                  vve->read_record(record, sizeof record) == 1 &&
+                      same_bytes(record + 4, length_of(record + 4), kVersion),
+                  "vve_read_record: the whole record, the version at offset 4");
+  record[4] = 0;
+  failed += check(say, vve->read_record(record, VVE_RECORD_SIZE - 1) == 0 && record[4] == 0,
+                  "vve_read_record: a buffer smaller than the record is refused");
+
   small[0] = 0xBEEF;
   failed += check(say,
                   vve->get_data_by_cmd(command, widen("GetVer", command, 16), small, 4,
@@ -167,5 +180,7 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
   vve->exit_share_mem();
   failed += expect_ascii(vve, say, "GetVer", 3, "");
   failed += check(say, vve->segment_was_new() == -1, "vve_segment_was_new: not initialised");
+  failed += check(say, vve->segment_status() == VVE_SEGMENT_NOT_INITIALISED,
+                  "vve_segment_status: not initialised");
   return failed;
 }

@@ -21,6 +21,8 @@ struct vve_calls {
   int(VVE_CALL* set_user_state_utf8)(const char*, size_t);
   uint32_t(VVE_CALL* query_utf8)(const char*, size_t, char*, size_t, size_t*);
   int(VVE_CALL* segment_was_new)(void);
+  int(VVE_CALL* segment_status)(void);
+  int(VVE_CALL* read_record)(void*, size_t);
 };
 
 /* Receives the outcome of one step or check: `ok` nonzero when it passed,

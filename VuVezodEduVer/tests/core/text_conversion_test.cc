@@ -14,16 +14,48 @@ WideText Decoded(platform::Platform& p, const std::string& narrow, int code_page
   return out;
 }
 
-// One choice, then a probe of GBK that readies its converter.
-TEST_F(CoreTest, ProbeNotOfferedChoosesGbkOnceForGood) {
-  fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered);
-  EXPECT_EQ(SharedCodePage(fake_, instance_.code_page), kCodePageGbk);
-  EXPECT_EQ(SharedCodePage(fake_, instance_.code_page), kCodePageGbk);
-  Init();
-  ExitShareMem(instance_);
-  Init();
-  EXPECT_EQ(SharedCodePage(fake_, instance_.code_page), kCodePageGbk);
-  EXPECT_EQ(fake_.calls(Op::kProbeCodePage), 2);
+// The probes' outcomes and the choice they make: GB18030 counts as missing
+// only when GBK's converter opens; where neither opens nothing is chosen.
+struct ChoiceRow {
+  const char* name;
+  platform::ErrorCode error;  // of the first probe (GB18030's)
+  bool persistent;            // and of every probe after it
+  int chosen;
+  int probes;
+};
+
+void PrintTo(const ChoiceRow& row, std::ostream* out) { *out << row.name; }
+
+class ChoiceTest : public ::testing::TestWithParam<ChoiceRow> {};
+
+TEST_P(ChoiceTest, ChoosesFromTheProbes) {
+  const ChoiceRow& row = GetParam();
+  platform::FaultPlatform fake;
+  fake.FailCall(Op::kProbeCodePage, 1, row.error, row.persistent);
+  const CodePageChoice choice = ChooseCodePage(fake);
+  EXPECT_EQ(choice.code_page, row.chosen);
+  EXPECT_EQ(fake.calls(Op::kProbeCodePage), row.probes);
+  if (row.chosen == 0) {
+    EXPECT_EQ(choice.failure.code, kCodePageNotOffered);
+    EXPECT_NE(std::string(choice.failure.detail).find("neither 54936 nor 936"),
+              std::string::npos)
+        << choice.failure.detail;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChoiceTest,
+    ::testing::Values(ChoiceRow{"NotOfferedWhileGbkOpens", kCodePageNotOffered, false,
+                                kCodePageGbk, 2},
+                      ChoiceRow{"AnotherReasonKeepsGb18030", 5, false, kCodePageGb18030, 1},
+                      ChoiceRow{"NeitherOpens", kCodePageNotOffered, true, 0, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, NativeProbeAnswersGb18030OrNotOffered) {
+  const platform::CodePageProbe probe = fake_.ProbeCodePage(kCodePageGb18030);
+  EXPECT_TRUE(probe.offered || probe.failure.code == kCodePageNotOffered)
+      << probe.failure.code;
+  EXPECT_EQ(ChooseCodePage(fake_).code_page, probe.offered ? kCodePageGb18030 : kCodePageGbk);
 }
 
 // The choice is made by InitShareMem, before any lock: no call probes.
@@ -37,18 +69,41 @@ TEST_F(CoreTest, InitShareMemChoosesTheCodePage) {
   EXPECT_EQ(fake_.calls(Op::kProbeCodePage), probes);
 }
 
-TEST_F(CoreTest, ProbeFailingForAnotherReasonKeepsGb18030) {
-  fake_.FailCall(Op::kProbeCodePage, 1, 5);
-  EXPECT_EQ(SharedCodePage(fake_, instance_.code_page), kCodePageGb18030);
-  EXPECT_EQ(fake_.calls(Op::kProbeCodePage), 1);
+// Once chosen, for good: neither ExitShareMem nor a later InitShareMem
+// probes again.
+TEST_F(CoreTest, ChoiceOfASucceedingInitShareMemIsKept) {
+  fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered);
+  Init();
+  EXPECT_EQ(instance_.code_page.load(), kCodePageGbk);
+  ExitShareMem(instance_);
+  Init();
+  EXPECT_EQ(instance_.code_page.load(), kCodePageGbk);
+  EXPECT_EQ(fake_.calls(Op::kProbeCodePage), 2);
 }
 
-TEST_F(CoreTest, NativeProbeAnswersGb18030OrNotOffered) {
-  const platform::CodePageProbe probe = fake_.ProbeCodePage(kCodePageGb18030);
-  EXPECT_TRUE(probe.offered || probe.failure.code == kCodePageNotOffered)
-      << probe.failure.code;
-  EXPECT_EQ(SharedCodePage(fake_, instance_.code_page),
-            probe.offered ? kCodePageGb18030 : kCodePageGbk);
+// An InitShareMem that fails chooses nothing, whatever its probes said: the
+// next one probes afresh. Where neither converter opens, it fails for that
+// reason, before opening anything, without a trace line.
+TEST_F(CoreTest, FailingInitShareMemChoosesNothing) {
+  const int native = ChooseCodePage(fake_).code_page;
+  fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered, true);
+  EXPECT_EQ(InitShareMem(instance_), 0);
+  EXPECT_EQ(instance_.code_page.load(), -1);
+  EXPECT_EQ(fake_.calls(Op::kCreateMapping), 0);
+  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_TRUE(fake_.debug_output().empty());
+  EXPECT_NE(std::string(instance_.last_failure.failure.detail).find("neither 54936 nor 936"),
+            std::string::npos);
+  fake_.ClearFaults();
+
+  fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered);
+  fake_.FailCall(Op::kCreateMapping, 1, 24);
+  EXPECT_EQ(InitShareMem(instance_), 0);
+  EXPECT_EQ(instance_.code_page.load(), -1);
+
+  Init();
+  EXPECT_EQ(instance_.code_page.load(), native);
+  EXPECT_EQ(instance_.last_failure.failure.code, 0u);
 }
 
 struct DecodeRow {
@@ -184,9 +239,22 @@ INSTANTIATE_TEST_SUITE_P(Rule, SubstituteRuleTest, ::testing::ValuesIn(kRuleRows
                          [](const auto& info) { return std::string(info.param.name); });
 #endif
 
-TEST_F(CoreTest, FailedDecodingGivesTheEmptyText) {
-  fake_.FailCall(Op::kDecode, 1, 0);
-  EXPECT_EQ(Decoded(fake_, "\xC4\xE3", kCodePageGbk), WideText());
+// A text that cannot be decoded at all is told apart from an empty one, and
+// leaves the caller's string as it was; ASCII needs no converter.
+TEST_F(CoreTest, FailedDecodingIsToldAndWritesNothing) {
+  fake_.FailCall(Op::kDecode, 1, 0, true);
+  WideText out = VVE_WIDE("previous content");
+  EXPECT_FALSE(NarrowToWide(fake_, "\xC4\xE3", kCodePageGbk, out));
+  EXPECT_EQ(out, WideText(VVE_WIDE("previous content")));
+  WideChar units[2] = {7, 7};
+  EXPECT_EQ(DecodeText(fake_, "\xC4\xE3", kCodePageGbk, units), kNotDecoded);
+  char utf8[6] = "#####";
+  EXPECT_EQ(DecodeTextToUtf8(fake_, "\xC4\xE3", kCodePageGbk, utf8), kNotDecoded);
+  EXPECT_EQ(std::string(utf8), "#####");
+  EXPECT_TRUE(NarrowToWide(fake_, "", kCodePageGbk, out));
+  EXPECT_EQ(out, WideText());
+  EXPECT_TRUE(NarrowToWide(fake_, "abc", kCodePageGbk, out));
+  EXPECT_EQ(out, WideText(VVE_WIDE("abc")));
 }
 
 }  // namespace

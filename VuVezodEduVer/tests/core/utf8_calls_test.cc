@@ -149,6 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8SetterRow{"ConfigValueLongest", Field::kConfigValue, Repeat(kNi, 63) + "a", 1,
                       Repeat(kNiStored, 63) + "a", false},
         Utf8SetterRow{"ConfigValueAtLimit", Field::kConfigValue, Repeat(kNi, 64), 0, "", false},
+        // An ASCII start is stored as it is and only the rest converted:
+        // the limits still count every stored byte, however long the start.
+        Utf8SetterRow{"UserStateAsciiThenChineseLongest", Field::kUserState,
+                      Repeat("a", 1021) + kNi, 1, Repeat("a", 1021) + kNiStored, false},
+        Utf8SetterRow{"UserStateAsciiThenChineseAtLimit", Field::kUserState,
+                      Repeat("a", 1022) + kNi, 0, "", false},
+        Utf8SetterRow{"UserStateAsciiAtLimit", Field::kUserState, Repeat("a", 1024), 0, "",
+                      false},
+        Utf8SetterRow{"VersionLongAsciiThenChinese", Field::kVersion, Repeat("v", 1100) + kNi, 1,
+                      Repeat("v", 127), false},
         // Not UTF-8: nothing is stored.
         Utf8SetterRow{"LoneLeadByte", Field::kUserState, "ab\xC3", 0, "", false},
         Utf8SetterRow{"StrayContinuation", Field::kVersion, "\x80" "abc", 0, "", false},

@@ -4,6 +4,8 @@
 // every value in another process. Exit status 0 when every check passed.
 // The C# binding's test peer publishes and reads the same values, so that
 // either reads what the other published.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -75,6 +77,14 @@ int Read() {
   Check((beyond.text == kBeyondBmp && beyond_wide.text == kBeyondBmpUtf16) ||
             (kMayBeRefused && beyond.text.empty() && beyond_wide.text.empty()),
         "a value beyond the BMP reads back as UTF-8 and UTF-16");
+  std::uint64_t generation = first.generation();
+  Check(generation != 0, "generation while held");
+  Check(!first.wait_for_change(std::chrono::milliseconds(-5), generation),
+        "wait_for_change: a negative time is 0, nothing changed");
+  Check(first.set_charge_song(true), "set_charge_song with the value it has");
+  Check(first.wait_for_change(std::chrono::hours(24 * 365), generation) &&
+            generation == first.generation(),
+        "wait_for_change: a store of another generation ends a wait of a year at once");
   Check(first.query("SetCache").code == VVE_CACHE_OR_FILE_COMMAND, "query SetCache");
   Check(first.query("NoSuchCommand").code == VVE_NOT_ANSWERED, "query an unknown name");
   Check(first.query("GetVer\xFF").code == VVE_NOT_ANSWERED, "query refuses invalid UTF-8");

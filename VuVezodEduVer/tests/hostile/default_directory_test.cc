@@ -2,7 +2,11 @@
 // / (vv_rooted_peer): which directory a user's processes choose whatever a
 // login does, and which they refuse at once. Run as root, for a user of no
 // process on the machine.
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <fstream>
@@ -38,6 +42,13 @@ class DefaultDirectoryTest : public HostileTest<Case> {
              {root_ + "/run", 0755}, {root_ + "/run/user", 0755}}) {
       ASSERT_TRUE(MakeDirectory(path, mode, 0)) << path;
     }
+    // The user's peer, its libraries and a TMPDIR of its own, where the
+    // user can reach them.
+    const std::string programs = this->dir_ + "/programs";
+    ASSERT_TRUE(MakeDirectory(programs, 0755, 0));
+    peer_ = CopyForOtherUsers(HelperProgram("vv_rooted_peer"), programs);
+    ASSERT_EQ(peer_.size(), 2u);
+    ASSERT_TRUE(MakeDirectory(UsersTemporaryDirectory(), 0700, kUser));
   }
 
   std::string RuntimeDirectory() const { return root_ + "/run/user/" + std::to_string(kUser); }
@@ -50,7 +61,8 @@ class DefaultDirectoryTest : public HostileTest<Case> {
   std::vector<std::string> AsUser(const std::string& variable = "") const {
     const std::string id = std::to_string(kUser);
     std::vector<std::string> launcher = {"/usr/bin/env", "-u", "VUVEZODEDUVER_OBJECT_DIR",
-                                         "VVE_TEST_OBJECT_ROOT=" + root_};
+                                         "VVE_TEST_OBJECT_ROOT=" + root_,
+                                         "TMPDIR=" + UsersTemporaryDirectory(), peer_.front()};
     if (!variable.empty()) launcher.push_back("VUVEZODEDUVER_OBJECT_DIR=" + variable);
     for (const std::string& word : {std::string("/usr/bin/setpriv"), "--reuid=" + id,
                                     "--regid=" + id, std::string("--clear-groups")}) {
@@ -61,10 +73,13 @@ class DefaultDirectoryTest : public HostileTest<Case> {
 
   // A peer of kUser over these roots, without VUVEZODEDUVER_OBJECT_DIR.
   std::unique_ptr<Peer> UsersPeer() const {
-    return std::make_unique<Peer>(AsUser(), "vv_rooted_peer");
+    return std::make_unique<Peer>(Peer::Program{peer_.back()}, AsUser());
   }
 
+  std::string UsersTemporaryDirectory() const { return this->dir_ + "/tmp-" + std::to_string(kUser); }
+
   std::string root_;
+  std::vector<std::string> peer_;  // LD_LIBRARY_PATH=..., the copy of vv_rooted_peer
 };
 
 // A directory that root makes before the user's InitShareMem.
@@ -126,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DirectoryCase{"SharedByAnotherUser", false, 0777, kNobody, false, 0,
                       "belongs to another user (owner uid 65534, mode 0777): remove it as root"},
+        DirectoryCase{"SharedByAnotherUserClosed", false, 0700, kNobody, false, 0,
+                      "belongs to another user (owner uid 65534, mode 0700): remove it as root"},
         DirectoryCase{"SharedOpenToOthers", false, 0755, kUser, false, 0,
                       "is open to group or others"},
         DirectoryCase{"SharedAsLink", false, 0700, kUser, true, 0, "is a symbolic link"},
@@ -133,6 +150,91 @@ INSTANTIATE_TEST_SUITE_P(
         DirectoryCase{"None", false, 0, kUser, false, 1, ""},
         DirectoryCase{"RuntimeTrusted", true, 0700, kUser, false, 1, ""},
         DirectoryCase{"RuntimeOpenToOthers", true, 0755, kUser, false, 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A directory of the user that cannot be made: the failure gives mkdir's
+// errno, what it means here and the remedy.
+struct MakeCase {
+  const char* name;
+  enum Where {
+    kDevShmClosed,      // ROOT/dev/shm root's own, 0755 (a chroot's)
+    kUnderRootsOwn,     // the variable names one in a root-owned 0755 directory
+    kNoInodesLeft,      // the variable names one on a tmpfs without a free inode
+    kReadOnly,          // the variable names one on a read-only tmpfs
+  } where;
+  const char* trace;  // the trace line, without its line feed
+  const char* why;    // and in the failure text after it
+};
+
+void PrintTo(const MakeCase& c, std::ostream* out) { *out << c.name; }
+
+class UnmadeDirectoryTest : public DefaultDirectoryTest<MakeCase> {
+ protected:
+  void TearDown() override {
+    if (mounted_) umount2(mount_point_.c_str(), MNT_DETACH);
+    DefaultDirectoryTest<MakeCase>::TearDown();
+  }
+  // A tmpfs open to all at dir_/fs, mounted with `options` and `flags`.
+  std::string Mounted(unsigned long flags, const char* options) {
+    mount_point_ = dir_ + "/fs";
+    EXPECT_EQ(mkdir(mount_point_.c_str(), 0755), 0);
+    EXPECT_EQ(mount("vve-unmade", mount_point_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | flags,
+                    options),
+              0)
+        << std::strerror(errno);
+    mounted_ = !HasFailure();
+    return mount_point_;
+  }
+
+  std::string mount_point_;
+  bool mounted_ = false;
+};
+
+TEST_P(UnmadeDirectoryTest, FailureNamesTheCauseAndTheRemedy) {
+  const MakeCase& c = GetParam();
+  std::string variable;
+  std::string named = SharedDirectory();
+  switch (c.where) {
+    case MakeCase::kDevShmClosed:
+      ASSERT_EQ(chmod((root_ + "/dev/shm").c_str(), 0755), 0);
+      break;
+    case MakeCase::kUnderRootsOwn:
+      variable = root_ + "/run/objects";
+      break;
+    case MakeCase::kNoInodesLeft:
+      variable = Mounted(0, "nr_inodes=1,mode=0777") + "/objects";
+      break;
+    case MakeCase::kReadOnly:
+      variable = Mounted(MS_RDONLY, "mode=0777") + "/objects";
+      break;
+  }
+  ASSERT_FALSE(HasFailure());
+  if (!variable.empty()) named = variable;
+  Peer peer(Peer::Program{peer_.back()}, AsUser(variable));
+  EXPECT_EQ(peer.Init(), "0");
+  const std::string failure = peer.Failure();
+  std::printf("%s: %s\n", c.name, failure.c_str());
+  EXPECT_EQ(failure.rfind(c.trace, 0), 0u) << failure;
+  EXPECT_NE(failure.find(named + " ("), std::string::npos) << failure;
+  EXPECT_NE(failure.find(c.why), std::string::npos) << failure;
+  EXPECT_EQ(peer.Quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnmadeDirectoryTest,
+    ::testing::Values(
+        MakeCase{"DevShmClosedToTheUser", MakeCase::kDevShmClosed,
+                 "CreateFileMapping fail: 0x0000000d",
+                 "cannot be made: its parent directory does not let this user make it: name a "
+                 "directory of your own in VUVEZODEDUVER_OBJECT_DIR"},
+        MakeCase{"VariableUnderRootsOwn", MakeCase::kUnderRootsOwn,
+                 "CreateFileMapping fail: 0x0000000d",
+                 "cannot be made: its parent directory does not let this user make it: name a "
+                 "directory in one of your own"},
+        MakeCase{"NoInodesLeft", MakeCase::kNoInodesLeft, "CreateFileMapping fail: 0x0000001c",
+                 "cannot be made: its file system has no space or no inodes left"},
+        MakeCase{"ReadOnly", MakeCase::kReadOnly, "CreateFileMapping fail: 0x0000001e",
+                 "cannot be made: its file system is read-only"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A login's runtime directory appears, changes and goes while a process of

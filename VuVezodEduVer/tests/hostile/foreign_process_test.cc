@@ -59,6 +59,57 @@ INSTANTIATE_TEST_SUITE_P(Root, PidNamespaceTest,
                                            NamespaceCase{"NamespacedFirst", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a process without /proc ----------------------------------------------
+
+// A process that cannot read /proc/self/ns/pid cannot tell its PID
+// namespace: it is refused the mutex with that cause and the remedy, beside
+// a holder that can, and two such processes (here in two namespaces) are
+// never taken to share one.
+struct NoProcCase {
+  const char* name;
+  bool holder_has_proc;  // the first process, which makes the objects
+  bool newcomer_in_new_namespace;
+};
+
+void PrintTo(const NoProcCase& c, std::ostream* out) { *out << c.name; }
+
+using NoProcTest = HostileTest<NoProcCase>;
+
+TEST_P(NoProcTest, ProcessWithoutProcIsRefusedTheMutexNamingWhy) {
+  const NoProcCase& c = GetParam();
+  const std::string refused = "DeVavoDidid fail: mutex \"DeVavoDidid-201703031800\": "
+                              "this process cannot read /proc/self/ns/pid: mount /proc";
+  // A sanitizer's leak check reads /proc at exit: off where /proc is hidden.
+  const std::vector<std::string> kWithoutLeakCheck = {"/usr/bin/env",
+                                                      "LSAN_OPTIONS=detect_leaks=0"};
+  Peer first(c.holder_has_proc ? std::vector<std::string>{} : kWithoutLeakCheck);
+  if (c.holder_has_proc) {
+    ASSERT_EQ(first.Init(), "1");
+    ASSERT_EQ(first.SetVer("the first's"), "1");
+  } else {
+    ASSERT_EQ(first.Ask("hide-proc"), "ok");
+    EXPECT_EQ(first.Init(), "0");
+    EXPECT_EQ(first.Failure(), refused);
+  }
+  Peer newcomer(c.newcomer_in_new_namespace ? kInNewPidNamespace : kWithoutLeakCheck);
+  ASSERT_EQ(newcomer.Ask("hide-proc"), "ok");
+  EXPECT_EQ(newcomer.Init(), "0");
+  EXPECT_EQ(newcomer.Failure(), refused);
+  EXPECT_EQ(newcomer.SetVer("the newcomer's"), "0");
+  EXPECT_EQ(newcomer.Quit(), 0);
+  if (c.holder_has_proc) {
+    EXPECT_EQ(first.Command(VVE_WIDE("GetVer")),
+              std::make_pair(1u, WideText(VVE_WIDE("the first's"))));
+  }
+  EXPECT_EQ(first.Quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Root, NoProcTest,
+    ::testing::Values(NoProcCase{"BesideAHolderWithProc", true, false},
+                      NoProcCase{"TwoWithoutProcInTwoNamespaces", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- another user -----------------------------------------------------------
 
 // A process of nobody that creates the objects' names where a shared
@@ -115,7 +166,7 @@ class SquattedNamesTest : public HostileTest<int> {
   void SetUp() override {
     HostileTest<int>::SetUp();
     if (IsSkipped()) return;
-    shared_ = MakeScratchDirectory("shared");
+    shared_ = MakeDirectoryOthersCanReach("shared");
     ASSERT_EQ(chmod(shared_.c_str(), 01777), 0);
   }
   void TearDown() override {

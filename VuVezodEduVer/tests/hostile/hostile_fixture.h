@@ -19,6 +19,7 @@
 
 #include "VuVezodEduVer.h"
 #include "planted_objects.h"
+#include "reachable_by_others.h"
 #include "support/peer.h"
 #include "support/named_objects.h"
 #include "support/own_object_directory.h"
@@ -128,7 +129,8 @@ inline int InitShareMemAs(uid_t uid, const std::string& object_dir) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs as root only, in a scratch folder, with neither named object around.
+// Runs as root only, with neither named object around, in a scratch folder
+// that other users can reach, for the processes of theirs that tests run.
 template <typename Case>
 class HostileTest : public ::testing::TestWithParam<Case> {
  protected:
@@ -139,14 +141,15 @@ class HostileTest : public ::testing::TestWithParam<Case> {
                       "as nobody (uid 65534)";
     }
     RemoveNamedObjects();
-    dir_ = MakeScratchDirectory("hostile");
+    dir_ = MakeDirectoryOthersCanReach("hostile");
     ASSERT_FALSE(dir_.empty());
   }
 
   // An object directory of nobody's own, for its processes.
   std::string NobodysObjectDirectory() {
-    nobodys_objects_ = MakeScratchDirectory("nobody");
+    nobodys_objects_ = MakeDirectoryOthersCanReach("nobody");
     EXPECT_EQ(chown(nobodys_objects_.c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(chmod(nobodys_objects_.c_str(), 0700), 0);
     return nobodys_objects_;
   }
 

@@ -174,9 +174,9 @@ TEST_P(LargerObjectTest, LibraryWritesNoByteBeyondItsOwn) {
   constexpr std::size_t kPlantedSize = 4096;
   ASSERT_TRUE(PlantFile(object.path(), kPlantedSize, 0600, 0, '\xA5', object.size));
   if (&object == &MutexObject()) {
-    ASSERT_TRUE(PlantMutexHeader(object.path(), platform::MutexHeaderOfThisProcess()));
+    ASSERT_TRUE(PlantMutex(object.path()));
   }
-  HolderLock holder(object.path());
+  HolderLock holder(object.path(), &object == &MutexObject() ? MappingObject().path() : "");
   ASSERT_TRUE(holder.held());
   const PathState before = StateOf(object.path());
   {

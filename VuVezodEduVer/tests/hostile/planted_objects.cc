@@ -30,6 +30,17 @@ bool PlantMutexHeader(const std::string& path, const platform::MutexHeader& head
   return planted;
 }
 
+bool PlantMutex(const std::string& path) {
+  alignas(8) unsigned char made[platform::kMutexObjectSize] = {};
+  if (platform::kMutexContent.initialize(made) != 0) return false;
+  const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool planted =
+      pwrite(fd, made, platform::kJournalOffset, 0) == static_cast<ssize_t>(platform::kJournalOffset);
+  close(fd);
+  return planted;
+}
+
 bool PlantLink(const std::string& path, const std::string& target) {
   return symlink(target.c_str(), path.c_str()) == 0;
 }
@@ -38,19 +49,32 @@ bool PlantFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0
 
 void RemovePath(const std::string& path) { unlink(path.c_str()); }
 
-HolderLock::HolderLock(const std::string& path)
-    : fd_(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {
-  if (fd_ < 0) return;
+namespace {
+
+bool ReadLock(int fd, off_t byte) {
   struct flock lock = {};
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
-  lock.l_start = 1;
+  lock.l_start = byte;
   lock.l_len = 1;
-  held_ = fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+HolderLock::HolderLock(const std::string& path, const std::string& mapping)
+    : fd_(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  held_ = ReadLock(fd_, 1);
+  if (mapping.empty()) return;
+  mapping_fd_ = open(mapping.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  held_ = held_ && mapping_fd_ >= 0 && ftruncate(mapping_fd_, 1704) == 0 &&
+          ReadLock(mapping_fd_, 1) && ReadLock(mapping_fd_, 2);
 }
 
 HolderLock::~HolderLock() {
   if (fd_ >= 0) close(fd_);
+  if (mapping_fd_ >= 0) close(mapping_fd_);
 }
 
 }  // namespace VuVezodEduVer::testing

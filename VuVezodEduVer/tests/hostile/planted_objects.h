@@ -18,6 +18,9 @@ bool PlantFile(const std::string& path, std::size_t size, mode_t mode, uid_t own
                char fill, std::size_t zero_head = 0);
 // Writes the mutex object's header `header` at the start of the file.
 bool PlantMutexHeader(const std::string& path, const platform::MutexHeader& header);
+// Writes a header and a mutex as this library makes them at the start of
+// the file.
+bool PlantMutex(const std::string& path);
 bool PlantLink(const std::string& path, const std::string& target);
 bool PlantFifo(const std::string& path);
 
@@ -25,10 +28,12 @@ bool PlantFifo(const std::string& path);
 void RemovePath(const std::string& path);
 
 // What every holder of a named object keeps: a shared open-file-description
-// lock on the object's byte 1. Held while this lives.
+// lock on the object's byte 1; a holder of the mutex object also keeps one
+// on byte 1 and byte 2 of `mapping` (made of 1704 zero bytes when missing).
+// Held while this lives.
 class HolderLock {
  public:
-  explicit HolderLock(const std::string& path);
+  explicit HolderLock(const std::string& path, const std::string& mapping = "");
   ~HolderLock();
   HolderLock(const HolderLock&) = delete;
   HolderLock& operator=(const HolderLock&) = delete;
@@ -37,6 +42,7 @@ class HolderLock {
 
  private:
   int fd_ = -1;
+  int mapping_fd_ = -1;
   bool held_ = false;
 };
 

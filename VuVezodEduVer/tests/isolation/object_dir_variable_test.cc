@@ -26,9 +26,14 @@ class ObjectDirVariableTest : public ::testing::Test {
   std::string scratch_;
 };
 
+// What the test puts at DIR before the peer's InitShareMem.
+enum class Made { kNothing, kOpenToGroup, kLinkToADirectory, kRegularFile };
+
 struct UntrustedCase {
   const char* name;
-  const char* why;  // in the failure text
+  Made made;
+  const char* value;  // the variable's value, DIR standing for the path made
+  const char* why;    // in the failure text
 };
 
 void PrintTo(const UntrustedCase& c, std::ostream* out) { *out << c.name; }
@@ -37,29 +42,33 @@ class UntrustedObjectDirTest : public ObjectDirVariableTest,
                                public ::testing::WithParamInterface<UntrustedCase> {};
 
 TEST_P(UntrustedObjectDirTest, IsRefusedWithTheDirectoryAndWhy) {
-  const std::string name = GetParam().name;
-  std::string value = scratch_ + "/dir";
+  const UntrustedCase& c = GetParam();
+  const std::string dir = scratch_ + "/dir";
   const std::string good = scratch_ + "/good";
   ASSERT_EQ(mkdir(good.c_str(), 0700), 0);
-  if (name == "Relative") {
-    value = "relative/dir";
-  } else if (name == "OpenToGroup") {
-    ASSERT_EQ(mkdir(value.c_str(), 0700), 0);
-    ASSERT_EQ(chmod(value.c_str(), 0750), 0);
-  } else if (name == "SymbolicLink") {
-    ASSERT_EQ(symlink(good.c_str(), value.c_str()), 0);
-  } else if (name == "RegularFile") {
-    ASSERT_EQ(close(open(value.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
-  } else if (name == "ParentMissing") {
-    value = scratch_ + "/none/dir";
+  switch (c.made) {
+    case Made::kNothing:
+      break;
+    case Made::kOpenToGroup:
+      ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+      ASSERT_EQ(chmod(dir.c_str(), 0750), 0);
+      break;
+    case Made::kLinkToADirectory:
+      ASSERT_EQ(symlink(good.c_str(), dir.c_str()), 0);
+      break;
+    case Made::kRegularFile:
+      ASSERT_EQ(close(open(dir.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+      break;
   }
+  std::string value = c.value;
+  if (value.rfind("DIR", 0) == 0) value = dir + value.substr(3);
   setenv(kVariable, value.c_str(), 1);
   Peer peer;
   EXPECT_EQ(peer.Init(), "0");
   const std::string failure = peer.Failure();
-  EXPECT_NE(failure.find(value), std::string::npos) << failure;
+  EXPECT_NE(failure.find(value[0] == '/' ? dir : value), std::string::npos) << failure;
   EXPECT_NE(failure.find("named by VUVEZODEDUVER_OBJECT_DIR"), std::string::npos) << failure;
-  EXPECT_NE(failure.find(GetParam().why), std::string::npos) << failure;
+  EXPECT_NE(failure.find(c.why), std::string::npos) << failure;
   struct stat st;
   EXPECT_NE(lstat((good + "/" + MappingObject().file_name).c_str(), &st), 0)
       << "nothing is made through the link";
@@ -68,12 +77,36 @@ TEST_P(UntrustedObjectDirTest, IsRefusedWithTheDirectoryAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Variable, UntrustedObjectDirTest,
-    ::testing::Values(UntrustedCase{"Relative", "is not an absolute path"},
-                      UntrustedCase{"OpenToGroup", "is open to group or others"},
-                      UntrustedCase{"SymbolicLink", "is a symbolic link"},
-                      UntrustedCase{"RegularFile", "cannot be opened"},
-                      UntrustedCase{"ParentMissing", "cannot be opened"}),
+    ::testing::Values(
+        UntrustedCase{"Relative", Made::kNothing, "relative/dir", "is not an absolute path"},
+        UntrustedCase{"OpenToGroup", Made::kOpenToGroup, "DIR", "is open to group or others"},
+        UntrustedCase{"SymbolicLink", Made::kLinkToADirectory, "DIR", "is a symbolic link"},
+        UntrustedCase{"LinkWithSlash", Made::kLinkToADirectory, "DIR/", "is a symbolic link"},
+        UntrustedCase{"LinkWithDot", Made::kLinkToADirectory, "DIR/.", "is a symbolic link"},
+        UntrustedCase{"LinkWithTwoSlashes", Made::kLinkToADirectory, "DIR//",
+                      "is a symbolic link"},
+        UntrustedCase{"LinkWithDotsAndSlashes", Made::kLinkToADirectory, "DIR/.//./",
+                      "is a symbolic link"},
+        UntrustedCase{"RegularFile", Made::kRegularFile, "DIR", "is not a directory"},
+        UntrustedCase{"RegularFileWithSlash", Made::kRegularFile, "DIR/", "is not a directory"},
+        UntrustedCase{"ParentMissing", Made::kNothing, "DIR/none",
+                      "cannot be made: its parent directory does not exist: make its parent"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The rule is about the directory itself: a link higher up its path (a
+// symlinked home, say) is followed.
+TEST_F(ObjectDirVariableTest, LinkHigherUpIsFollowed) {
+  const std::string real = scratch_ + "/real";
+  const std::string up = scratch_ + "/up";
+  ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(real.c_str(), up.c_str()), 0);
+  setenv(kVariable, (up + "/objects/").c_str(), 1);
+  Peer peer;
+  ASSERT_EQ(peer.Init(), "1") << peer.Failure();
+  struct stat st;
+  EXPECT_EQ(lstat((real + "/objects/" + MappingObject().file_name).c_str(), &st), 0);
+  EXPECT_EQ(peer.Quit(), 0);
+}
 
 TEST_F(ObjectDirVariableTest, MissingDirectoryIsMadeTheUsersOwnAndHoldsTheObjects) {
   const std::string value = scratch_ + "/made";

@@ -3,8 +3,10 @@
  *   dll_life cycles N         N rounds of load, attach, publish, read, leave,
  *                             unload, beside two other processes calling all
  *                             along; the module is gone after each
- *                             FreeLibrary, and handles, TLS slots and private
- *                             memory do not grow
+ *                             FreeLibrary; handles, TLS slots, heap blocks
+ *                             and private memory do not grow (figures a load
+ *                             printed beside those of runtime_only.dll and
+ *                             frames_only.dll)
  *   dll_life worker-after-free
  *                             a thread makes one call; the host leaves and
  *                             unloads; then the thread ends: nothing hangs
@@ -31,12 +33,13 @@
 /* The rounds before the first measure: what a first load sets up for good
  * (the loader's and the C runtime's own tables) is not growth. */
 #define WARM_UP_CYCLES 20
-/* Private memory that a round may leave beyond what the statically linked
- * C++ runtime keeps of each load by itself (measured with runtime_only.dll,
- * about 4 KB a round under Wine): the heap's pages that the runtime's kept
- * blocks leave partly used (about 200 bytes a round under Wine). The
- * library's own state kept at each unload would be some 1.2 KB a round. */
-#define MEMORY_SLACK_PER_ROUND 512
+/* What a load may leave behind, in bytes of heap blocks in use and of
+ * commit charge: the heap is walked, and the library keeps nothing of its
+ * own, nor of the C++ runtime's (its unload frees the runtime's emergency
+ * exception arena, 18 KB on 32-bit and 73 KB on 64-bit, which the runtime
+ * alone keeps: runtime_only.dll). */
+#define HEAP_BYTES_PER_ROUND 1024
+#define PRIVATE_BYTES_PER_ROUND 1024
 /* The bound after which a wait that should end at once is declared hung. */
 #define HANG_MS 60000
 
@@ -150,7 +153,26 @@ struct measure {
   uintptr_t handle;
   DWORD tls_slot;
   SIZE_T private_bytes;
+  SIZE_T heap_bytes;
 };
+
+/* The bytes of every block in use in every heap of the process, walked. */
+static SIZE_T heap_bytes(void) {
+  HANDLE heaps[64];
+  DWORD count = GetProcessHeaps(64, heaps), i;
+  SIZE_T total = 0;
+  if (count > 64) count = 64;
+  for (i = 0; i < count; ++i) {
+    PROCESS_HEAP_ENTRY entry;
+    entry.lpData = NULL;
+    if (!HeapLock(heaps[i])) continue;
+    while (HeapWalk(heaps[i], &entry)) {
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  return total;
+}
 
 /* New handles and TLS slots take the lowest free value: one that a load took
  * and no unload gave back pushes the next one up. (Wine counts no handles
@@ -167,23 +189,24 @@ static struct measure measure_now(void) {
   memory.cb = sizeof memory;
   K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
   m.private_bytes = memory.PagefileUsage;
+  m.heap_bytes = heap_bytes();
   return m;
 }
 
 /* How much a measure went up; nothing when it went down. */
 static uintptr_t grown(uintptr_t before, uintptr_t after) { return after > before ? after - before : 0; }
 
-/* What `count` rounds of loading and unloading runtime_only.dll, and one
- * call in each, add after WARM_UP_CYCLES rounds. */
-static struct measure runtime_growth(long count) {
-  struct measure first = {0, 0, 0}, last, growth = {0, 0, 0};
+/* What `count` rounds of loading `file`, one call of its `function` and
+ * unloading it add after WARM_UP_CYCLES rounds. */
+static struct measure module_growth(const wchar_t* file, const char* function, long count) {
+  struct measure first = {0, 0, 0, 0}, last, growth = {0, 0, 0, 0};
   long round;
   for (round = 0; round < count; ++round) {
-    HMODULE module = LoadLibraryW(L"runtime_only.dll");
+    HMODULE module = LoadLibraryW(file);
     int (*call)(const char*) = module == NULL ? NULL
-        : (int (*)(const char*))(any_function)GetProcAddress(module, "vve_runtime_only");
+        : (int (*)(const char*))(any_function)GetProcAddress(module, function);
     if (call == NULL || call("text") != 4) {
-      failed("runtime_only.dll", (long)GetLastError());
+      failed(function, (long)GetLastError());
       return growth;
     }
     FreeLibrary(module);
@@ -193,7 +216,16 @@ static struct measure runtime_growth(long count) {
   growth.handle = grown(first.handle, last.handle);
   growth.tls_slot = (DWORD)grown(first.tls_slot, last.tls_slot);
   growth.private_bytes = grown(first.private_bytes, last.private_bytes);
+  growth.heap_bytes = grown(first.heap_bytes, last.heap_bytes);
   return growth;
+}
+
+/* One line of figures a load: handles (the probe's value rises by 4 for
+ * each handle kept), heap and commit charge. */
+static void print_growth(const char* what, struct measure growth, long rounds) {
+  printf("%-44s %5.2f handles, %8.1f heap bytes, %8.1f private bytes a load\n", what,
+         (double)growth.handle / 4.0 / (double)rounds, (double)growth.heap_bytes / (double)rounds,
+         (double)growth.private_bytes / (double)rounds);
 }
 
 static int cycles(long count) {
@@ -201,9 +233,8 @@ static int cycles(long count) {
   HANDLE stop = CreateEventW(&inheritable, TRUE, FALSE, NULL);
   HANDLE beside[2];
   char arguments[64];
-  struct measure first = {0, 0, 0}, last;
-  long round;
-  struct measure runtime;
+  struct measure first = {0, 0, 0, 0}, last, library, runtime, frames;
+  long round, measured;
   int i;
 
   snprintf(arguments, sizeof arguments, "busy %lu", (unsigned long)(uintptr_t)stop);
@@ -220,25 +251,42 @@ static int cycles(long count) {
   }
   last = measure_now();
   SetEvent(stop);
-  runtime = runtime_growth(count);
+  library.handle = grown(first.handle, last.handle);
+  library.tls_slot = (DWORD)grown(first.tls_slot, last.tls_slot);
+  library.private_bytes = grown(first.private_bytes, last.private_bytes);
+  library.heap_bytes = grown(first.heap_bytes, last.heap_bytes);
+  runtime = module_growth(L"runtime_only.dll", "vve_runtime_only", count);
+#if defined(__i386__)
+  frames = module_growth(L"frames_only.dll", "vve_frames_only", count);
+#else
+  memset(&frames, 0, sizeof frames);  /* nothing registered on 64-bit */
+#endif
   for (i = 0; i < 2; ++i) {
     if (beside[i] != NULL && exit_code_of(beside[i], "a process beside") != 0)
       failed("a process beside", i);
   }
-  printf("after %d rounds: next handle %lu, TLS slot %lu, %lu private bytes;"
-         " after %ld: %lu, %lu, %lu\n", WARM_UP_CYCLES, (unsigned long)first.handle,
-         first.tls_slot, (unsigned long)first.private_bytes, count, (unsigned long)last.handle,
-         last.tls_slot, (unsigned long)last.private_bytes);
-  if (first.private_bytes == 0) failed("no commit charge measured", 0);
-  printf("the C++ runtime alone over as many rounds: next handle +%lu, TLS slot +%lu,"
-         " %lu private bytes\n", (unsigned long)runtime.handle, runtime.tls_slot,
-         (unsigned long)runtime.private_bytes);
-  if (grown(first.handle, last.handle) > runtime.handle)
-    failed("handles grew", (long)grown(first.handle, last.handle));
-  if (last.tls_slot > first.tls_slot) failed("TLS slots grew", (long)(last.tls_slot - first.tls_slot));
-  if (grown(first.private_bytes, last.private_bytes) >
-      runtime.private_bytes + (SIZE_T)(count - WARM_UP_CYCLES) * MEMORY_SLACK_PER_ROUND)
-    failed("private memory grew", (long)grown(first.private_bytes, last.private_bytes));
+  if (first.private_bytes == 0 || first.heap_bytes == 0) failed("nothing measured", 0);
+  measured = count - WARM_UP_CYCLES;
+  printf("over %ld loads after %d:\n", measured, WARM_UP_CYCLES);
+  print_growth("VuVezodEduVer.dll", library, measured);
+  print_growth("the C++ runtime alone (runtime_only.dll)", runtime, measured);
+#if defined(__i386__)
+  print_growth("frame registration alone (frames_only.dll)", frames, measured);
+#endif
+  printf("goal, at most 1 KB of heap and no handle a load: %s\n",
+         library.heap_bytes <= (SIZE_T)measured * 1024 && library.handle == 0
+             ? "met"
+             : library.heap_bytes <= (SIZE_T)measured * 1024 && library.handle <= frames.handle
+                   ? "met but for the unwinder's frame-registration lock"
+                   : "NOT MET");
+  /* The one handle a load that may stay is what registering DWARF unwind
+   * tables keeps (32-bit), as frames_only.dll shows. */
+  if (library.handle > frames.handle) failed("handles grew", (long)library.handle);
+  if (library.tls_slot != 0) failed("TLS slots grew", (long)library.tls_slot);
+  if (library.heap_bytes > (SIZE_T)measured * HEAP_BYTES_PER_ROUND)
+    failed("heap grew", (long)library.heap_bytes);
+  if (library.private_bytes > (SIZE_T)measured * PRIVATE_BYTES_PER_ROUND)
+    failed("private memory grew", (long)library.private_bytes);
   return failures != 0;
 }
 

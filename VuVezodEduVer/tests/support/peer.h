@@ -42,6 +42,9 @@ class Peer {
   }
 
   std::string Ask(const std::string& line) { return child_ ? child_->Ask(line) : ""; }
+  // A request whose answer comes later (a wait): Send now, Reply when due.
+  bool Send(const std::string& line) { return child_ && child_->Send(line); }
+  std::string Reply() { return child_ ? child_->ReadLine() : ""; }
 
   std::string Init() { return Ask("init"); }
   // Why the peer's last InitShareMem failed (vve_last_failure).

@@ -23,7 +23,8 @@ from __future__ import annotations
 import ctypes
 import os
 import threading
-from typing import NamedTuple, Optional, Union
+import time
+from typing import Dict, Iterator, List, NamedTuple, Optional, Union
 
 from ._version import __version__
 from ._library import (
@@ -37,6 +38,7 @@ from ._library import (
     PAGE_EVENT_COMMAND,
     LibraryNotFound,
     load,
+    missing_calls as _missing_calls,
 )
 
 __all__ = [
@@ -54,9 +56,12 @@ __all__ = [
     "LibraryNotFound",
     "NotOpen",
     "Segment",
+    "Unsupported",
+    "VALUE_FIELDS",
     "last_failure",
     "library",
     "library_version",
+    "missing_calls",
 ]
 
 Text = Union[str, bytes]
@@ -89,6 +94,36 @@ class NotOpen(RuntimeError):
     inherited from the parent across fork (the child holds nothing)."""
 
 
+class Unsupported(NotImplementedError):
+    """The loaded library lacks the call (an older release); the message
+    names it."""
+
+
+def missing_calls() -> List[str]:
+    """The calls of this package that the loaded library lacks (an older
+    release): [] for a library of this release."""
+    return _missing_calls(library())
+
+
+#: The values that changes() yields, by the names of ``vvctl dump``, with
+#: the command that reads each.
+VALUE_FIELDS = {
+    "version": "GetVer",
+    "userState": "UserState",
+    "chargeSong": "OpenChargeSong",
+    "webProxyIp": "GetConfig?section=dns2conf&key=webproxyip",
+    "searchServerDns1": "GetConfig?section=netsong&key=searchserverdns1",
+    "searchServerDns2": "GetConfig?section=netsong&key=searchserverdns2",
+    "searchServerDns3": "GetConfig?section=netsong&key=searchserverdns3",
+    "openImage": "GetConfig?section=QUAX&key=IsOpenImage",
+}
+
+# The longest single wait of the C call when the caller set no time, so that
+# Ctrl-C (which Python handles between calls) ends a wait promptly.
+_WAIT_STEP_MS = 250
+_WAIT_MOST_MS = 0xFFFFFFFF
+
+
 class Answer(NamedTuple):
     """The result of a command: its code (ANSWERED; CACHE_OR_FILE_COMMAND or
     PAGE_EVENT_COMMAND, recognised without an answer; NOT_ANSWERED) and the
@@ -96,6 +131,9 @@ class Answer(NamedTuple):
 
     code: int
     text: str
+
+
+_new_answer = tuple.__new__
 
 
 def _utf8(text: str) -> bytes:
@@ -109,12 +147,13 @@ def _type_error(name: str, value: object, wanted: str) -> TypeError:
 
 
 class _Buffers(threading.local):
-    """Each thread's answer buffer and length, reused by every query."""
+    """Each thread's answer buffer and length, reused by every query, as one
+    tuple (answer, length, pointer to length): one read of the thread's
+    attributes per query."""
 
     def __init__(self) -> None:
-        self.answer = ctypes.create_string_buffer(ANSWER_UTF8_MAX)
-        self.length = ctypes.c_size_t(0)
-        self.length_pointer = ctypes.byref(self.length)
+        length = ctypes.c_size_t(0)
+        self.all = (ctypes.create_string_buffer(ANSWER_UTF8_MAX), length, ctypes.byref(length))
 
 
 _buffers = _Buffers()
@@ -145,7 +184,11 @@ class Segment:
     def __init__(self) -> None:
         self._lib = library()
         self._query = self._lib.vve_query_utf8
+        self._set_config_utf8 = self._lib.vve_set_config_utf8
+        self._set_ver_utf8 = self._lib.vve_set_ver_utf8
+        self._set_user_state_utf8 = self._lib.vve_set_user_state_utf8
         self._generation: Optional[int] = None
+        self._seen = ctypes.c_uint64(0)  # the generation the last wait ended on
 
     def __enter__(self) -> "Segment":
         self.open()
@@ -166,6 +209,8 @@ class Segment:
                 "vve_exit_share_mem"
             )
         self._generation = _fork_generation
+        if hasattr(self._lib, "vve_generation"):
+            self._seen.value = self._lib.vve_generation()
 
     def close(self) -> None:
         """Ends this Segment's hold, if it has one; the values live on while
@@ -186,12 +231,86 @@ class Segment:
         self._check()
         return self._lib.vve_segment_was_new() == 1
 
+    @property
+    def generation(self) -> int:
+        """A number that differs whenever the values may have changed
+        (``vve_generation``; docs/changes.md)."""
+        self._check()
+        return self._optional("vve_generation")()
+
+    def wait_for_change(self, timeout: Optional[float] = None) -> bool:
+        """Waits until the values may have changed since this Segment's last
+        wait (or its opening): True on a change, False when `timeout`
+        seconds passed without one. ``None`` waits until a change, in steps
+        of 250 ms, so that Ctrl-C ends it. The thread gives up the GIL while
+        it waits. Raises NotOpen when the Segment is closed, or the last
+        hold of the process ends, meanwhile."""
+        self._check()
+        wait = self._optional("vve_wait_for_change")
+        if timeout is not None and timeout < 0:
+            raise ValueError("timeout must be None or at least 0")
+        deadline = None if timeout is None else time.monotonic() + timeout
+        seen = self._seen
+        pointer = ctypes.byref(seen)
+        while True:
+            if deadline is None:
+                step = _WAIT_STEP_MS
+            else:
+                left = deadline - time.monotonic()
+                step = min(_WAIT_MOST_MS, max(0, int(left * 1000 + 0.999)))
+            result = wait(pointer, step)
+            if result == 1:
+                return True
+            if result != 0:
+                self._check()
+                raise NotOpen("the process's last hold ended during the wait")
+            if deadline is not None and time.monotonic() >= deadline:
+                return False
+
+    def changes(self, timeout: Optional[float] = None) -> Iterator[Dict[str, str]]:
+        """Yields the values (VALUE_FIELDS' names to texts) now, and again
+        each time they change; each is a consistent snapshot, read again
+        until no change came in between. Ends when `timeout` seconds pass
+        without a change (``None``: never). Values that change faster than
+        they are read are skipped, never the last."""
+        while True:
+            yield self.snapshot()
+            if not self.wait_for_change(timeout):
+                return
+
+    def snapshot(self) -> Dict[str, str]:
+        """The values (VALUE_FIELDS' names to texts) as one consistent whole:
+        read until the generation is the same before and after."""
+        generation = self._optional("vve_generation")
+        while True:
+            before = generation()
+            values = {name: self.query(command).text for name, command in VALUE_FIELDS.items()}
+            after = generation()
+            self._seen.value = after
+            if before == after:
+                return values
+
+    def _optional(self, name: str):
+        function = getattr(self._lib, name, None)
+        if function is None:
+            raise Unsupported(
+                f"the loaded library (version {'.'.join(map(str, library_version()))}) "
+                f"lacks {name}; it lacks: {', '.join(missing_calls())}"
+            )
+        return function
+
     def set_version(self, text: Text) -> bool:
         """Stores the version (cut to its first 127 stored bytes)."""
+        if type(text) is str and self._generation == _fork_generation:
+            data = text.encode("utf-8", "surrogatepass")
+            return self._set_ver_utf8(data, len(data)) == 1
         return self._set(text, self._lib.vve_set_ver_utf8, self._lib.vve_set_ver)
 
     def set_user_state(self, text: Text) -> bool:
         """Stores the user state; False for 1024 stored bytes or more."""
+        if type(text) is str and self._generation == _fork_generation:
+            data = text.encode("utf-8", "surrogatepass")
+            return self._set_user_state_utf8(data, len(data)) == 1
         return self._set(text, self._lib.vve_set_user_state_utf8, self._lib.vve_set_user_state)
 
     def set_charge_song(self, on: Union[bool, int]) -> bool:
@@ -208,6 +327,18 @@ class Segment:
         case); False for a value of 128 stored bytes or more. A pair that
         addresses nothing is accepted (True) and ignored. All three are str
         (UTF-8 calls) or all bytes."""
+        # The usual call, three str on an open Segment, without the checks'
+        # generators.
+        if (
+            type(section) is str
+            and type(key) is str
+            and type(value) is str
+            and self._generation == _fork_generation
+        ):
+            s = section.encode("utf-8", "surrogatepass")
+            k = key.encode("utf-8", "surrogatepass")
+            v = value.encode("utf-8", "surrogatepass")
+            return self._set_config_utf8(s, len(s), k, len(k), v, len(v)) == 1
         self._check()
         texts = (section, key, value)
         if all(isinstance(t, bytes) for t in texts):
@@ -236,12 +367,13 @@ class Segment:
             # A lone surrogate, which UTF-8 cannot carry: the UTF-16 call
             # takes it as the other interfaces' wide commands do.
             return self._query_utf16(command)
-        buffers = _buffers
-        code = self._query(data, len(data), buffers.answer, ANSWER_UTF8_MAX, buffers.length_pointer)
+        answer, length, length_pointer = _buffers.all
+        code = self._query(data, len(data), answer, ANSWER_UTF8_MAX, length_pointer)
         if code == ANSWER_TOO_SMALL:  # never for a buffer of ANSWER_UTF8_MAX
-            raise RuntimeError(f"an answer of {buffers.length.value} bytes does not fit")
-        # Slicing copies only the answer's bytes.
-        return Answer(code, buffers.answer[: buffers.length.value].decode("utf-8"))
+            raise RuntimeError(f"an answer of {length.value} bytes does not fit")
+        # Slicing copies only the answer's bytes; the tuple is made without
+        # the NamedTuple's own __new__, a Python function.
+        return _new_answer(Answer, (code, answer[: length.value].decode("utf-8")))
 
     def _query_utf16(self, command: str) -> Answer:
         data = command.encode("utf-16-le", "surrogatepass")

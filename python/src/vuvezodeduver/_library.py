@@ -25,12 +25,10 @@ PAGE_EVENT_COMMAND = 4
 ANSWER_TOO_SMALL = 5
 
 if sys.platform == "win32":
-    _FILE_NAMES = ["VuVezodEduVer.dll"]
     # 32-bit Windows: __stdcall; on 64-bit there is one convention and
     # WinDLL is the same as CDLL.
     _Loader = ctypes.WinDLL  # type: ignore[attr-defined]
 else:
-    _FILE_NAMES = ["libVuVezodEduVer.so.1", "libVuVezodEduVer.so"]
     _Loader = ctypes.CDLL
 
 
@@ -38,13 +36,25 @@ class LibraryNotFound(OSError):
     """The library could not be found or loaded; the message lists where it looked."""
 
 
-def _candidates() -> List[str]:
+def _file_names(platform: str) -> List[str]:
+    """The library's file names on `platform` (a sys.platform value)."""
+    if platform == "win32":
+        return ["VuVezodEduVer.dll"]
+    return ["libVuVezodEduVer.so.1", "libVuVezodEduVer.so"]
+
+
+def _candidates(platform: str = sys.platform, package_dir: Optional[Path] = None) -> List[str]:
+    """Where to load the library from, in order: the file that the variable
+    names (and nothing else); a copy beside this package (a wheel that
+    carries the library); the bare names, for the system's loader; what
+    ctypes.util finds."""
     named = os.environ.get(LIBRARY_VARIABLE)
     if named:
         return [named]
-    here = Path(__file__).resolve().parent
-    found = [str(here / name) for name in _FILE_NAMES if (here / name).exists()]
-    found += _FILE_NAMES
+    here = package_dir if package_dir is not None else Path(__file__).resolve().parent
+    names = _file_names(platform)
+    found = [str(here / name) for name in names if (here / name).is_file()]
+    found += names
     system = ctypes.util.find_library("VuVezodEduVer")
     if system:
         found.append(system)
@@ -104,3 +114,23 @@ def _declare(library: ctypes.CDLL) -> None:
         function = getattr(library, name)
         function.restype = result
         function.argtypes = arguments
+    # Calls of later releases: declared where the library has them, so that
+    # the package still loads a library of 1.0.0 (missing_calls names what
+    # it lacks).
+    for name, (result, arguments) in OPTIONAL_PROTOTYPES.items():
+        function = getattr(library, name, None)
+        if function is not None:
+            function.restype = result
+            function.argtypes = arguments
+
+
+#: The calls that a library of 1.0.0 does not have, with their prototypes.
+OPTIONAL_PROTOTYPES = {
+    "vve_generation": (ctypes.c_uint64, []),
+    "vve_wait_for_change": (ctypes.c_int, [ctypes.POINTER(ctypes.c_uint64), ctypes.c_uint32]),
+}
+
+
+def missing_calls(library: ctypes.CDLL) -> List[str]:
+    """The calls of OPTIONAL_PROTOTYPES that `library` lacks."""
+    return [name for name in OPTIONAL_PROTOTYPES if getattr(library, name, None) is None]

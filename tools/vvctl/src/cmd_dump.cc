@@ -1,13 +1,16 @@
-// vvctl dump: the segment's fields by offset, read as a foreign process
-// reads them: as a table, as JSON, or as an annotated hex dump.
+// vvctl dump: the segment's fields by offset, from one copy of the whole
+// record that the library made under the named mutex: as a table, as JSON,
+// or as an annotated hex dump.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "command.h"
 #include "display.h"
 #include "exit_codes.h"
 #include "json_writer.h"
 #include "named_objects.h"
+#include "removed_objects.h"
 #include "segment_layout.h"
 #include "segment_reader.h"
 
@@ -27,11 +30,19 @@ const char* KindName(FieldKind kind) {
   return kind == FieldKind::kWord ? "word" : "text";
 }
 
+// The processes that hold a removed segment of this name, where this read
+// made a new one.
+std::vector<long> RemovedHolders(const SegmentReader& reader) {
+  return reader.existed() ? std::vector<long>() : HoldersOfRemovedSegment(reader.MappingPath());
+}
+
 // The first lines: which object, who holds it, and where it is and why.
 void PrintHeading(const SegmentReader& reader) {
   PrintOut("segment " + reader.MappingPath() + " (" + std::to_string(kSegmentSize) +
            " bytes): " + SegmentOrigin(reader.existed()));
   PrintOut(reader.DirectoryLine());
+  const std::string removed = RemovedHoldersLine(RemovedHolders(reader));
+  if (!removed.empty()) PrintOut(removed);
 }
 
 void PrintTable(const SegmentBytes& bytes, const SegmentReader& reader) {
@@ -57,6 +68,10 @@ void PrintJson(const SegmentBytes& bytes, const SegmentReader& reader) {
   json.Integer(kSegmentSize);
   json.Key("existed");
   json.Bool(reader.existed());
+  json.Key("removed_holders");
+  json.BeginArray();
+  for (const long pid : RemovedHolders(reader)) json.Integer(pid);
+  json.EndArray();
   json.Key("fields");
   json.BeginArray();
   for (const FieldValue& value : DecodeFields(bytes)) {
@@ -92,7 +107,7 @@ void PrintHex(const SegmentBytes& bytes, const SegmentReader& reader) {
   PrintHeading(reader);
   for (const Field& field : SegmentFields()) {
     PrintOut(Format("0x%04x (%u)  %s: %s, %u bytes; %s", field.offset, field.offset,
-                    field.name, KindName(field.kind), field.size, FieldMeaning(field)));
+                    field.name, KindName(field.kind), field.size, FieldMeaning(field).c_str()));
     for (std::uint32_t row = 0; row < field.size; row += 16) {
       std::string hex;
       std::string ascii;
@@ -146,19 +161,23 @@ const Command kDumpCommand = {
     "dump",
     "show every field of the segment, read by offset",
     "vvctl dump [--json | --hex]",
-    R"(Reads the 1704-byte segment as a process without the library does: it
-opens the named mapping and mutex itself, takes the mutex (waiting at most
-500 ms) and copies the bytes. Prints each field's offset, size, name and
+    R"(Reads the whole 1704-byte segment through the library, which copies it
+under the named mutex (waiting at most 500 ms), so that no field is caught
+half-written. Prints each field's offset, size, name and
 value: the number for flag and reserved words, the text for text fields,
 decoded from GB18030 (bytes that do not decode show as U+FFFD).
 
 Opening the segment makes vvctl a holder for that moment: when no other
-process holds it, the dump shows a new, all-zero segment, and says so.
+process holds it, the dump shows a new, all-zero segment, and says so, and
+names the processes that still hold a segment of this name whose objects
+were removed (rm, logind's RemoveIPC at a logout).
 
 Options:
-  --json   one JSON object (UTF-8): "segment", "size", "existed" and
-           "fields", each with "offset", "name", "size", "kind" and "value"
-           (words) or "text", "length", "terminated" (texts)
+  --json   one JSON object (UTF-8): "segment", "size", "existed",
+           "removed_holders" (the processes that hold a segment of this
+           name whose objects were removed) and "fields", each with
+           "offset", "name", "size", "kind" and "value" (words) or
+           "text", "length", "terminated" (texts)
   --hex    all 1704 bytes as a hex dump, grouped and labelled by field
 
 Exit status:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "VuVezodEduVer.h"
+#include "VuVezodEduVer_c.h"
 #include "command.h"
 #include "common/text_helpers.h"
 #include "display.h"
@@ -13,7 +14,6 @@
 #include "library_session.h"
 #include "segment/config_match.h"
 #include "segment/shared_segment.h"
-#include "segment_reader.h"
 #include "stop_signals.h"
 
 namespace vvctl {
@@ -28,6 +28,9 @@ constexpr OptionSpec kOptions[] = {
     {"version", 1}, {"user-state", 1}, {"charge-song", 1}, {"config", 3},
     {"raw", 0},     {"hold", 0},       {"help", 0},
 };
+
+// How often a holding publisher asks whether its objects are still linked.
+constexpr long kLinkCheckMs = 1000;
 
 // The configuration row that SetConfig uses for the pair, seen as the
 // library sees the texts: up to their first zero byte.
@@ -193,26 +196,8 @@ bool ParseSwitch(const std::string& text) {
                    "in any letter case), not '" + ArgumentText(text) + "'");
 }
 
-int Run(const ParsedArgs& args) {
-  if (!args.operands.empty()) {
-    throw UsageError("unexpected argument '" + ArgumentText(args.operands.front()) + "'");
-  }
-  bool any_value = false;
-  for (const Option& option : args.options) {
-    if (option.name == "charge-song") ParseSwitch(option.values[0]);
-    if (option.name != "raw" && option.name != "hold") any_value = true;
-  }
-  const bool hold = args.Has("hold");
-  if (!any_value && !hold) throw UsageError("nothing to publish");
-
-  // Opening the segment by offset first tells whether another process holds
-  // it, and so whether the values outlive this one.
-  SegmentReader probe;
-  std::string probe_error;
-  const bool sole_holder = probe.Open(probe_error) && !probe.existed();
-  LibrarySession session;
-  if (!session.Open()) return kExitNoSegment;
-
+// One setter per value, in the order given.
+bool PublishAll(const ParsedArgs& args) {
   Publisher publisher(args.Has("raw"));
   for (const Option& option : args.options) {
     const std::vector<std::string>& v = option.values;
@@ -226,7 +211,56 @@ int Run(const ParsedArgs& args) {
       publisher.Config(v[0], v[1], v[2]);
     }
   }
-  if (!publisher.all_stored()) {
+  return publisher.all_stored();
+}
+
+// Holds the segment until a stop signal. When its objects are removed from
+// under it (rm, logind's RemoveIPC), processes that start later cannot find
+// its values: it leaves, makes the segment again and publishes again.
+int Hold(const ParsedArgs& args, LibrarySession& session) {
+  BlockStopSignals();
+  std::fflush(stdout);
+  PrintErr("holding; Ctrl-C to stop");
+  std::fflush(stderr);
+  while (WaitForStopSignal(kLinkCheckMs) == 0) {
+    if (vve_segment_status() != VVE_SEGMENT_REMOVED) continue;
+    PrintErr("vvctl: the segment's objects were removed from under this process (by rm, or "
+             "by logind's RemoveIPC at a logout), so processes that start now cannot see its "
+             "values: making the segment again and publishing them again");
+    session.Close();
+    if (!session.Open()) return kExitNoSegment;
+    if (!PublishAll(args)) {
+      PrintErr("vvctl: not holding, since not every value was published again");
+      return kExitNotDone;
+    }
+    std::fflush(stdout);
+    PrintErr("published again; holding; Ctrl-C to stop");
+    std::fflush(stderr);
+  }
+  session.Close();
+  PrintErr("released the segment");
+  return kExitOk;
+}
+
+int Run(const ParsedArgs& args) {
+  if (!args.operands.empty()) {
+    throw UsageError("unexpected argument '" + ArgumentText(args.operands.front()) + "'");
+  }
+  bool any_value = false;
+  for (const Option& option : args.options) {
+    if (option.name == "charge-song") ParseSwitch(option.values[0]);
+    if (option.name != "raw" && option.name != "hold") any_value = true;
+  }
+  const bool hold = args.Has("hold");
+  if (!any_value && !hold) throw UsageError("nothing to publish");
+
+  LibrarySession session;
+  if (!session.Open()) return kExitNoSegment;
+  // Whether another process holds the segment, and so whether the values
+  // outlive this one.
+  const bool sole_holder = session.created();
+
+  if (!PublishAll(args)) {
     if (hold) PrintErr("vvctl: not holding, since not every value was published");
     return kExitNotDone;
   }
@@ -235,16 +269,7 @@ int Run(const ParsedArgs& args) {
              "now; to keep them, publish with --hold (it holds them until stopped) or from "
              "a process that stays");
   }
-  if (hold) {
-    BlockStopSignals();
-    std::fflush(stdout);
-    PrintErr("holding; Ctrl-C to stop");
-    std::fflush(stderr);
-    WaitForStopSignal(-1);
-    session.Close();
-    PrintErr("released the segment");
-  }
-  return kExitOk;
+  return hold ? Hold(args, session) : kExitOk;
 }
 
 }  // namespace
@@ -283,7 +308,10 @@ Options:
                          standard error and waits for SIGINT, SIGTERM or
                          SIGHUP, then calls ExitShareMem and exits 0. The
                          segment is new (all zero) again once no process
-                         holds it.
+                         holds it. When the segment's objects are removed
+                         from under it (rm, logind's RemoveIPC at a logout),
+                         it says so, makes the segment again and publishes
+                         the values again (checked every second).
 
 Exit status:
   0  every value was stored (a cut version included)

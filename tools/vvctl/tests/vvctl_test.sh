@@ -3,7 +3,7 @@
 # objects, checking output and exit statuses. One case per call:
 #   vvctl_test.sh VVCTL CASE
 # CASE: roundtrip limits sole_holder locale switches get_config json hex watch
-#       usage init_failure lock_busy
+#       usage init_failure lock_busy removed
 # lock_busy needs VV_PEER (the library tests' peer) in the environment.
 # Exit 0 passed, 77 skipped, anything else failed.
 set -uo pipefail
@@ -13,10 +13,12 @@ CASE=$2
 export LC_ALL=C.UTF-8
 T=$(mktemp -d "${TMPDIR:-/tmp}/vvctl-test.XXXXXX")
 HOLDER=
+WATCHER=
 PEER_PID=
 
 cleanup() {
   [[ -n $HOLDER ]] && kill -TERM "$HOLDER" 2>/dev/null && wait "$HOLDER" 2>/dev/null
+  [[ -n $WATCHER ]] && kill -TERM "$WATCHER" 2>/dev/null && wait "$WATCHER" 2>/dev/null
   [[ -n $PEER_PID ]] && kill -KILL "$PEER_PID" 2>/dev/null
   rm -rf "$T"
 }
@@ -313,8 +315,8 @@ case_json() {
     expect_in "$T/d.out" '"name": "userState"'
     return
   fi
-  python3 - "$T/q.out" "$T/d.out" "$T/new.out" <<'PY' || fail "JSON checks failed"
-import json, sys
+  VVE_DIR=${VUVEZODEDUVER_OBJECT_DIR:-} python3 - "$T/q.out" "$T/d.out" "$T/new.out" <<'PY' || fail "JSON checks failed"
+import json, os, sys
 new = json.load(open(sys.argv[3], encoding="utf-8"))
 assert new["new_segment"] is True and new["results"][0]["answer"] == "", new
 q = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -326,6 +328,10 @@ assert q[1]["answer"] == '引号"\\ 与换行\n😀', q[1]
 assert q[2]["code"] == 3 and q[2]["answer"] is None and q[2]["reason"], q[2]
 d = json.load(open(sys.argv[2], encoding="utf-8"))
 assert d["size"] == 1704 and d["existed"] is True, d
+if os.environ["VVE_DIR"]:
+    assert d["directory"] == os.environ["VVE_DIR"], d
+    assert d["directory_reason"] == "named by VUVEZODEDUVER_OBJECT_DIR", d
+    assert d["segment"] == d["directory"] + "/DeDavudAdadud--201703031800", d
 fields = {f["name"]: f for f in d["fields"]}
 assert len(d["fields"]) == 16
 assert sum(f["size"] for f in d["fields"]) == 1704
@@ -464,6 +470,40 @@ case_init_failure() {
 relative/dir|is not an absolute path
 @/open|is open to group or others
 TABLE
+}
+
+# The object directory removed under holders, as RemoveIPC does: a watcher
+# says its objects are gone, a dump of the new segment names the watcher,
+# and a holding publisher makes its segment again and publishes again.
+case_removed() {
+  require_new_segment
+  local dir=${VUVEZODEDUVER_OBJECT_DIR:?the test runs in an object directory of its own}
+  "$VVCTL" watch --interval 20 >"$T/w.out" 2>"$T/w.err" &
+  WATCHER=$!
+  wait_for "$T/w.err" "Ctrl-C to stop" "$WATCHER"
+  rm -r "$dir"
+  wait_for "$T/w.err" "objects were removed from under this process" "$WATCHER"
+  run d dump
+  expect_rc 0 d
+  expect_in "$T/d.out" "new: no process held it"
+  grep -qE "^process(es)? ([0-9]+, )*$WATCHER(, [0-9]+)* holds? a segment of this name whose objects were removed" \
+    "$T/d.out" || fail "the dump does not name the watcher $WATCHER: $(cat "$T/d.out")"
+  run j dump --json
+  expect_rc 0 j
+  sed -n '/"removed_holders"/,/]/p' "$T/j.out" | grep -qE "^ *$WATCHER,?$" ||
+    fail "removed_holders lacks $WATCHER: $(cat "$T/j.out")"
+  kill -INT "$WATCHER"
+  wait "$WATCHER" || fail "watch ended with $? after SIGINT"
+  WATCHER=
+
+  start_holder --version "kept-1"
+  rm -r "$dir"
+  wait_for "$T/holder.err" "published again; holding" "$HOLDER"
+  expect_in "$T/holder.err" "objects were removed from under this process"
+  run q query GetVer
+  expect_rc 0 q
+  expect_in "$T/q.out" 'GetVer: 1 "kept-1"'
+  stop_holder
 }
 
 case_lock_busy() {

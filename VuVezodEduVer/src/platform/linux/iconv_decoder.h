@@ -1,7 +1,12 @@
 // Decoding of the shared code pages, and encoding into them, with glibc's
 // iconv. Each converter is opened once, on first use, and reused under a
 // mutex: iconv descriptors carry state and are not safe to share between
-// threads.
+// threads. Decoding reads ASCII and the two-byte characters from tables made
+// from iconv at build time (gb_tables.h), without the mutex, and leaves to
+// iconv only what follows the first byte that they do not decode: a
+// four-byte character, or an invalid or cut-off sequence. Encoding into
+// GB18030 likewise writes ASCII and the two-byte characters from a table and
+// leaves the rest to iconv.
 #ifndef VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
 #define VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
 
@@ -15,13 +20,15 @@ namespace VuVezodEduVer::platform {
 
 class IconvDecoder {
  public:
-  IconvDecoder() = default;
+  // `tables` false decodes with iconv alone, as the tests compare.
+  explicit IconvDecoder(bool tables = true) : tables_(tables) {}
   IconvDecoder(const IconvDecoder&) = delete;
   IconvDecoder& operator=(const IconvDecoder&) = delete;
   ~IconvDecoder();
 
-  // "Not offered" (kCodePageNotOffered) for a code page iconv lacks or that
-  // has no name here; another errno value when opening failed otherwise.
+  // "Not offered" (kCodePageNotOffered) for a code page iconv lacks, cannot
+  // load now or that has no name here; another errno value when opening
+  // failed otherwise. A converter that failed is tried again at its next use.
   CodePageProbe Probe(int code_page);
 
   // The Platform::Decode contract. A sequence that cannot be completed into
@@ -48,10 +55,20 @@ class IconvDecoder {
   };
 
   // The converter of `converters` for `code_page` (from UTF-8 when
-  // `encoding`, else to UTF-16), opened if need be; nullptr with `error` set
-  // when it cannot be had. Called with mutex_ held.
+  // `encoding`, else to UTF-16), opened if need be; nullptr with `error` (an
+  // errno value: EINVAL from iconv, EMFILE with no descriptor free) set when
+  // it cannot be had. Called with mutex_ held.
   static Converter* Open(Converter (&converters)[2], int code_page, bool encoding, int& error);
 
+  // Decode with iconv alone.
+  std::size_t DecodeWithIconv(int code_page, std::string_view text, WideChar* out,
+                              std::size_t capacity);
+
+  // Encode with iconv alone.
+  EncodeResult EncodeWithIconv(int code_page, std::string_view utf8, char* out,
+                               std::size_t capacity);
+
+  const bool tables_;
   std::mutex mutex_;
   Converter decoders_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
                             {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};

@@ -20,12 +20,58 @@ constexpr mode_t kGroupOrOther = S_IRWXG | S_IRWXO;
 constexpr char kFromVariable[] = "named by VUVEZODEDUVER_OBJECT_DIR";
 constexpr char kFromDefault[] = "the user's directory in /dev/shm";
 
-// What the user can do about a refused directory; `exists` when it is
-// there but cannot be trusted.
-const char* Remedy(const ObjectDirectory& directory, bool exists) {
-  if (directory.reason == kFromVariable) return "name a directory of your own, mode 0700";
-  return exists ? "remove it as root, or name a directory of your own in VUVEZODEDUVER_OBJECT_DIR"
-                : "name a directory of your own in VUVEZODEDUVER_OBJECT_DIR";
+// What the user can do about a directory that is there but cannot be
+// trusted.
+const char* Remedy(const ObjectDirectory& directory) {
+  return directory.reason == kFromVariable
+             ? "name a directory of your own, mode 0700"
+             : "remove it as root, or name a directory of your own in VUVEZODEDUVER_OBJECT_DIR";
+}
+
+// Why the directory could not be made or opened with `error`, and what the
+// user can do about it.
+struct Cause {
+  const char* why;
+  const char* remedy;
+};
+
+Cause CauseOf(const ObjectDirectory& directory, int error, bool making) {
+  const bool named = directory.reason == kFromVariable;
+  switch (error) {
+    case ENOENT:
+      return {"cannot be made: its parent directory does not exist",
+              named ? "make its parent first (only the last part is made)"
+                    : "this system has no /dev/shm (as in a chroot or a container without it): "
+                      "name a directory of your own in VUVEZODEDUVER_OBJECT_DIR"};
+    case EACCES:
+    case EPERM:
+      return {making ? "cannot be made: its parent directory does not let this user make it"
+                     : "cannot be opened: this user may not enter it",
+              named ? "name a directory in one of your own, or make it yourself, mode 0700"
+                    : "name a directory of your own in VUVEZODEDUVER_OBJECT_DIR"};
+    case ENOSPC:
+    case EDQUOT:
+      return {"cannot be made: its file system has no space or no inodes left (df -i)",
+              named ? "free some, or name a directory on another file system"
+                    : "free some, or name a directory of your own in VUVEZODEDUVER_OBJECT_DIR"};
+    case EROFS:
+      return {"cannot be made: its file system is read-only",
+              named ? "name a directory on a writable file system"
+                    : "mount /dev/shm read-write, or name a directory of your own in "
+                      "VUVEZODEDUVER_OBJECT_DIR"};
+    case EMFILE:
+    case ENFILE:
+      return {"cannot be opened: no descriptor is free",
+              "close some, or raise the limit (ulimit -n)"};
+    case ENOTDIR:
+      return {"cannot be made: a part of its path is not a directory",
+              named ? "name a directory of your own, mode 0700"
+                    : "name a directory of your own in VUVEZODEDUVER_OBJECT_DIR"};
+    default:
+      return {making ? "cannot be made" : "cannot be opened",
+              named ? "name a directory of your own, mode 0700"
+                    : "name a directory of your own in VUVEZODEDUVER_OBJECT_DIR"};
+  }
 }
 
 // Opens `path` as a directory without following a link at its end.
@@ -35,6 +81,7 @@ int OpenDirectory(const char* path) {
 
 // Why the directory of status `st` cannot be trusted, or nullptr.
 const char* Distrust(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "is a symbolic link";
   if (!S_ISDIR(st.st_mode)) return "is not a directory";
   if (st.st_uid != geteuid()) return "belongs to another user";
   if ((st.st_mode & kGroupOrOther) != 0) return "is open to group or others";
@@ -42,7 +89,7 @@ const char* Distrust(const struct stat& st) {
 }
 
 ObjectDirectory Refused(ObjectDirectory directory, int fd, int code, const char* why,
-                        const struct stat* st) {
+                        const struct stat* st, const char* remedy) {
   if (fd >= 0) close(fd);
   directory.fd = -1;
   char owner[48] = "";
@@ -52,32 +99,67 @@ ObjectDirectory Refused(ObjectDirectory directory, int fd, int code, const char*
   }
   directory.failure =
       MakeFailure(static_cast<ErrorCode>(code), "object directory %s (%s) %s%s: %s",
-                  directory.path, directory.reason, why, owner,
-                  Remedy(directory, st != nullptr || code == ELOOP));
+                  directory.path, directory.reason, why, owner, remedy);
   return directory;
+}
+
+ObjectDirectory Refused(ObjectDirectory directory, int code, const Cause& cause) {
+  return Refused(directory, -1, code, cause.why, nullptr, cause.remedy);
+}
+
+ObjectDirectory Distrusted(ObjectDirectory directory, int fd, const char* why,
+                           const struct stat& st) {
+  const int code = S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EACCES : ENOTDIR;
+  return Refused(directory, fd, code, why, S_ISLNK(st.st_mode) ? nullptr : &st,
+                 Remedy(directory));
 }
 
 // Opens `directory.path`, making it 0700 first when `make` and it is
 // missing; the parent of a made directory must exist.
 ObjectDirectory OpenOrMake(ObjectDirectory directory, bool make) {
   bool made = false;
-  if (make && mkdir(directory.path, S_IRWXU) == 0) made = true;
+  int make_error = EEXIST;
+  if (make) {
+    made = mkdir(directory.path, S_IRWXU) == 0;
+    if (!made) make_error = errno;
+  }
   const int fd = OpenDirectory(directory.path);
   if (fd < 0) {
     const int error = errno;
-    // O_NOFOLLOW with O_DIRECTORY fails on a link with ENOTDIR, not ELOOP.
-    struct stat link;
-    const bool is_link = lstat(directory.path, &link) == 0 && S_ISLNK(link.st_mode);
-    return Refused(directory, -1, is_link ? ELOOP : error,
-                   is_link ? "is a symbolic link" : "cannot be opened", nullptr);
+    // What is there says more than the open: a link (O_NOFOLLOW with
+    // O_DIRECTORY fails on one with ENOTDIR, not ELOOP), a file, or a
+    // directory of another user that this one may not enter.
+    struct stat st;
+    if (lstat(directory.path, &st) == 0) {
+      if (const char* why = Distrust(st)) return Distrusted(directory, -1, why, st);
+    }
+    if (make_error != EEXIST) {
+      return Refused(directory, make_error, CauseOf(directory, make_error, true));
+    }
+    return Refused(directory, error, CauseOf(directory, error, false));
   }
   // A directory made here may have lost owner bits to the umask.
   if (made) fchmod(fd, S_IRWXU);
   struct stat st;
-  if (fstat(fd, &st) != 0) return Refused(directory, fd, errno, "cannot be examined", nullptr);
-  if (const char* why = Distrust(st)) return Refused(directory, fd, EACCES, why, &st);
+  if (fstat(fd, &st) != 0) {
+    return Refused(directory, fd, errno, "cannot be examined", nullptr, Remedy(directory));
+  }
+  if (const char* why = Distrust(st)) return Distrusted(directory, fd, why, st);
   directory.fd = fd;
   return directory;
+}
+
+// Cuts what names the directory itself without being its last component:
+// slashes at the end, and "." components there ("dir/", "dir/.",
+// "dir//./"), which would have the open and lstat follow a link that the
+// last component is.
+void CutTrailingSelf(char* path) {
+  std::size_t length = std::strlen(path);
+  while (length > 1 && (path[length - 1] == '/' ||
+                        (path[length - 1] == '.' && path[length - 2] == '/'))) {
+    --length;
+  }
+  path[length] = '\0';
 }
 
 // The directory named by the variable: absolute, so that every process
@@ -88,10 +170,13 @@ ObjectDirectory FromVariable(const char* value) {
   const std::size_t length = std::strlen(value);
   if (length >= sizeof directory.path) {
     std::snprintf(directory.path, sizeof directory.path, "%.60s...", value);
-    return Refused(directory, -1, ENAMETOOLONG, "is too long", nullptr);
+    return Refused(directory, -1, ENAMETOOLONG, "is too long", nullptr, Remedy(directory));
   }
   std::memcpy(directory.path, value, length + 1);
-  if (value[0] != '/') return Refused(directory, -1, EINVAL, "is not an absolute path", nullptr);
+  if (value[0] != '/') {
+    return Refused(directory, -1, EINVAL, "is not an absolute path", nullptr, Remedy(directory));
+  }
+  CutTrailingSelf(directory.path);
   return OpenOrMake(directory, true);
 }
 

@@ -1,11 +1,18 @@
 // The platform over POSIX: shared-memory objects with Windows-like lifetime
 // (posix_shared_object.h), a process-shared robust mutex, iconv, syslog.
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/random.h>
+#include <sys/syscall.h>
 #include <syslog.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
@@ -114,6 +121,10 @@ class PosixPlatform final : public Platform {
   void UnmapView(void* address) override { PosixSharedObject::UnmapView(address); }
 
   OpenResult CreateNamedMutex(const WideChar* name, Handle beside) override {
+    // Told before anything is opened: no object of the name can be shared.
+    if (MutexHeaderOfThisProcess().pid_namespace_inode == 0) {
+      return {nullptr, false, ObjectFailure(EXDEV, "mutex", name, kPidNamespaceUnknown)};
+    }
     return OpenObject("mutex", name, kMutexObjectSize, &kMutexContent, beside);
   }
 
@@ -145,6 +156,35 @@ class PosixPlatform final : public Platform {
 
   void Close(Handle handle) override { Object(handle)->Close(); }
 
+  bool StillNamed(Handle handle) override { return Object(handle)->StillNamed(); }
+
+  OpenResult CreateChangeBoard(const WideChar* name, std::uint32_t size, Handle beside) override {
+    return OpenObject("change board", name, size, nullptr, beside);
+  }
+
+  // A futex that is not private to the process: the kernel finds it by the
+  // file and offset, so every process that maps the board shares it.
+  void WaitOnWord(Handle board, const std::atomic<std::uint32_t>& word, std::uint32_t expected,
+                  std::uint32_t timeout_ms) override {
+    if (!Object(board)->valid()) return;
+    struct timespec relative;
+    relative.tv_sec = static_cast<time_t>(timeout_ms / 1000);
+    relative.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
+    syscall(SYS_futex, &word, FUTEX_WAIT, expected, &relative, nullptr, 0);
+  }
+
+  int WakeWord(Handle board, std::atomic<std::uint32_t>& word) override {
+    if (!Object(board)->valid()) return 0;
+    const long woken = syscall(SYS_futex, &word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    return woken < 0 ? -1 : static_cast<int>(woken);
+  }
+
+  std::uint64_t Entropy() override {
+    std::uint64_t random = 0;
+    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) random = 0;
+    return random ^ Platform::Entropy();
+  }
+
   void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
                    ErrorCode code) override {
     if (size == 0) return;
@@ -161,6 +201,21 @@ class PosixPlatform final : public Platform {
       }
     }
     buffer[out] = 0;
+  }
+
+  ObjectPlace PlaceOfObjects(Handle mapping) override {
+    ObjectPlace place;
+    if (mapping != nullptr) {
+      std::snprintf(place.path, sizeof place.path, "%s", Object(mapping)->directory_path());
+      place.reason = Object(mapping)->directory_reason();
+      return place;
+    }
+    const ObjectDirectory directory = OpenObjectDirectory();
+    if (directory.fd >= 0) close(directory.fd);
+    std::snprintf(place.path, sizeof place.path, "%s", directory.path);
+    place.reason = directory.reason;
+    place.failure = directory.failure;
+    return place;
   }
 
   void DebugOutput(const WideChar* text) override {
@@ -210,11 +265,6 @@ class PosixPlatform final : public Platform {
 };
 
 }  // namespace
-
-ObjectDirectoryName ObjectDirectoryOf(Handle handle) {
-  if (handle == nullptr) return {};
-  return {Object(handle)->directory_path(), Object(handle)->directory_reason()};
-}
 
 Platform& NativePlatform() {
   // Never destroyed: views and converters stay valid until the process ends.

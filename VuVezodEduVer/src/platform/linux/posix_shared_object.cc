@@ -35,6 +35,17 @@ constexpr std::chrono::microseconds kGuardPauseCap(1000);
 
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
+constexpr off_t kMutexHolderByte = 2;  // of a mapping
+
+// Why an opener is refused when a mutex object and its mapping disagree.
+constexpr const char* kMutexRemoved =
+    "the mutex object of a held segment was removed (by rm, or by logind's RemoveIPC at a "
+    "logout) while processes still hold its mapping and mutex; end them, or have them call "
+    "ExitShareMem, then start again";
+constexpr const char* kMappingRemoved =
+    "the mapping of a held segment was removed (by rm, or by logind's RemoveIPC at a "
+    "logout) while processes still hold its mutex object; end them, or have them call "
+    "ExitShareMem, then start again";
 
 // Live objects, and the lock under which their descriptors are opened and
 // closed, so that fork never copies one that no object knows of.
@@ -150,6 +161,8 @@ void PosixSharedObject::AfterForkInChild() {
     object->address_ = nullptr;
     if (object->fd_ >= 0) close(object->fd_);
     object->fd_ = -1;
+    if (object->partner_fd_ >= 0) close(object->partner_fd_);
+    object->partner_fd_ = -1;
     if (object->directory_fd_ >= 0) close(object->directory_fd_);
     object->directory_fd_ = -1;
   }
@@ -172,6 +185,8 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     return opened;
   };
   std::snprintf(object->name_, sizeof object->name_, "%s", name);
+  object->content_ = content;
+  object->size_ = size;
   ObjectDirectory directory;
   {
     std::lock_guard lock(g_registry_mutex);
@@ -213,7 +228,7 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     {
       std::lock_guard lock(g_registry_mutex);
       object->fd_ = openat(object->directory_fd_, name,
-                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
                            S_IRUSR | S_IWUSR);
     }
     if (object->fd_ < 0) {
@@ -241,31 +256,44 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
   if (const char* why = Distrust(st)) return refuse(why, st);
   Step(name, ObjectStep::kVetted);
 
-  const bool alone = SetLock(object->fd_, F_WRLCK, kHolderByte) == 0;
+  bool alone = SetLock(object->fd_, F_WRLCK, kHolderByte) == 0;
   Step(name, ObjectStep::kHolderTried);
-  std::size_t actual = static_cast<std::size_t>(st.st_size);
-  if (alone) {
-    if (const int error = Rebuild(name, object->fd_, size)) return fail(error);
-    actual = size;
-  }
+  const std::size_t actual = static_cast<std::size_t>(st.st_size);
   if (!alone && content != nullptr) {
-    unsigned char header[64];
-    if (actual < content->header_size || content->header_size > sizeof header ||
-        pread(object->fd_, header, content->header_size, 0) !=
-            static_cast<ssize_t>(content->header_size)) {
+    alignas(8) unsigned char header[kLargestHeader] = {};
+    const std::size_t wanted = std::min(actual, content->checked_size);
+    if (actual < content->header_size || content->checked_size > sizeof header ||
+        pread(object->fd_, header, wanted, 0) != static_cast<ssize_t>(wanted)) {
       return fail(EINVAL, "%s is too small for its header", name);
     }
-    char why[128] = {};
+    char why[160] = {};
     if (const int error = content->check(header, why, sizeof why)) {
       std::snprintf(opened.why, sizeof opened.why, "%s: %s", name, why);
       return fail(error);
     }
-    if (actual < size) return fail(EINVAL, "%s is smaller than its content", name);
+  }
+  if (beside != nullptr && content != nullptr) {
+    {
+      std::lock_guard lock(g_registry_mutex);
+      object->partner_fd_ = beside->valid() ? fcntl(beside->fd_, F_DUPFD_CLOEXEC, 0) : -1;
+    }
+    if (object->partner_fd_ < 0) {
+      return fail(beside->valid() ? errno : EBADF, "%s: no descriptor of its mapping", name);
+    }
+    object->partner_ = beside;
+    if (const char* split = object->Couple(&alone, deadline)) return fail(EIDRM, "%s", split);
+  }
+  if (alone) {
+    if (beside != nullptr && content != nullptr) object->SettleBeforeRebuild(st);
+    if (const int error = Rebuild(name, object->fd_, size)) return fail(error);
+    object->made_ = true;
+  } else if (content != nullptr && actual < size) {
+    return fail(EINVAL, "%s is smaller than its content", name);
   }
   // Made here, or found whole: a holder that made it without reserving (a
   // peer by offset) may have left pages unallocated. One too small is left
   // as it is, for the view to refuse.
-  if (actual >= size) {
+  if (alone || actual >= size) {
     if (const int error = Reserve(object->fd_, size)) {
       return fail(error,
                   error == ENOSPC ? "%s: no room on its file system (full)" : "%s: reserving", name);
@@ -277,7 +305,6 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     {
       std::lock_guard lock(g_registry_mutex);
       error = MapForThisProcess(object->fd_, size, &object->address_);
-      if (error == 0) object->size_ = size;
     }
     if (error != 0) return fail(error, "%s cannot be mapped", name);
     Step(name, ObjectStep::kMapped);
@@ -285,11 +312,14 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
       if (const int error = content->initialize(object->address_)) return fail(error);
       Step(name, ObjectStep::kInitialized);
     }
-  } else {
-    object->size_ = actual;
   }
-  // Downgrades the exclusive lock atomically when alone.
+  // Downgrades the exclusive locks atomically when alone.
   if (const int error = SetLock(object->fd_, F_RDLCK, kHolderByte)) return fail(error);
+  if (object->partner_fd_ >= 0) {
+    if (const int error = SetLock(object->partner_fd_, F_RDLCK, kMutexHolderByte)) {
+      return fail(error, "%s: the mutex-holder lock of its mapping", name);
+    }
+  }
   Step(name, ObjectStep::kHolding);
   SetLock(object->fd_, F_UNLCK, kGuardByte);
   Step(name, ObjectStep::kAttached);
@@ -303,9 +333,13 @@ void PosixSharedObject::Close() {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kGuardWaitMs);
     if (TakeGuard(fd_, deadline) == 0) {
       Step(name_, ObjectStep::kLeaving);
+      // Under the guard, as every opener sees the two bytes together.
+      if (partner_fd_ >= 0) SetLock(partner_fd_, F_UNLCK, kMutexHolderByte);
       if (SetLock(fd_, F_WRLCK, kHolderByte) == 0) {
-        struct stat st;
-        if (fstat(fd_, &st) == 0 && st.st_nlink > 0) {
+        SettleIntoPartner();
+        // A name that leads elsewhere now (renamed, or made again after a
+        // removal) is another object's, perhaps a newer segment's.
+        if (NameLeadsHere()) {
           unlinkat(directory_fd_, name_, 0);
           Step(name_, ObjectStep::kUnlinked);
         }
@@ -318,13 +352,69 @@ void PosixSharedObject::Close() {
 int PosixSharedObject::MapView(std::size_t min_size) {
   struct stat st;
   if (fstat(fd_, &st) != 0) return errno;  // EBADF when void
-  if (st.st_size < static_cast<off_t>(min_size) || st.st_size == 0) return EINVAL;
+  if (st.st_size < static_cast<off_t>(std::max(min_size, size_)) || size_ == 0) return EINVAL;
   std::lock_guard lock(g_registry_mutex);
   if (address_ != nullptr) return EBUSY;
-  const std::size_t length = static_cast<std::size_t>(st.st_size);
-  if (const int error = MapForThisProcess(fd_, length, &address_)) return error;
-  size_ = length;
-  return 0;
+  return MapForThisProcess(fd_, size_, &address_);
+}
+
+bool PosixSharedObject::NameLeadsHere() const {
+  struct stat opened, named;
+  return fstat(fd_, &opened) == 0 && opened.st_nlink > 0 &&
+         fstatat(directory_fd_, name_, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+bool PosixSharedObject::StillNamed() const {
+  if (!valid() || !NameLeadsHere()) return false;
+  struct stat opened, named;
+  return fstat(directory_fd_, &opened) == 0 && opened.st_nlink > 0 &&
+         lstat(directory_path_, &named) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
+// Under the mutex object's guard, with the first try of its holder byte in
+// `*alone`: waits until its holders and the mapping's mutex holders agree
+// (both none: it is rebuilt; both some: it is joined), trying again the
+// lock that disagrees; the reason to refuse when they still disagree at
+// `deadline`. A holder that has just died may have dropped one lock and not
+// yet the other; a live one keeps both, and takes and drops both under
+// this guard.
+const char* PosixSharedObject::Couple(bool* alone, Clock::time_point deadline) {
+  bool held = SetLock(partner_fd_, F_WRLCK, kMutexHolderByte) != 0;
+  auto pause = kFirstGuardPause;
+  while (*alone == held) {
+    if (Clock::now() >= deadline) return *alone ? kMutexRemoved : kMappingRemoved;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kGuardPauseCap);
+    if (!*alone) *alone = SetLock(fd_, F_WRLCK, kHolderByte) == 0;
+    if (held) held = SetLock(partner_fd_, F_WRLCK, kMutexHolderByte) != 0;
+  }
+  return nullptr;
+}
+
+// The mapping's record, where others hold it: a mapping made by the same
+// InitShareMem has no value to mend.
+void PosixSharedObject::SettleBeforeRebuild(const struct stat& st) {
+  if (content_->settle == nullptr || partner_->made_ || partner_->address_ == nullptr) return;
+  if (static_cast<std::size_t>(st.st_size) < size_ || size_ > kLargestSettled) return;
+  alignas(8) unsigned char old[kLargestSettled];
+  if (pread(fd_, old, size_, 0) != static_cast<ssize_t>(size_)) return;
+  content_->settle(old, static_cast<unsigned char*>(partner_->address_), partner_->size_);
+}
+
+// By the last holder, under the guard: nobody else can take the mutex. The
+// mapping is looked for among the live objects, so that one closed first
+// is never touched.
+void PosixSharedObject::SettleIntoPartner() {
+  if (content_ == nullptr || content_->settle == nullptr || address_ == nullptr) return;
+  std::lock_guard lock(g_registry_mutex);
+  for (PosixSharedObject* object = g_live; object != nullptr; object = object->next_) {
+    if (object == partner_ && object->address_ != nullptr) {
+      content_->settle(address_, static_cast<unsigned char*>(object->address_), object->size_);
+      return;
+    }
+  }
 }
 
 void PosixSharedObject::UnmapView(void* address) {
@@ -351,6 +441,10 @@ void PosixSharedObject::Discard() {
       SetLock(fd_, F_UNLCK, kHolderByte);
       SetLock(fd_, F_UNLCK, kGuardByte);
       close(fd_);
+    }
+    if (partner_fd_ >= 0) {
+      SetLock(partner_fd_, F_UNLCK, kMutexHolderByte);
+      close(partner_fd_);
     }
     if (directory_fd_ >= 0) close(directory_fd_);
     if (previous_ != nullptr) previous_->next_ = next_;

@@ -8,10 +8,25 @@
 // ends in any way:
 //   byte 0, the guard: held exclusively for the short time of attaching or
 //           leaving, so those steps never interleave between processes;
-//   byte 1, the holder byte: every holder keeps a shared lock on it.
+//   byte 1, the holder byte: every holder keeps a shared lock on it;
+//   byte 2 of a mapping, the mutex-holder byte: every holder of a mutex
+//           object opened beside the mapping keeps a shared lock on it,
+//           through a descriptor of the mapping's own.
 // An opener that can lock the holder byte exclusively (under the guard) is
 // alone: the object is new or was left behind, and it is rebuilt from zero.
-// The last holder to leave unlinks the name.
+// The last holder to leave unlinks the name, if it still leads to the
+// object it opened.
+//
+// A mutex object and the mapping beside it are one segment, and are decided
+// together: under the mutex object's guard, its holders and the holders of
+// the mapping's mutex-holder byte must be the same processes. An opener
+// alone on the mutex object while the mapping's mutex holders live (the
+// mutex object's name was removed), or joining a mutex object whose holders
+// hold another mapping (the mapping's name was removed), is refused (EIDRM)
+// once that has lasted for the guard's wait: processes that are dying drop
+// their locks one file at a time. A mutex object rebuilt beside a mapping
+// that others hold, or left by its last holder, first settles into the
+// mapping's record what it still owes it (the mutex's rollback journal).
 //
 // Every check of trust (the directory's, then the object's type, owner,
 // mode and link count) comes before the wait for the guard, and that wait
@@ -26,6 +41,9 @@
 #ifndef VUVEZODEDUVER_PLATFORM_POSIX_SHARED_OBJECT_H_
 #define VUVEZODEDUVER_PLATFORM_POSIX_SHARED_OBJECT_H_
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstddef>
 
 #include "platform/failure.h"
@@ -43,11 +61,22 @@ class PosixSharedObject {
   // offset 0, written by `initialize` (with the rest of the object) when
   // the object is rebuilt, and examined by `check` when it is attached to
   // as it is. Both return 0 or an errno value; `check` says why in `why`.
+  // `settle`, where given, puts what the object's bytes (`object`, of the
+  // object's size) still owe the record (`record`, `record_size` bytes)
+  // into it; called when the object is about to be rebuilt beside a mapping
+  // that others hold (with its old bytes), and when its last holder leaves.
   struct Content {
     std::size_t header_size;
+    // The bytes from offset 0 that `check` examines (the header among
+    // them), at most kLargestHeader; zeros where the file ends before.
+    std::size_t checked_size;
     int (*initialize)(void* address);
     int (*check)(const void* header, char* why, std::size_t why_size);
+    void (*settle)(void* object, unsigned char* record, std::size_t record_size);
   };
+  static constexpr std::size_t kLargestHeader = 128;
+  // The largest object whose old bytes are settled before a rebuild.
+  static constexpr std::size_t kLargestSettled = 4096;
 
   struct Opened {
     PosixSharedObject* object = nullptr;
@@ -64,9 +93,10 @@ class PosixSharedObject {
   // mapping's size is checked when its view is made); a rebuilt object is
   // exactly `size` bytes, mode 0600, and its pages are reserved (fallocate)
   // whether made or found, so that no touch of it meets a full file system:
-  // that is ENOSPC here. With `content` the object stays mapped
-  // for its holder. Allocates nothing but the object itself, and on failure
-  // keeps nothing.
+  // that is ENOSPC here. With `content` the object stays mapped (`size`
+  // bytes) for its holder. With `beside` and `content`, the two are decided
+  // together (above); `beside` must keep its view while this object lives.
+  // Allocates nothing but the object itself, and on failure keeps nothing.
   static Opened Open(const char* name, std::size_t size, const Content* content,
                      const PosixSharedObject* beside);
 
@@ -77,10 +107,16 @@ class PosixSharedObject {
   void Close();
 
   // The object's one view, which it owns (a mapping's; a mutex object is
-  // mapped by Open): the whole object, mapped read/write. 0, or EINVAL when
-  // it is smaller than `min_size`, EBUSY when mapped already, another errno
-  // value when mapping fails.
+  // mapped by Open): its first `size` bytes (the size it was opened with),
+  // mapped read/write, whatever the file's length. 0, or EINVAL when the
+  // file is shorter than that or than `min_size`, EBUSY when mapped
+  // already, another errno value when mapping fails.
   int MapView(std::size_t min_size);
+
+  // Whether the object still has its name: the name, in the directory it
+  // was opened in, leads to this object, and the directory's path to that
+  // directory. False, too, when that cannot be told (void after fork).
+  bool StillNamed() const;
   // Unmaps the view at `address`, whichever live object owns it.
   static void UnmapView(void* address);
 
@@ -101,9 +137,19 @@ class PosixSharedObject {
 
  private:
   PosixSharedObject() = default;
+  const char* Couple(bool* alone, std::chrono::steady_clock::time_point deadline);
+  bool NameLeadsHere() const;
+  void SettleBeforeRebuild(const struct stat& st);
+  void SettleIntoPartner();
   void Discard();
 
   char name_[64] = {};
+  const Content* content_ = nullptr;
+  bool made_ = false;  // rebuilt by its Open: no value in it is anybody's
+  // The mapping beside a mutex object, and this object's descriptor of it,
+  // which holds the mutex-holder byte.
+  const PosixSharedObject* partner_ = nullptr;
+  int partner_fd_ = -1;
   int directory_fd_ = -1;
   char directory_path_[256] = {};
   const char* directory_reason_ = "";
