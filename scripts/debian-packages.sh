@@ -50,6 +50,8 @@ debian_changelog() {
 install_component "$runtime" Runtime --strip
 install_component "$dev" Development
 install_component vvctl vvctl --strip
+# Man pages as Debian keeps them.
+find "$stage" -path '*/usr/share/man/*' -type f -name '*.[1-9]' -exec gzip -9n {} +
 
 library=$(cd "$stage/$runtime" && find usr -name "libVuVezodEduVer.so.$soversion.*" -type f)
 soname=$(objdump -p "$stage/$runtime/$library" | sed -n 's/^ *SONAME *//p')

@@ -32,7 +32,7 @@ libdir=$(cd "$prefix" && dirname "$(find . -name 'libVuVezodEduVer.so' | head -n
 libdir=$prefix/${libdir#./}
 for f in "$prefix/include/VuVezodEduVer.h" "$prefix/include/VuVezodEduVer_c.h" \
     "$prefix/include/VuVezodEduVer_version.h" "$prefix/include/vve.hpp" \
-    "$prefix/bin/vvctl" \
+    "$prefix/bin/vvctl" "$prefix/share/bash-completion/completions/vvctl" \
     "$libdir/libVuVezodEduVer.so" "$libdir/libVuVezodEduVer.so.1" \
     "$libdir/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake" \
     "$libdir/cmake/VuVezodEduVer/VuVezodEduVerConfigVersion.cmake" \

@@ -99,6 +99,9 @@ dpkg-deb -f "$dev" Depends | grep -qxF "libvuvezodeduver${version%%.*} (= $versi
   fail "the -dev package does not depend on exactly its runtime package"
 dpkg-deb -f "$tool" Depends | grep -q "libvuvezodeduver${version%%.*} (>= " ||
   fail "vvctl does not depend on the runtime package"
+for file in ./usr/share/man/man1/vvctl.1.gz ./usr/share/bash-completion/completions/vvctl; do
+  dpkg-deb -c "$tool" | awk '{ print $6 }' | grep -qxF "$file" || fail "vvctl's package lacks $file"
+done
 control=$work/control
 dpkg-deb -e "$runtime" "$control"
 grep -qx "libVuVezodEduVer ${version%%.*} libvuvezodeduver${version%%.*} (>= .*)" "$control/shlibs" ||
