@@ -16,13 +16,18 @@ namespace {
 
 // What a write under the lock works on: the record, the mutex's journal
 // (nullptr where the platform keeps none), and the change board that every
-// write announces itself on.
+// store counts itself on.
 struct Target {
   SharedSegment& segment;
   platform::RollbackJournal* journal;
-  platform::Platform& platform;
-  const HeldBoard& changes;
+  ChangeBoard* changes;
 };
+
+// Out of line and given only the access, so that a store keeps nothing of
+// it live for the wake that seldom comes.
+[[gnu::noinline]] void WakeAfterStore(SegmentAccess& access) {
+  WakeWaiters(access.platform, access.state.changes);
+}
 
 // Runs `write` on the segment under the segment lock; 0 when the library is
 // not ready or the lock stays busy for 500 ms, else what `write` returns.
@@ -31,10 +36,15 @@ int UnderLock(SegmentAccess& access, Write write) {
   std::shared_lock guard(access.guard, std::try_to_lock);
   if (!guard.owns_lock()) return 0;
   if (access.state.mutex == nullptr) return 0;
-  SegmentLock lock(access.platform, access.state);
-  if (!lock.acquired()) return 0;
-  return write(
-      Target{*access.state.view, access.state.journal, access.platform, access.state.changes});
+  int result;
+  {
+    SegmentLock lock(access.platform, access.state);
+    if (!lock.acquired()) return 0;
+    result = write(Target{*access.state.view, access.state.journal, access.state.changes.board});
+  }
+  // Waiters are woken once the lock is given back: they read at once.
+  if (access.state.changes.board->waiters.load() != 0) WakeAfterStore(access);
+  return result;
 }
 
 // The text up to the first zero byte, as the copies and the section/key
@@ -59,7 +69,7 @@ std::string_view Kept(std::string_view text, std::size_t width) {
   // An empty text may have no storage at all (a null pointer from C).
   if (!kept.empty()) std::memcpy(field, kept.data(), kept.size());
   std::memset(field + kept.size(), 0, width - kept.size());
-  AnnounceChange(target.platform, target.changes);
+  CountChange(target.changes);
 }
 
 // Every text row of the configuration table is as wide as the longest value,
@@ -116,7 +126,7 @@ int SetOpenChargeSong(SegmentAccess& access, int on) {
     segment.chargeSongSet = 1;
     segment.chargeSong[1] = '\0';
     segment.chargeSong[0] = on != 0 ? '1' : '0';
-    AnnounceChange(target.platform, target.changes);
+    CountChange(target.changes);
     return 1;
   });
 }
@@ -148,7 +158,7 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
           segment.openImageSet = 1;
           bytes[0] = value[0];
           bytes[1] = '\0';
-          AnnounceChange(target.platform, target.changes);
+          CountChange(target.changes);
         }
         break;
     }
