@@ -67,7 +67,7 @@ phase() {
 failures_in() {
   grep -E '^\s+[0-9]+ - .* \(' "$1" | grep -vE '\((Skipped|Disabled)\)$' |
     sed -E 's/^\s+[0-9]+ - /failed: /'
-  grep -E '^[a-z0-9_]+_fuzz: FAILED|^FAIL' "$1" | sed 's/^/failed: /'
+  grep -E '^[a-z0-9_]+_fuzz: FAILED|^FAIL' "$1" | sed -E 's/^FAIL(ED)?:? *//; s/^/failed: /'
 }
 
 # The closing line of a phase: its counts and time, its log, and each
@@ -81,7 +81,7 @@ report() {
     (($6 == 0)) || counts+=" $6 not run for want of root,"
   fi
   printf '    %s:%s %ds; log: %s\n' "$outcome" "$counts" $((SECONDS - phase_started)) "$log"
-  named=$(failures_in "$log" | sort -u)
+  named=$(failures_in "$log" | sort -u | cut -c1-200)
   if [[ -n $named ]]; then
     sed 's/^/    /' <<<"$named"
   elif ((status)); then

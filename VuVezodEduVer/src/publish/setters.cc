@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <shared_mutex>
 #include <string_view>
 
 #include "common/text_helpers.h"
@@ -23,27 +22,22 @@ struct Target {
   ChangeBoard* changes;
 };
 
-// Out of line and given only the access, so that a store keeps nothing of
-// it live for the wake that seldom comes.
-[[gnu::noinline]] void WakeAfterStore(SegmentAccess& access) {
-  WakeWaiters(access.platform, access.state.changes);
-}
-
 // Runs `write` on the segment under the segment lock; 0 when the library is
 // not ready or the lock stays busy for 500 ms, else what `write` returns.
 template <typename Write>
 int UnderLock(SegmentAccess& access, Write write) {
-  std::shared_lock guard(access.guard, std::try_to_lock);
-  if (!guard.owns_lock()) return 0;
-  if (access.state.mutex == nullptr) return 0;
+  const CallScope call(access.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return 0;
   int result;
   {
-    SegmentLock lock(access.platform, access.state);
+    SegmentLock lock(access.platform, call.state());
     if (!lock.acquired()) return 0;
-    result = write(Target{*access.state.view, access.state.journal, access.state.changes.board});
+    result = write(Target{*call.state().view, call.state().journal, call.state().changes.board});
   }
   // Waiters are woken once the lock is given back: they read at once.
-  if (access.state.changes.board->waiters.load() != 0) WakeAfterStore(access);
+  if (call.state().changes.board->waiters.load() != 0) {
+    WakeWaiters(access.platform, call.state().changes);
+  }
   return result;
 }
 

@@ -55,7 +55,8 @@ struct ReadCount {
   long long after_several_writes = 0;
 
   void Report() const {
-    PrintErr("watch: " + std::to_string(reads) + " reads after changes, " +
+    PrintErr("watch: " + std::to_string(reads) + (reads == 1 ? " read" : " reads") +
+             " after changes, " +
              std::to_string(after_several_writes) +
              (after_several_writes == 0
                   ? " after more than one write: every announced write was read on its own"

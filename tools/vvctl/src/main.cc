@@ -1,6 +1,8 @@
 // vvctl: publish, query, dump and watch the VuVezodEduVer shared segment.
 // Dispatches to the subcommands and turns usage errors into exit status 2.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -127,7 +129,14 @@ int Main(const std::vector<std::string>& argv) {
 int main(int argc, char** argv) {
   try {
     const int status = vvctl::Main(std::vector<std::string>(argv + 1, argv + argc));
-    if (std::fflush(stdout) != 0 && status == vvctl::kExitOk) return vvctl::kExitNotDone;
+    // A write that failed earlier (a full device, a closed pipe) leaves the
+    // stream's error mark even when this last flush has nothing to write.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "vvctl: cannot write to standard output%s%s\n", errno ? ": " : "",
+                   errno ? std::strerror(errno) : "");
+      return status == vvctl::kExitOk ? vvctl::kExitNotDone : status;
+    }
     return status;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vvctl: %s\n", error.what());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -53,14 +54,30 @@ void Inspect(const std::string& path, std::uint32_t min_size,
   }
 }
 
-// The object directory cannot be used: its error, and the remedy that
-// always serves. What is wrong there and what to do about it in that case
-// is the library's failure text, which ReportInitFailure prints first.
-std::string DirectoryHint(const ObjectPlace& place) {
-  return "object directory " + place.directory + ": " + ErrorText(place.error) +
-         ". Every process that shares the values may name another directory, the same for all "
+// The object directory cannot be used: the remedy that always serves. What
+// is wrong there, and what to do about it in that case, is the library's
+// failure text, which ReportInitFailure prints first.
+std::string DirectoryHint() {
+  return "every process that shares the values may name another directory, the same for all "
          "of them, made 0700 when missing: export " VVE_OBJECT_DIR_VARIABLE "=/tmp/vve-objects-" +
          std::to_string(geteuid());
+}
+
+// The library's failure text without its trace line ("CreateFileMapping
+// fail: 0x0000000d: ") and the object's name ("mapping \"NAME\": " or
+// "NAME: "): the cause in plain words, or "" when the text has none.
+std::string PlainCause(std::string text, const std::string& trace) {
+  if (text.rfind(trace, 0) != 0) return text;
+  text.erase(0, trace.size());
+  if (text.rfind(": ", 0) == 0) text.erase(0, 2);
+  for (const std::string& name :
+       {Narrow(VuVezodEduVer::kMappingName), Narrow(VuVezodEduVer::kMutexName)}) {
+    for (const std::string& prefix :
+         {"mapping \"" + name + "\": ", "mutex \"" + name + "\": ", name + ": "}) {
+      if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -94,13 +111,10 @@ std::vector<std::string> NamedObjectHints() {
   std::vector<std::string> hints;
   Inspect(MappingPath(), VVE_RECORD_SIZE, hints);
   Inspect(MutexPath(), 0, hints);
-  const ObjectPlace place = FindObjectPlace();
-  if (place.error != 0) hints.push_back(DirectoryHint(place));
+  if (FindObjectPlace().error != 0) hints.push_back(DirectoryHint());
   if (hints.empty()) {
     hints.push_back("check the objects with: ls -l " + MappingPath() + " " + MutexPath());
   }
-  hints.push_back("the library's trace line goes to syslog at debug level, e.g. "
-                  "journalctl -p debug -t vvctl, where a system log runs");
   return hints;
 }
 
@@ -109,29 +123,41 @@ void ReportInitFailure() {
   // then the library's text is the whole story.
   std::uint32_t code = 0;
   const int failed_step = vve_last_failure_step(&code);
-  std::fputs(failed_step != 0 ? "vvctl: InitShareMem failed: the shared segment or mutex could "
-                                "not be opened (see the system log at debug level)\n"
-                              : "vvctl: InitShareMem failed\n",
-             stderr);
-  char text[512];
-  if (vve_last_failure(text, sizeof text) > 0) std::fprintf(stderr, "vvctl: %s\n", text);
-  if (failed_step == 0) return;
-  std::string step;
+  char text[512] = "";
+  vve_last_failure(text, sizeof text);
+  std::string step, trace;
   switch (failed_step) {
     case VVE_STEP_MAPPING:
       step = "cannot open the shared segment " + MappingPath();
+      trace = "CreateFileMapping fail: 0x";
       break;
     case VVE_STEP_VIEW:
       step = "cannot map the shared segment " + MappingPath();
+      trace = "MapViewOfFile fail: 0x";
       break;
     case VVE_STEP_MUTEX:
       step = "cannot open the named mutex " + MutexPath();
+      trace = "DeVavoDidid fail:";
       break;
+    default:
+      std::fprintf(stderr, "vvctl: InitShareMem failed%s%s\n", *text ? ": " : "", text);
+      return;
   }
-  if (!step.empty()) std::fprintf(stderr, "vvctl: %s: %s\n", step.c_str(), ErrorText(code).c_str());
+  // The trace line proper: its fixed words and, after a mapping or view
+  // failure, the eight hex digits of the code.
+  const std::string line(text, std::min(std::strlen(text), trace.size() + (trace.back() == 'x' ? 8 : 0)));
+  // The system's word for the code, then the library's account of it.
+  const std::string cause = PlainCause(text, line);
+  std::fprintf(stderr, "vvctl: %s: %s%s%s\n", step.c_str(),
+               code != 0 ? std::strerror(static_cast<int>(code)) : "",
+               code != 0 && !cause.empty() ? ": " : "", cause.c_str());
   for (const std::string& hint : NamedObjectHints()) {
     std::fprintf(stderr, "hint: %s\n", hint.c_str());
   }
+  std::fprintf(stderr,
+               "vvctl: InitShareMem failed with the trace line \"%s\" (sent to syslog at debug "
+               "level, e.g. journalctl -p debug -t vvctl)\n",
+               line.c_str());
 }
 
 }  // namespace vvctl

@@ -181,10 +181,19 @@ TABLE
 
   run v1 publish --version "$v200"
   expect_rc 0 v1
-  expect_in "$T/v1.out" "version: stored, cut to its first 127 of 200 bytes"
+  expect_in "$T/v1.out" "version: stored, cut at a whole character to its first 127 bytes of 200 bytes"
   expect_in "$T/v1.err" "warning:"
   run vq query GetVer
   expect_in "$T/vq.out" "GetVer: 1 \"${v200:0:127}\""
+  # 64 characters of two bytes each: cut after the 63rd, not inside the 64th.
+  local han
+  han=$(printf '中%.0s' {1..64})
+  run v2 publish --version "$han"
+  expect_in "$T/v2.out" "cut at a whole character to its first 126 bytes of 128 bytes"
+  run v2q query GetVer
+  expect_in "$T/v2q.out" "GetVer: 1 \"${han:0:63}\""
+  run v3 publish --raw --version "$v200"
+  expect_in "$T/v3.out" "version: stored, cut to its first 127 of 200 bytes"
 
   run bad publish --version $'ab\xff'
   expect_rc 1 bad
@@ -307,6 +316,11 @@ case_json() {
   run d dump --json
   expect_rc 0 d
   stop_holder
+  # dump --help names every key of the object.
+  local key
+  for key in $(python3 -c 'import json, sys; print(*json.load(open(sys.argv[1])))' "$T/d.out" 2>/dev/null); do
+    "$VVCTL" dump --help | grep -qF "\"$key\"" || fail "dump --help does not name the key \"$key\""
+  done
   if ! command -v python3 >/dev/null; then
     echo "python3 absent: checking the JSON by text only"
     expect_in "$T/q.out" '"command": "NoSuchCommand"'
@@ -481,6 +495,16 @@ LIST
   expect_in "$T/e.err" "unknown command 'fr\\u001bob'"
   run e1 $'x\u009by'
   expect_in "$T/e1.err" "unknown command 'x\\u009by'"
+  # Output that cannot be written is a failure that says so.
+  local words
+  for words in "--help" "dump" "query GetVer" "publish --version full" "get version"; do
+    # shellcheck disable=SC2086  # the words of a command line
+    "$VVCTL" $words >/dev/full 2>"$T/full.err"
+    RC=$?
+    [[ $RC != 0 ]] || fail "vvctl $words >/dev/full: exit status 0"
+    [[ $words == "get version" ]] && continue  # 4: nobody holds the segment, nothing written
+    expect_in "$T/full.err" "cannot write to standard output"
+  done
   run h --help
   expect_rc 0 h
   expect_in "$T/h.out" "  4  no process held the segment"
@@ -513,8 +537,13 @@ case_init_failure() {
   local drc=$RC
   rm -f "$object"
   RC=$rc expect_rc 3 q
-  expect_in "$T/q.err" "InitShareMem failed: the shared segment or mutex could not be opened (see the system log at debug level)"
+  # The plain cause first, the trace line of the library last, once each.
+  [[ $(head -n 1 "$T/q.err") == "vvctl: cannot open the shared segment $object: "* ]] ||
+    fail "the failure does not lead with its cause: $(cat "$T/q.err")"
   expect_in "$T/q.err" "hint: $object is writable by group or others (mode 0666)"
+  [[ $(tail -n 1 "$T/q.err") == 'vvctl: InitShareMem failed with the trace line "CreateFileMapping fail: 0x0000000d"'* ]] ||
+    fail "the trace line does not come last: $(cat "$T/q.err")"
+  [[ $(grep -c 0x0000000d "$T/q.err") == 1 ]] || fail "the code is repeated: $(cat "$T/q.err")"
   RC=$drc expect_rc 3 d
   expect_in "$T/d.err" "cannot open the shared segment"
 
@@ -526,7 +555,8 @@ case_init_failure() {
     VUVEZODEDUVER_OBJECT_DIR=${dir//@/$T} run q query GetVer
     expect_rc 3 q
     expect_in "$T/q.err" "$want"
-    expect_in "$T/q.err" "cannot open the shared segment ${dir//@/$T}/DeDavudAdadud--201703031800:"
+    expect_in "$T/q.err" "cannot open the shared segment ${dir//@/$T}/DeDavudAdadud--201703031800: "
+    [[ $(wc -l <"$T/q.err") -le 3 ]] || fail "more than cause, remedy and trace: $(cat "$T/q.err")"
     expect_in "$T/q.err" "made 0700 when missing: export VUVEZODEDUVER_OBJECT_DIR=/tmp/vve-objects-$(id -u)"
   done <<'TABLE'
 @/no/such/parent|cannot be made: its parent directory does not exist: make its parent first
