@@ -103,7 +103,8 @@ sed -i 's|^prefix=.*|prefix=${pcfiledir}/../../..|' "$sdk"/x*/lib/pkgconfig/VuVe
 pages=(windows.md)
 for (( i = 0; i < ${#pages[@]}; ++i )); do
   for page in $(grep -o '](\([a-z0-9-]*\.md\)' "$root/docs/${pages[i]}" | sed 's/^](//' | sort -u); do
-    [[ " ${pages[*]} " == *" $page "* ]] || pages+=("$page")
+    # A page that does not exist is left out; check_packages.sh names the link.
+    [[ ! -f $root/docs/$page || " ${pages[*]} " == *" $page "* ]] || pages+=("$page")
   done
 done
 mkdir -p "$sdk/docs"
