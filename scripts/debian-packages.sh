@@ -11,7 +11,17 @@ arch=$(dpkg --print-architecture)
 soversion=${version%%.*}
 runtime=libvuvezodeduver$soversion
 dev=libvuvezodeduver-dev
-maintainer="RoRovoviza <packages@rorovoviza.invalid>"
+# The maintainer: Debian's DEBFULLNAME and DEBEMAIL where the packager sets
+# them, else the author of the commit the packages are made from.
+if [[ -n ${DEBEMAIL:-} ]]; then
+  maintainer="${DEBFULLNAME:-RoRovoviza} <$DEBEMAIL>"
+else
+  maintainer=$(git -C "$root" log -1 --format='%an <%ae>' 2>/dev/null) || maintainer=""
+  [[ -n $maintainer ]] || {
+    echo "debian-packages.sh: no maintainer: set DEBEMAIL (and DEBFULLNAME), or build from a git checkout" >&2
+    exit 1
+  }
+fi
 
 rm -rf "$stage"
 mkdir -p "$stage"
@@ -21,10 +31,27 @@ install_component() {
   DESTDIR=$stage/$1 cmake --install "$build" --component "$2" --prefix /usr ${3:+"$3"}
   mkdir -p "$stage/$1/DEBIAN" "$stage/$1/usr/share/doc/$1"
   install -m 0644 "$root/LICENSE" "$stage/$1/usr/share/doc/$1/copyright"
+  debian_changelog "$1" | gzip -9n >"$stage/$1/usr/share/doc/$1/changelog.Debian.gz"
+}
+
+# This version's section of CHANGELOG.md in Debian's changelog format.
+debian_changelog() {
+  echo "$1 ($version) unstable; urgency=medium"
+  echo
+  awk -v version="$version" '
+    /^## / { this = ($2 == version); next }
+    this && /^- / { sub(/^- /, "  * "); print; found = 1; next }
+    this && /^  [^ ]/ { print "  " $0 }
+    END { if (!found) { print "CHANGELOG.md has no entry for " version > "/dev/stderr"; exit 1 } }
+  ' "$root/CHANGELOG.md"
+  echo
+  echo " -- $maintainer  $(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")"
 }
 install_component "$runtime" Runtime --strip
 install_component "$dev" Development
 install_component vvctl vvctl --strip
+# Man pages as Debian keeps them.
+find "$stage" -path '*/usr/share/man/*' -type f -name '*.[1-9]' -exec gzip -9n {} +
 
 library=$(cd "$stage/$runtime" && find usr -name "libVuVezodEduVer.so.$soversion.*" -type f)
 soname=$(objdump -p "$stage/$runtime/$library" | sed -n 's/^ *SONAME *//p')

@@ -29,7 +29,9 @@ native_test_packages=(libgtest-dev libbenchmark-dev libboost-dev zlib1g-dev pyth
                       # the C# binding, compiled and run with Mono
                       mono-mcs mono-runtime
                       # vve.hpp built against clang's libc++ as well
-                      libc++-14-dev libc++abi-14-dev)
+                      libc++-14-dev libc++abi-14-dev
+                      # vvctl's man page, made from its help texts
+                      help2man)
 # The sanitizer runs: g++'s ASan/UBSan, clang's ThreadSanitizer.
 sanitizer_packages=(clang libclang-rt-14-dev)
 # The libFuzzer targets.
@@ -38,14 +40,16 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # clang and lld build the DLLs (and their PDBs) and the MSVC-ABI test
 # programs, llvm-dlltool makes the MSVC import libraries, llvm-pdbutil reads
 # the PDBs.
-wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld)
+wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld
+               # clang-cl, the MSVC driver, for the MSVC-ABI consumer of the SDK
+               clang-tools-14)
 
 # The release artifacts (scripts/package.sh): the cross compilers, clang and
 # lld (which build the DLLs and their PDBs) and llvm-dlltool, dpkg-deb's
 # companions, the wheel's builder, git for the source tarball and the build
 # number, mcs for the NuGet package's assembly, the locale sources for
 # --check-reproducible's second locale.
-package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm clang lld dpkg-dev git
+package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm clang lld dpkg-dev git help2man
                   python3 python3-pip python3-setuptools python3-wheel mono-mcs locales)
 
 usage() {

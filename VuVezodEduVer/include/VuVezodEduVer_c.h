@@ -47,6 +47,23 @@
  * at most 3 bytes each (a surrogate pair gives 4 for 2), and the zero. */
 #define VVE_ANSWER_UTF8_MAX 3070
 
+/* The code pages of the shared texts (vve_code_page). */
+#define VVE_CODE_PAGE_GB18030 54936
+#define VVE_CODE_PAGE_GBK 936
+
+/* The bytes of the shared record (vve_read_record). */
+#define VVE_RECORD_SIZE 1704
+/* The environment variable that names the object directory on POSIX
+ * (docs/segment-format.md). */
+#define VVE_OBJECT_DIR_VARIABLE "VUVEZODEDUVER_OBJECT_DIR"
+/* Bytes that any path of vve_object_directory needs, its zero included. */
+#define VVE_OBJECT_DIRECTORY_MAX 256
+
+/* The steps of initialisation, as vve_last_failure_step tells the failed one. */
+#define VVE_STEP_MAPPING 1 /* creating or opening the named mapping */
+#define VVE_STEP_VIEW 2    /* mapping its view */
+#define VVE_STEP_MUTEX 3   /* creating or opening the named mutex */
+
 /* The results of vve_get_data_by_cmd and vve_query_utf8. */
 #define VVE_ANSWERED 1u              /* answered */
 #define VVE_CACHE_OR_FILE_COMMAND 2u /* recognised, no answer ("SetCache", ...) */
@@ -187,6 +204,39 @@ VVE_API int VVE_CALL vve_segment_status(void);
  * wait: loop. */
 VVE_API uint64_t VVE_CALL vve_generation(void);
 VVE_API int VVE_CALL vve_wait_for_change(uint64_t* generation, uint32_t timeout_ms);
+
+/* Copies the whole shared record, VVE_RECORD_SIZE bytes laid out as
+ * docs/segment-format.md describes, into `out` under the named mutex, so
+ * that no writer of any process tears it: a consistent snapshot of every
+ * field at once. `size` is the room at `out`; only VVE_RECORD_SIZE bytes
+ * are written. Returns 1 copied; 0, nothing written, when not initialised,
+ * `out` is null, `size` is less than VVE_RECORD_SIZE, or the lock stays busy
+ * for 500 ms. */
+VVE_API int VVE_CALL vve_read_record(void* out, size_t size);
+
+/* Where the named objects are: those this process holds, or, when it holds
+ * none, where vve_init_share_mem would look for them now (found, and made
+ * when missing, as it does). On POSIX `path` receives the object directory
+ * and `reason` why that one ("named by VUVEZODEDUVER_OBJECT_DIR", ...); on
+ * Windows, whose named objects live in the session's namespace, both are
+ * empty. Each is written as UTF-8 with a terminating zero, cut at a
+ * character boundary to fit its capacity (nothing when null or 0); a path
+ * buffer of VVE_OBJECT_DIRECTORY_MAX bytes always fits. Returns 0 when the
+ * directory can be used, else the native error (errno) that keeps
+ * vve_init_share_mem from it; vve_last_failure tells the rest. */
+VVE_API uint32_t VVE_CALL vve_object_directory(char* path, size_t path_capacity, char* reason,
+                                               size_t reason_capacity);
+
+/* Which step the last failed initialisation of this process failed at:
+ * VVE_STEP_MAPPING, VVE_STEP_VIEW or VVE_STEP_MUTEX, with the native error
+ * (errno, or GetLastError on Windows) in *code when `code` is not null; 0,
+ * *code untouched, when nothing failed since the last successful one. */
+VVE_API int VVE_CALL vve_last_failure_step(uint32_t* code);
+
+/* The code page in which the shared texts are stored and read back:
+ * VVE_CODE_PAGE_GB18030, or VVE_CODE_PAGE_GBK where the system lacks it,
+ * chosen by this process's first successful initialisation; 0 before it. */
+VVE_API int VVE_CALL vve_code_page(void);
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,8 @@
 # Installs a build tree into a fresh prefix, then builds and runs the
 # consumer project against it, once through find_package and once through
 # pkg-config, and a C99 program through pkg-config that publishes in one
-# process and reads in another.
+# process and reads in another; then the uninstall target removes every
+# file it installed.
 #   run_install_test.sh BUILD_DIR WORK_DIR CONFIG CXX CC
 set -euo pipefail
 
@@ -31,7 +32,7 @@ libdir=$(cd "$prefix" && dirname "$(find . -name 'libVuVezodEduVer.so' | head -n
 libdir=$prefix/${libdir#./}
 for f in "$prefix/include/VuVezodEduVer.h" "$prefix/include/VuVezodEduVer_c.h" \
     "$prefix/include/VuVezodEduVer_version.h" "$prefix/include/vve.hpp" \
-    "$prefix/bin/vvctl" \
+    "$prefix/bin/vvctl" "$prefix/share/bash-completion/completions/vvctl" \
     "$libdir/libVuVezodEduVer.so" "$libdir/libVuVezodEduVer.so.1" \
     "$libdir/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake" \
     "$libdir/cmake/VuVezodEduVer/VuVezodEduVerConfigVersion.cmake" \
@@ -77,4 +78,12 @@ c_dir=$here/../../VuVezodEduVer/tests/c
   "$c_dir/peer_checks.c" "$c_dir/peer_main.c" -o "$work/c_peer" $flags -Wl,-rpath,"$libdir" ||
   fail "the C program does not build with pkg-config's flags"
 "$c_dir/run_c_peers.sh" "$work/c_peer" "$work/c_peer" || fail "the C peers failed"
+
+echo "== cmake --build $build_dir --target uninstall"
+cmake --build "$build_dir" --target uninstall >"$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log"; fail "uninstall failed"; }
+left=$(find "$prefix" ! -type d)
+[[ -z $left ]] || fail "uninstall left: $left"
+left=$(find "$prefix" -type d -name 'VuVezodEduVer*')
+[[ -z $left ]] || fail "uninstall left the directories: $left"
 echo "install.consumer: passed"

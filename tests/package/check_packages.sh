@@ -82,13 +82,26 @@ wineserver -k 2>/dev/null
 
 echo "== the Debian packages"
 for deb in "$runtime" "$dev" "$tool"; do
-  dpkg-deb -f "$deb" Package Version Architecture Depends
+  dpkg-deb -f "$deb" Package Version Architecture Depends Maintainer
   [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "${deb##*/}: not version $version"
+  # The changelog: this version's entry, signed by the package's maintainer.
+  package=$(dpkg-deb -f "$deb" Package)
+  changelog=$(dpkg-deb --fsys-tarfile "$deb" |
+                tar -xOf - "./usr/share/doc/$package/changelog.Debian.gz" | gunzip) ||
+    { fail "${deb##*/}: no usr/share/doc/$package/changelog.Debian.gz"; continue; }
+  [[ $(head -n 1 <<<"$changelog") == "$package ($version) unstable; urgency=medium" ]] ||
+    fail "${deb##*/}: changelog heading: $(head -n 1 <<<"$changelog")"
+  grep -q '^  \* ' <<<"$changelog" || fail "${deb##*/}: the changelog has no entry"
+  [[ $(tail -n 1 <<<"$changelog") == " -- $(dpkg-deb -f "$deb" Maintainer)  "* ]] ||
+    fail "${deb##*/}: the changelog is not signed by the maintainer: $(tail -n 1 <<<"$changelog")"
 done
 dpkg-deb -f "$dev" Depends | grep -qxF "libvuvezodeduver${version%%.*} (= $version)" ||
   fail "the -dev package does not depend on exactly its runtime package"
 dpkg-deb -f "$tool" Depends | grep -q "libvuvezodeduver${version%%.*} (>= " ||
   fail "vvctl does not depend on the runtime package"
+for file in ./usr/share/man/man1/vvctl.1.gz ./usr/share/bash-completion/completions/vvctl; do
+  dpkg-deb -c "$tool" | awk '{ print $6 }' | grep -qxF "$file" || fail "vvctl's package lacks $file"
+done
 control=$work/control
 dpkg-deb -e "$runtime" "$control"
 grep -qx "libVuVezodEduVer ${version%%.*} libvuvezodeduver${version%%.*} (>= .*)" "$control/shlibs" ||

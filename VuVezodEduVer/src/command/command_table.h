@@ -32,6 +32,21 @@ struct CommandEntry {
   const RecordField* field;  // for kField
 };
 
+inline constexpr CommandEntry kCommands[] = {
+    {VVE_WIDE("UserState"), kAnswered, AnsweredBy::kField, RecordFieldNamed("userState")},
+    {VVE_WIDE("GetVer"), kAnswered, AnsweredBy::kField, RecordFieldNamed("version")},
+    {VVE_WIDE("GetVersion"), kAnswered, AnsweredBy::kField, RecordFieldNamed("version")},
+    {VVE_WIDE("GetConfig"), kAnswered, AnsweredBy::kSectionAndKey, nullptr},
+    {VVE_WIDE("OpenChargeSong"), kAnswered, AnsweredBy::kField, RecordFieldNamed("chargeSong")},
+    {VVE_WIDE("SetCache"), kCacheOrFileCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("GetCache"), kCacheOrFileCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("Resize"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("showwindowex"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("domComplete"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("LogRealTime"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("ReadFile"), kCacheOrFileCommand, AnsweredBy::kCodeAlone, nullptr},
+};
+
 // The row of exactly `name`, or nullptr: UTF-16, or the bytes of a UTF-8
 // command (a name of other than ASCII matches no row either way).
 const CommandEntry* FindCommand(WideView name);

@@ -4,6 +4,7 @@
 #include <shared_mutex>
 
 #include "command/command_params.h"
+#include "command/command_split.h"
 #include "command/command_table.h"
 #include "common/text_helpers.h"
 #include "segment/config_match.h"
@@ -12,30 +13,6 @@
 namespace VuVezodEduVer {
 
 namespace {
-
-// The name runs to the first "?" (searched over the whole command) and ends
-// early at a NUL; the parameters follow that "?".
-template <typename Char>
-struct SplitCommand {
-  std::basic_string_view<Char> name;
-  std::basic_string_view<Char> params;
-};
-
-template <typename Char>
-SplitCommand<Char> Split(std::basic_string_view<Char> command) {
-  using View = std::basic_string_view<Char>;
-  constexpr Char kQuestion = '?';
-  const Char* const begin = command.data();
-  const Char* const end = begin + command.size();
-  const Char* const stop = FindFirstOf<kQuestion, Char(0)>(begin, end);
-  const Char* question = stop;
-  if (stop != end && *stop == 0) question = FindFirstOf<kQuestion>(stop + 1, end);
-  SplitCommand<Char> split{View(begin, static_cast<std::size_t>(stop - begin)), View()};
-  if (question != end) {
-    split.params = View(question + 1, static_cast<std::size_t>(end - question - 1));
-  }
-  return split;
-}
 
 // The field that answers `entry` with these parameters, or nullptr.
 template <typename Char>
@@ -61,7 +38,7 @@ FetchedAnswer Fetch(SegmentAccess& access, std::basic_string_view<Char> command)
   if (!guard.owns_lock()) return fetched;
   const platform::Handle mutex = access.state.mutex;
   if (mutex == nullptr) return fetched;
-  const SplitCommand<Char> split = Split(command);
+  const SplitCommand<Char> split = SplitNameAndParams(command);
   const CommandEntry* const entry = FindCommand(split.name);
   if (entry == nullptr) return fetched;
   const RecordField* const field = AnsweringField(*entry, split.params);
@@ -90,6 +67,16 @@ FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command) {
 
 FetchedAnswer FetchAnswer(SegmentAccess& access, std::string_view utf8_command) {
   return Fetch(access, utf8_command);
+}
+
+int FetchRecord(SegmentAccess& access, void* out, std::size_t size) {
+  if (out == nullptr || size < kSegmentSize) return 0;
+  std::shared_lock guard(access.guard, std::try_to_lock);
+  if (!guard.owns_lock() || access.state.mutex == nullptr) return 0;
+  SegmentLock lock(access.platform, access.state);
+  if (!lock.acquired()) return 0;
+  std::memcpy(out, access.state.view, kSegmentSize);
+  return 1;
 }
 
 }  // namespace VuVezodEduVer

@@ -43,6 +43,12 @@ FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command);
 // other character's encoding holds, so the answer is that of its UTF-16.
 FetchedAnswer FetchAnswer(SegmentAccess& access, std::string_view utf8_command);
 
+// Copies the whole record, under the segment lock, into out[0..kSegmentSize):
+// a snapshot that no writer tears. 1 copied; 0, nothing written, when `out`
+// is null, `size` is less than the record, the library is not ready or the
+// lock stays busy for 500 ms.
+int FetchRecord(SegmentAccess& access, void* out, std::size_t size);
+
 }  // namespace VuVezodEduVer
 
 #endif  // VUVEZODEDUVER_COMMAND_FETCH_H_

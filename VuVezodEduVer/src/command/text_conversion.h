@@ -6,14 +6,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "VuVezodEduVer_c.h"
 #include "platform/platform.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
 
 // The code pages of the texts: GB18030 where the platform offers it, else GBK.
-inline constexpr int kCodePageGb18030 = 54936;
-inline constexpr int kCodePageGbk = 936;
+inline constexpr int kCodePageGb18030 = VVE_CODE_PAGE_GB18030;
+inline constexpr int kCodePageGbk = VVE_CODE_PAGE_GBK;
 
 // The code page of the texts, or none (code_page 0, the reason in
 // `failure`) when neither converter can be had.

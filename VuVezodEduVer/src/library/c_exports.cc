@@ -13,6 +13,10 @@ using VuVezodEduVer::ProcessInstance;
 static_assert(VVE_ANSWER_MAX == ci::kAnswerCapacity);
 static_assert(VVE_ANSWER_UTF8_MAX == ci::kUtf8AnswerCapacity);
 static_assert(VVE_ANSWER_TOO_SMALL == ci::kAnswerTooSmall);
+static_assert(VVE_RECORD_SIZE == VuVezodEduVer::kSegmentSize);
+static_assert(VVE_STEP_MAPPING == static_cast<int>(VuVezodEduVer::AttachStep::kMapping) + 1 &&
+              VVE_STEP_VIEW == static_cast<int>(VuVezodEduVer::AttachStep::kView) + 1 &&
+              VVE_STEP_MUTEX == static_cast<int>(VuVezodEduVer::AttachStep::kMutex) + 1);
 static_assert(VVE_ANSWERED == VuVezodEduVer::kAnswered &&
               VVE_CACHE_OR_FILE_COMMAND == VuVezodEduVer::kCacheOrFileCommand &&
               VVE_NOT_ANSWERED == VuVezodEduVer::kNotAnswered &&
@@ -88,5 +92,20 @@ uint64_t VVE_CALL vve_generation(void) { return ci::Generation(ProcessInstance()
 int VVE_CALL vve_wait_for_change(uint64_t* generation, uint32_t timeout_ms) {
   return ci::WaitForChange(ProcessInstance(), generation, timeout_ms);
 }
+
+int VVE_CALL vve_read_record(void* out, size_t size) {
+  return ci::ReadRecord(ProcessInstance(), out, size);
+}
+
+uint32_t VVE_CALL vve_object_directory(char* path, size_t path_capacity, char* reason,
+                                       size_t reason_capacity) {
+  return ci::ObjectDirectory(ProcessInstance(), path, path_capacity, reason, reason_capacity);
+}
+
+int VVE_CALL vve_last_failure_step(uint32_t* code) {
+  return ci::LastFailureStep(ProcessInstance(), code);
+}
+
+int VVE_CALL vve_code_page(void) { return ci::CodePage(ProcessInstance()); }
 
 }  // extern "C"

@@ -51,6 +51,15 @@ std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched
 
 static_assert(sizeof(WideChar) == sizeof(std::uint16_t));
 
+// Writes `text` and a terminating zero into out[0..capacity), cut at a
+// character boundary to fit; nothing when `out` is null or `capacity` 0.
+void WriteCut(std::string_view text, char* out, std::size_t capacity) {
+  if (out == nullptr || capacity == 0) return;
+  const std::size_t written = WholeUtf8Length(text.substr(0, capacity - 1));
+  std::memcpy(out, text.data(), written);
+  out[written] = '\0';
+}
+
 // The same as UTF-8, with the room counted in bytes.
 std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fetched,
                           char* out, std::size_t capacity, std::size_t* length) {
@@ -239,6 +248,37 @@ std::uint64_t Generation(Instance& instance) noexcept { return VuVezodEduVer::Ge
 
 int WaitForChange(Instance& instance, std::uint64_t* generation, std::uint32_t timeout_ms) noexcept {
   return VuVezodEduVer::WaitForChange(instance, generation, timeout_ms);
+}
+
+int ReadRecord(Instance& instance, void* out, std::size_t size) noexcept {
+  return Contained(0, [&] { return FetchRecord(instance, out, size); });
+}
+
+std::uint32_t ObjectDirectory(Instance& instance, char* path, std::size_t path_capacity,
+                              char* reason, std::size_t reason_capacity) noexcept {
+  platform::ObjectPlace place;
+  {
+    // The held objects' place; while InitShareMem or ExitShareMem changes
+    // them, and when none is held, where the next opening looks.
+    std::shared_lock guard(instance.guard, std::try_to_lock);
+    const platform::Handle mapping = guard.owns_lock() ? instance.state.mapping : nullptr;
+    place = instance.platform.PlaceOfObjects(mapping);
+  }
+  WriteCut(place.path, path, path_capacity);
+  WriteCut(place.reason, reason, reason_capacity);
+  return place.failure.code;
+}
+
+int LastFailureStep(Instance& instance, std::uint32_t* code) noexcept {
+  std::shared_lock guard(instance.guard, std::try_to_lock);
+  if (!guard.owns_lock() || instance.last_failure.trace[0] == 0) return 0;
+  if (code != nullptr) *code = instance.last_failure.failure.code;
+  return static_cast<int>(instance.last_failure.step) + 1;
+}
+
+int CodePage(Instance& instance) noexcept {
+  const int code_page = instance.code_page.load(std::memory_order_relaxed);
+  return code_page < 0 ? 0 : code_page;
 }
 
 }  // namespace VuVezodEduVer::c_interface

@@ -54,6 +54,11 @@ int SegmentWasNew(Instance& instance) noexcept;
 int SegmentStatus(Instance& instance) noexcept;
 std::uint64_t Generation(Instance& instance) noexcept;
 int WaitForChange(Instance& instance, std::uint64_t* generation, std::uint32_t timeout_ms) noexcept;
+int ReadRecord(Instance& instance, void* out, std::size_t size) noexcept;
+std::uint32_t ObjectDirectory(Instance& instance, char* path, std::size_t path_capacity,
+                              char* reason, std::size_t reason_capacity) noexcept;
+int LastFailureStep(Instance& instance, std::uint32_t* code) noexcept;
+int CodePage(Instance& instance) noexcept;
 
 }  // namespace VuVezodEduVer::c_interface
 

@@ -48,6 +48,14 @@ enum class WaitOutcome {
                // ended without giving it back; the mutex is usable again
 };
 
+// Where the named objects are, and why there: on POSIX the object
+// directory; on Windows nothing (the session's namespace has no path).
+struct ObjectPlace {
+  char path[256] = {};
+  const char* reason = "";  // a static text
+  Failure failure;          // code 0 when the place can be had
+};
+
 struct CodePageProbe {
   bool offered = false;
   Failure failure;  // code kCodePageNotOffered, or another, when !offered
@@ -156,6 +164,13 @@ class Platform {
   virtual bool StillNamed(Handle handle) {
     static_cast<void>(handle);
     return true;
+  }
+
+  // Where the objects of `mapping` are, or, with nullptr, where the next
+  // CreateNamedMapping would look for them, found as it finds them.
+  virtual ObjectPlace PlaceOfObjects(Handle mapping) {
+    static_cast<void>(mapping);
+    return {};
   }
 
   // Formats a trace line: `format` with its one "%08x" directive replaced

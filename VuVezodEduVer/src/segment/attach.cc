@@ -11,6 +11,7 @@ bool AttachSegment(platform::Platform& platform, LibraryState& state,
   if (outcome.opened) return true;
 
   failure.failure = outcome.failure;
+  failure.step = outcome.failed_step;
   switch (outcome.failed_step) {
     case AttachStep::kMapping:
       DebugTrace(platform, failure.trace, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"),

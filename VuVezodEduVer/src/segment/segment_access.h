@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "segment/debug_trace.h"
 #include "segment/library_state.h"
+#include "segment/segment_objects.h"
 #include "segment/state_guard.h"
 
 namespace VuVezodEduVer {
@@ -18,6 +19,7 @@ namespace VuVezodEduVer {
 // it; all empty (code 0) when the last attaching succeeded or none was made.
 struct AttachFailure {
   WideChar trace[kTraceLineSize] = {};
+  AttachStep step = AttachStep::kMapping;  // the step that failed, when trace is set
   platform::Failure failure;
 };
 

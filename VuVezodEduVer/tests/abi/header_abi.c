@@ -14,6 +14,9 @@ _Static_assert(VVE_ANSWERED == 1u && VVE_CACHE_OR_FILE_COMMAND == 2u && VVE_NOT_
 _Static_assert(sizeof(VVE_ANSWER_TOO_SMALL) == sizeof(unsigned int), "the results' type");
 _Static_assert(VVE_SEGMENT_LINKED == 1 && VVE_SEGMENT_REMOVED == 0 &&
                VVE_SEGMENT_NOT_INITIALISED == -1, "vve_segment_status's results");
+_Static_assert(VVE_RECORD_SIZE == 1704 && VVE_OBJECT_DIRECTORY_MAX == 256, "the sizes");
+_Static_assert(VVE_STEP_MAPPING == 1 && VVE_STEP_VIEW == 2 && VVE_STEP_MUTEX == 3, "the steps");
+_Static_assert(VVE_CODE_PAGE_GB18030 == 54936 && VVE_CODE_PAGE_GBK == 936, "the code pages");
 /* One version number, in the form vve_version() returns it. */
 _Static_assert(VVE_VERSION == VVE_VERSION_MAJOR * 65536 + VVE_VERSION_MINOR * 256 + VVE_VERSION_PATCH,
                "VVE_VERSION");
@@ -42,6 +45,10 @@ FROZEN(vve_segment_was_new, int, void)
 FROZEN(vve_segment_status, int, void)
 FROZEN(vve_generation, uint64_t, void)
 FROZEN(vve_wait_for_change, int, uint64_t*, uint32_t)
+FROZEN(vve_read_record, int, void*, size_t)
+FROZEN(vve_object_directory, uint32_t, char*, size_t, char*, size_t)
+FROZEN(vve_last_failure_step, int, uint32_t*)
+FROZEN(vve_code_page, int, void)
 
 /* Referenced, so that no frozen pointer is an unused variable. */
 const void* const vve_frozen_functions[] = {
@@ -52,4 +59,6 @@ const void* const vve_frozen_functions[] = {
   &vve_query_utf8_frozen, &vve_acquire_frozen, &vve_release_frozen, &vve_segment_was_new_frozen,
   &vve_segment_status_frozen,
   &vve_generation_frozen, &vve_wait_for_change_frozen,
+  &vve_read_record_frozen, &vve_object_directory_frozen, &vve_last_failure_step_frozen,
+  &vve_code_page_frozen,
 };

@@ -19,6 +19,7 @@ static void linked_calls(struct vve_calls* vve) {
   vve->query_utf8 = vve_query_utf8;
   vve->segment_was_new = vve_segment_was_new;
   vve->segment_status = vve_segment_status;
+  vve->read_record = vve_read_record;
 }
 
 #endif /* VUVEZODEDUVER_TESTS_C_LINKED_CALLS_H_ */

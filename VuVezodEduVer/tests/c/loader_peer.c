@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
   vve.segment_was_new =
       (int(VVE_CALL*)(void))find(library, "vve_segment_was_new", &missing);
   vve.segment_status = (int(VVE_CALL*)(void))find(library, "vve_segment_status", &missing);
+  vve.read_record =
+      (int(VVE_CALL*)(void*, size_t))find(library, "vve_read_record", &missing);
   if (missing != 0) return 1;
 
   return peer_main(&vve, argc, argv);

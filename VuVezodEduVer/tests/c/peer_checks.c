@@ -129,6 +129,7 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
   uint16_t command[16];
   uint16_t small[4];
   char reason[8];
+  char record[VVE_RECORD_SIZE];
   if (vve->init_share_mem() != 1) {
     char text[256];
     vve->last_failure(text, sizeof text);
@@ -156,6 +157,16 @@ int peer_read(const struct vve_calls* vve, peer_say say) {
   failed += expect_ascii(vve, say, "SetCache", 2, "");
   failed += expect_ascii(vve, say, "Resize?w=1", 4, "");
   failed += expect_ascii(vve, say, "NoSuchCommand", 3, "");
+
+  /* The record as a whole: the version's bytes at offset 4, up to its zero. */
+  record[4] = 0;
+  failed += check(say,
+                  vve->read_record(record, sizeof record) == 1 &&
+                      same_bytes(record + 4, length_of(record + 4), kVersion),
+                  "vve_read_record: the whole record, the version at offset 4");
+  record[4] = 0;
+  failed += check(say, vve->read_record(record, VVE_RECORD_SIZE - 1) == 0 && record[4] == 0,
+                  "vve_read_record: a buffer smaller than the record is refused");
 
   small[0] = 0xBEEF;
   failed += check(say,

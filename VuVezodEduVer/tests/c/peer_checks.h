@@ -22,6 +22,7 @@ struct vve_calls {
   uint32_t(VVE_CALL* query_utf8)(const char*, size_t, char*, size_t, size_t*);
   int(VVE_CALL* segment_was_new)(void);
   int(VVE_CALL* segment_status)(void);
+  int(VVE_CALL* read_record)(void*, size_t);
 };
 
 /* Receives the outcome of one step or check: `ok` nonzero when it passed,

@@ -2,6 +2,7 @@
 // the same bytes in the segment, the refusal of null pointers, answers into
 // caller buffers of every capacity, and the reason of a failed
 // initialisation.
+#include <algorithm>
 #include <new>
 #include <ostream>
 #include <vector>
@@ -271,6 +272,44 @@ TEST_F(CInterfaceTest, NotReadyOrBusyWritesNothing) {
   EXPECT_TRUE(Untouched(reply));
 }
 
+// The whole record under the lock, or nothing at all.
+TEST_F(CInterfaceTest, ReadRecordCopiesTheWholeRecordOrNothing) {
+  std::vector<unsigned char> out(VVE_RECORD_SIZE + 1, 0xEE);
+  const auto untouched = [&] {
+    return std::all_of(out.begin(), out.end(), [](unsigned char b) { return b == 0xEE; });
+  };
+  EXPECT_EQ(ci::ReadRecord(instance_, out.data(), out.size()), 0);  // not initialised
+  EXPECT_TRUE(untouched());
+  Init();
+  ASSERT_EQ(SetVer(instance_, "1.2"), 1);
+  ASSERT_EQ(SetConfig(instance_, "QUAX", "IsOpenImage", "1"), 1);
+  EXPECT_EQ(ci::ReadRecord(instance_, out.data(), VVE_RECORD_SIZE - 1), 0);
+  EXPECT_EQ(ci::ReadRecord(instance_, nullptr, VVE_RECORD_SIZE), 0);
+  fake_.ForceWait(platform::WaitOutcome::kTimeout);
+  EXPECT_EQ(ci::ReadRecord(instance_, out.data(), out.size()), 0);
+  EXPECT_TRUE(untouched());
+  const int waits = fake_.calls(Op::kWait);
+  EXPECT_EQ(ci::ReadRecord(instance_, out.data(), out.size()), 1);
+  EXPECT_EQ(fake_.calls(Op::kWait), waits + 1);  // under the lock
+  EXPECT_EQ(std::string(out.begin(), out.end() - 1), BytesAt(0, VVE_RECORD_SIZE));
+  EXPECT_EQ(out.back(), 0xEE);  // only the record is written
+}
+
+// Chosen by the first initialisation that succeeds, and kept.
+TEST_F(CInterfaceTest, CodePageIsTheOneTheFirstSuccessChose) {
+  EXPECT_EQ(ci::CodePage(instance_), 0);
+  fake_.FailCall(Op::kCreateMapping, 1, 13);
+  EXPECT_EQ(ci::InitShareMem(instance_), 0);
+  EXPECT_EQ(ci::CodePage(instance_), 0);
+  ci::ExitShareMem(instance_);
+  fake_.FailCall(Op::kProbeCodePage, 1, platform::kCodePageNotOffered);
+  Init();
+  EXPECT_EQ(ci::CodePage(instance_), VVE_CODE_PAGE_GBK);
+  ExitShareMem(instance_);
+  Init();
+  EXPECT_EQ(ci::CodePage(instance_), VVE_CODE_PAGE_GBK);
+}
+
 TEST_F(CInterfaceTest, ExceptionInsideBecomesNotAnswered) {
   Init();
   ASSERT_EQ(SetUserState(instance_, "\xC4\xE3"), 1);
@@ -311,6 +350,7 @@ struct LastFailureRow {
   Op op;
   platform::ErrorCode error;
   const char* text;
+  int step;
 };
 // Named by its row, not by its bytes, in test names and failures.
 void PrintTo(const LastFailureRow& row, std::ostream* out) { *out << row.name; }
@@ -323,12 +363,19 @@ class LastFailureTest : public CInterfaceTest,
 // clears it.
 TEST_P(LastFailureTest, TraceLineOfTheFailedStep) {
   const LastFailureRow& row = GetParam();
+  std::uint32_t code = 12345;
   EXPECT_EQ(ci::LastFailure(instance_, nullptr, 0), 0u);
+  EXPECT_EQ(ci::LastFailureStep(instance_, &code), 0);
+  EXPECT_EQ(code, 12345u);
   fake_.FailCall(row.op, 1, row.error);
   EXPECT_EQ(ci::InitShareMem(instance_), 0);
   EXPECT_EQ(LastFailure(), row.text);
+  EXPECT_EQ(ci::LastFailureStep(instance_, &code), row.step);
+  EXPECT_EQ(code, row.error);
+  EXPECT_EQ(ci::LastFailureStep(instance_, nullptr), row.step);
   ci::ExitShareMem(instance_);
   EXPECT_EQ(LastFailure(), row.text);  // kept until an initialisation succeeds
+  EXPECT_EQ(ci::LastFailureStep(instance_, nullptr), row.step);
   fake_.FailCall(row.op, 1, row.error);
   EXPECT_EQ(InitShareMem(instance_), 0);
   EXPECT_EQ(LastFailure(), row.text);
@@ -336,16 +383,18 @@ TEST_P(LastFailureTest, TraceLineOfTheFailedStep) {
   EXPECT_EQ(ci::InitShareMem(instance_), 1);
   EXPECT_EQ(ci::LastFailure(instance_, nullptr, 0), 0u);
   EXPECT_EQ(LastFailure(), "");
+  EXPECT_EQ(ci::LastFailureStep(instance_, nullptr), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LastFailureTest,
     ::testing::Values(
         LastFailureRow{"Mapping", Op::kCreateMapping, 13,
-                       "CreateFileMapping fail: 0x0000000d: injected fault"},
+                       "CreateFileMapping fail: 0x0000000d: injected fault", VVE_STEP_MAPPING},
         LastFailureRow{"View", Op::kMapView, 22,
-                       "MapViewOfFile fail: 0x00000016: injected fault"},
-        LastFailureRow{"Mutex", Op::kCreateMutex, 5, "DeVavoDidid fail: injected fault"}),
+                       "MapViewOfFile fail: 0x00000016: injected fault", VVE_STEP_VIEW},
+        LastFailureRow{"Mutex", Op::kCreateMutex, 5, "DeVavoDidid fail: injected fault",
+                       VVE_STEP_MUTEX}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CInterfaceTest, LastFailureIsCutToFit) {

@@ -2,9 +2,13 @@
 // gives what iconv alone gives (the same substitutes included): every one-
 // and two-byte sequence of both code pages, alone and between a character
 // that the table decodes and a cut-off lead byte (where the table hands over
-// to iconv), and random texts of the bytes that matter to both.
+// to iconv), and random texts of the bytes that matter to both. The encoding
+// likewise, outcome and bytes, at capacities around each character's end:
+// every character of the Basic Multilingual Plane, and random texts of
+// ASCII, two-byte, four-byte and unencodable characters.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +32,23 @@ class GbTablesTest : public ::testing::TestWithParam<int> {
     std::string hex;
     for (const char c : text) hex += " " + std::to_string(static_cast<unsigned char>(c));
     return ::testing::AssertionFailure() << "code page " << GetParam() << ", bytes" << hex;
+  }
+
+  // Both encodings of `utf8` into `capacity` bytes, which must agree.
+  ::testing::AssertionResult EncodingsAgree(const std::string& utf8, std::size_t capacity) {
+    std::string with(capacity + 1, '#'), alone(capacity + 1, '#');
+    const EncodeResult a = tables_.Encode(GetParam(), utf8, with.data(), capacity);
+    const EncodeResult b = iconv_.Encode(GetParam(), utf8, alone.data(), capacity);
+    if (a.outcome == b.outcome &&
+        (a.outcome == EncodeResult::kRefused ||
+         (a.length == b.length && with.substr(0, a.length) == alone.substr(0, b.length) &&
+          with[capacity] == '#'))) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "code page " << GetParam() << ", " << utf8.size() << " bytes of UTF-8 into "
+           << capacity << ": outcome " << a.outcome << " / " << b.outcome << ", length "
+           << a.length << " / " << b.length;
   }
 
   IconvDecoder tables_{true};
@@ -58,6 +79,53 @@ TEST_P(GbTablesTest, RandomTexts) {
     std::string text(1 + random() % 40, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     ASSERT_TRUE(Agree(text));
+  }
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+TEST_P(GbTablesTest, EncodesEveryCharacterOfTheBmp) {
+  for (char32_t c = 1; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    // After an ASCII byte: the character fits, or stops the encoding whole.
+    const std::string text = "a" + Utf8Of(c);
+    for (const std::size_t capacity : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                       std::size_t{8}}) {
+      ASSERT_TRUE(EncodingsAgree(text, capacity)) << "U+" << std::hex << static_cast<unsigned>(c);
+    }
+  }
+}
+
+TEST_P(GbTablesTest, EncodesRandomTexts) {
+  // ASCII, two-byte characters, U+0080 and U+E5E5 (four-byte or none in
+  // GBK), U+1F600 (four bytes of UTF-8 and of GB18030), U+20AC.
+  const char32_t alphabet[] = {U'a', U'0', U'\0', U'\u4F60', U'\u597D', U'\u0080', U'\uE5E5',
+                               U'\U0001F600', U'\u20AC', U'\u00E9'};
+  std::mt19937 random(GetParam());
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (std::size_t n = 1 + random() % 20; n > 0; --n) {
+      text += Utf8Of(alphabet[random() % std::size(alphabet)]);
+    }
+    ASSERT_TRUE(EncodingsAgree(text, random() % 48));
   }
 }
 

@@ -27,11 +27,6 @@ class ShortageTest : public ::testing::TestWithParam<ShortageCase> {};
 
 TEST_P(ShortageTest, FirstInitShareMemLosesNoCodePage) {
   const ShortageCase& c = GetParam();
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  if (std::string(c.limit) == "as") {
-    GTEST_SKIP() << "a sanitizer's shadow memory leaves no address-space limit to test";
-  }
-#endif
   Peer publisher;
   ASSERT_EQ(publisher.Init(), "1");
   ASSERT_EQ(publisher.SetUserState(kStored), "1");

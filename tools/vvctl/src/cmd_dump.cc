@@ -1,5 +1,6 @@
-// vvctl dump: the segment's fields by offset, read as a foreign process
-// reads them: as a table, as JSON, or as an annotated hex dump.
+// vvctl dump: the segment's fields by offset, from one copy of the whole
+// record that the library made under the named mutex: as a table, as JSON,
+// or as an annotated hex dump.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -106,7 +107,7 @@ void PrintHex(const SegmentBytes& bytes, const SegmentReader& reader) {
   PrintHeading(reader);
   for (const Field& field : SegmentFields()) {
     PrintOut(Format("0x%04x (%u)  %s: %s, %u bytes; %s", field.offset, field.offset,
-                    field.name, KindName(field.kind), field.size, FieldMeaning(field)));
+                    field.name, KindName(field.kind), field.size, FieldMeaning(field).c_str()));
     for (std::uint32_t row = 0; row < field.size; row += 16) {
       std::string hex;
       std::string ascii;
@@ -160,9 +161,9 @@ const Command kDumpCommand = {
     "dump",
     "show every field of the segment, read by offset",
     "vvctl dump [--json | --hex]",
-    R"(Reads the 1704-byte segment as a process without the library does: it
-opens the named mapping and mutex itself, takes the mutex (waiting at most
-500 ms) and copies the bytes. Prints each field's offset, size, name and
+    R"(Reads the whole 1704-byte segment through the library, which copies it
+under the named mutex (waiting at most 500 ms), so that no field is caught
+half-written. Prints each field's offset, size, name and
 value: the number for flag and reserved words, the text for text fields,
 decoded from GB18030 (bytes that do not decode show as U+FFFD).
 

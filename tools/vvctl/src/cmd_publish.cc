@@ -14,7 +14,6 @@
 #include "library_session.h"
 #include "segment/config_match.h"
 #include "segment/shared_segment.h"
-#include "segment_reader.h"
 #include "stop_signals.h"
 
 namespace vvctl {
@@ -255,17 +254,11 @@ int Run(const ParsedArgs& args) {
   const bool hold = args.Has("hold");
   if (!any_value && !hold) throw UsageError("nothing to publish");
 
-  // Opening the segment by offset first tells whether another process holds
-  // it, and so whether the values outlive this one. The probe is closed
-  // again: held, it would keep a segment whose objects were removed.
-  bool sole_holder = false;
-  {
-    SegmentReader probe;
-    std::string probe_error;
-    sole_holder = probe.Open(probe_error) && !probe.existed();
-  }
   LibrarySession session;
   if (!session.Open()) return kExitNoSegment;
+  // Whether another process holds the segment, and so whether the values
+  // outlive this one.
+  const bool sole_holder = session.created();
 
   if (!PublishAll(args)) {
     if (hold) PrintErr("vvctl: not holding, since not every value was published");

@@ -16,7 +16,6 @@
 #include "get_config_reason.h"
 #include "json_writer.h"
 #include "library_session.h"
-#include "segment_reader.h"
 
 namespace vvctl {
 
@@ -129,13 +128,9 @@ void PrintJson(const std::vector<Result>& results, bool new_segment) {
 
 int Run(const ParsedArgs& args) {
   if (args.operands.empty()) throw UsageError("no command given");
-  // Opening the segment by offset first tells whether another process held
-  // it; this one is held meanwhile, so InitShareMem attaches to it.
-  SegmentReader probe;
-  std::string probe_error;
-  const bool new_segment = probe.Open(probe_error) && !probe.existed();
   LibrarySession session;
   if (!session.Open()) return kExitNoSegment;
+  const bool new_segment = session.created();
   if (new_segment) {
     PrintErr("vvctl: the segment is new: no process held it, so every value is "
              "empty; it goes away again when vvctl ends");

@@ -1,4 +1,4 @@
-// vvctl watch: samples the segment (read by offset, under the mutex) every
+// vvctl watch: samples the segment (copied whole, under the mutex) every
 // interval and prints each field that differs from the last sample. Changes
 // between two samples are seen only as their net result, so at the end it
 // says how many samples it took and in how many more than one field had
@@ -97,15 +97,14 @@ int Watch(const ParsedArgs& args, SampleCount& count) {
   std::optional<std::vector<FieldValue>> last;
   bool busy_reported = false;
   long long changes_left = max_changes.value_or(-1);
+  // Looked for before the first line, which tells that sampling begins.
+  const std::string removed =
+      reader.existed() ? "" : RemovedHoldersLine(HoldersOfRemovedSegment(reader.MappingPath()));
   PrintErr("watching " + reader.MappingPath() + ": one sample every " +
            std::to_string(interval_ms) + " ms, holding it meanwhile; Ctrl-C to stop");
   PrintErr("segment: " + SegmentOrigin(reader.existed()));
   PrintErr(reader.DirectoryLine());
-  if (!reader.existed()) {
-    const std::string removed =
-        RemovedHoldersLine(HoldersOfRemovedSegment(reader.MappingPath()));
-    if (!removed.empty()) PrintErr(removed);
-  }
+  if (!removed.empty()) PrintErr(removed);
   std::fflush(stderr);
   bool removal_reported = false;
   while (true) {

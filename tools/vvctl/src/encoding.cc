@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "VuVezodEduVer_c.h"
 #include "common/utf8.h"
 
 namespace vvctl {
@@ -81,34 +82,6 @@ std::string HexByte(unsigned char byte) {
 
 }  // namespace
 
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t pos) {
-  const auto byte = [&](std::size_t i) {
-    return static_cast<unsigned char>(s[pos + i]);
-  };
-  const std::size_t left = s.size() - pos;
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) return 1;
-  std::size_t length = 0;
-  char32_t min = 0;
-  char32_t c = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, min = 0x80, c = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, min = 0x800, c = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, min = 0x10000, c = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (left < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
-  return length;
-}
-
 // The C and POSIX locales are what a machine without LANG runs in; their
 // ASCII would refuse every other text. As Python does, vvctl takes them as
 // UTF-8.
@@ -130,11 +103,7 @@ const std::string& LocaleCodeset() {
 bool LocaleIsUtf8() { return IsUtf8Name(LocaleCodeset()); }
 
 const char* SegmentCodeset() {
-  static const char* const codeset = [] {
-    Converter probe("GB18030", "UTF-8");
-    return probe.ok() ? "GB18030" : "GBK";
-  }();
-  return codeset;
+  return vve_code_page() == VVE_CODE_PAGE_GBK ? "GBK" : "GB18030";
 }
 
 ConversionFailure Convert(const char* from, const char* to,
@@ -172,12 +141,11 @@ ConversionFailure LocaleToUtf8(std::string_view in, std::string& out) {
     return failure;
   }
   for (std::size_t i = 0; i < in.size();) {
-    const std::size_t n = Utf8SequenceLength(in, i);
-    if (n == 0) {
-      return {"the sequence at byte " + std::to_string(i) + " (" +
-              HexByte(static_cast<unsigned char>(in[i])) + ") is not valid UTF-8"};
+    const std::size_t at = i;
+    if (VuVezodEduVer::NextUtf8(in, i) == VuVezodEduVer::kNotUtf8) {
+      return {"the sequence at byte " + std::to_string(at) + " (" +
+              HexByte(static_cast<unsigned char>(in[at])) + ") is not valid UTF-8"};
     }
-    i += n;
   }
   out.assign(in);
   return {};
@@ -199,8 +167,9 @@ std::string Utf8ToLocale(std::string_view utf8, bool& replaced) {
   converter.Run(utf8, out, [&](std::size_t offset, int) {
     out += '?';
     replaced = true;
-    const std::size_t n = Utf8SequenceLength(utf8, offset);
-    return n == 0 ? std::size_t{1} : n;
+    std::size_t next = offset;
+    VuVezodEduVer::NextUtf8(utf8, next);
+    return next - offset;
   });
   return out;
 }
@@ -229,26 +198,8 @@ std::string SegmentToUtf8(std::string_view bytes) {
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t n = Utf8SequenceLength(utf8, i);
-    if (n == 0) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    const auto b = [&](std::size_t k) {
-      return static_cast<char32_t>(static_cast<unsigned char>(utf8[i + k]));
-    };
-    char32_t c = 0;
-    switch (n) {
-      case 1: c = b(0); break;
-      case 2: c = ((b(0) & 0x1F) << 6) | (b(1) & 0x3F); break;
-      case 3: c = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F); break;
-      default:
-        c = ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
-            (b(3) & 0x3F);
-    }
-    VuVezodEduVer::AppendUtf16(out, c);
-    i += n;
+    const char32_t c = VuVezodEduVer::NextUtf8(utf8, i);
+    VuVezodEduVer::AppendUtf16(out, c == VuVezodEduVer::kNotUtf8 ? U'\uFFFD' : c);
   }
   return out;
 }

@@ -17,8 +17,8 @@ namespace vvctl {
 const std::string& LocaleCodeset();
 bool LocaleIsUtf8();
 
-// The encoding that the segment's texts are in: "GB18030", or "GBK" when
-// iconv lacks GB18030 (as the library decodes them).
+// The encoding that the segment's texts are in, as the library chose it
+// (vve_code_page): "GB18030", or "GBK" where the system lacks GB18030.
 const char* SegmentCodeset();
 
 struct ConversionFailure {
@@ -44,10 +44,6 @@ std::string SegmentToUtf8(std::string_view bytes);
 // UTF-8 to UTF-16; invalid UTF-8 becomes U+FFFD. (The other way is the
 // library's Utf16ToUtf8.)
 std::u16string Utf8ToUtf16(std::string_view utf8);
-
-// The length of the valid UTF-8 sequence at `pos`, or 0 when none starts
-// there (overlong forms and surrogates are invalid).
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t pos);
 
 }  // namespace vvctl
 

@@ -2,30 +2,24 @@
 
 #include <vector>
 
+#include "command/command_split.h"
+#include "command/param_items.h"
+
 namespace vvctl {
 
 namespace {
 
 constexpr std::string_view kTakes = "GetConfig takes section and key";
 
-// The text up to the first NUL, where the library stops reading.
-std::string_view UpToNul(std::string_view command) {
-  return command.substr(0, command.find('\0'));
-}
-
+// The names of the command's parameters, split off and read as the library
+// reads them.
 std::vector<std::string_view> ParameterNames(std::string_view command) {
   std::vector<std::string_view> names;
-  const std::size_t question = command.find('?');
-  if (question == std::string_view::npos) return names;
-  std::string_view rest = command.substr(question + 1);
-  while (true) {
-    const std::size_t amp = rest.find('&');
-    std::string_view item = rest.substr(0, amp);
-    item.remove_prefix(std::min(item.find_first_not_of('='), item.size()));
-    if (!item.empty()) names.push_back(item.substr(0, item.find('=')));
-    if (amp == std::string_view::npos) return names;
-    rest.remove_prefix(amp + 1);
-  }
+  VuVezodEduVer::ForEachParam(VuVezodEduVer::SplitNameAndParams(command).params,
+                              [&](std::string_view name, std::string_view) {
+                                names.push_back(name);
+                              });
+  return names;
 }
 
 std::string Quoted(const std::vector<std::string_view>& names) {
@@ -40,12 +34,11 @@ std::string Quoted(const std::vector<std::string_view>& names) {
 }  // namespace
 
 bool IsGetConfig(std::string_view command) {
-  command = UpToNul(command);
-  return command.substr(0, command.find('?')) == "GetConfig";
+  return VuVezodEduVer::SplitNameAndParams(command).name == "GetConfig";
 }
 
 std::string GetConfigReason(std::string_view command) {
-  const std::vector<std::string_view> names = ParameterNames(UpToNul(command));
+  const std::vector<std::string_view> names = ParameterNames(command);
   std::vector<std::string_view> unknown;
   bool has_section = false, has_key = false;
   for (std::string_view name : names) {

@@ -9,12 +9,13 @@
 
 namespace vvctl {
 
-// Whether the command's name (the text before the first '?') is GetConfig.
+// Whether the command's name (the text before the first '?' or NUL) is
+// GetConfig.
 bool IsGetConfig(std::string_view command);
 
 // The reason, for a GetConfig command (UTF-8) that was not answered. Its
-// parameters are read as the library reads them: items joined by '&',
-// leading '=' dropped, the name up to the next '=', names exact.
+// name and parameters are split and read as the library reads them
+// (command_split.h, param_items.h); names are exact.
 std::string GetConfigReason(std::string_view command);
 
 }  // namespace vvctl

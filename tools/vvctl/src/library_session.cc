@@ -1,6 +1,7 @@
 #include "library_session.h"
 
 #include "VuVezodEduVer.h"
+#include "VuVezodEduVer_c.h"
 #include "named_objects.h"
 
 namespace vvctl {
@@ -10,6 +11,7 @@ LibrarySession::~LibrarySession() { Close(); }
 bool LibrarySession::Open() {
   if (VuVezodEduVer::InitShareMem() == 1) {
     open_ = true;
+    created_ = vve_segment_was_new() == 1;
     return true;
   }
   VuVezodEduVer::ExitShareMem();  // clears the failed attempt

@@ -20,9 +20,13 @@ class LibrarySession {
   // InitShareMem; on failure reports why on standard error.
   bool Open();
   void Close();
+  // Whether the opening created the segment: no other process held it, so
+  // every value is empty, and it goes away again when the session ends.
+  bool created() const { return created_; }
 
  private:
   bool open_ = false;
+  bool created_ = false;
 };
 
 // Times one library call. Every call waits at most kLockWaitMs for the

@@ -44,7 +44,7 @@ void PrintToolHelp() {
   text +=
       "\n"
       "publish and query use the library (InitShareMem ... ExitShareMem); dump\n"
-      "and watch read the segment's bytes by offset, under its named mutex.\n"
+      "and watch too, reading the segment's bytes whole, under its named mutex.\n"
       "Texts are typed and shown in the locale's encoding (LC_ALL, LC_CTYPE,\n"
       "LANG). The C or POSIX locale, which a machine without LANG runs in, is\n"
       "taken as UTF-8. Where the locale cannot show a character it is printed\n"

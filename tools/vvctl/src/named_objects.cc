@@ -9,9 +9,7 @@
 #include <cstring>
 
 #include "VuVezodEduVer_c.h"
-#include "platform/linux/posix_object_directory.h"
 #include "segment/shared_segment.h"
-#include "segment_reader.h"
 
 namespace vvctl {
 
@@ -59,12 +57,10 @@ void Inspect(const std::string& path, std::uint32_t min_size,
 // Why the object directory failed and what to do where it was printed: a
 // directory whose parent is missing (a chroot or a container without
 // /dev/shm), or one the library does not trust.
-std::string DirectoryHint(const VuVezodEduVer::platform::ObjectDirectory& directory) {
-  namespace platform = VuVezodEduVer::platform;
-  const bool from_variable = std::strstr(directory.reason, platform::kObjectDirVariable) != nullptr;
-  std::string hint = "object directory " + std::string(directory.path) + ": " +
-                     ErrorText(directory.failure.code) + ". ";
-  if (directory.failure.code == ENOENT) {
+std::string DirectoryHint(const ObjectPlace& place) {
+  const bool from_variable = place.reason.find(VVE_OBJECT_DIR_VARIABLE) != std::string::npos;
+  std::string hint = "object directory " + place.directory + ": " + ErrorText(place.error) + ". ";
+  if (place.error == ENOENT) {
     hint += from_variable ? "Its parent directory must exist; the library makes only the last part. "
                           : "Its parent directory does not exist here (as in a chroot or a "
                             "container without /dev/shm). ";
@@ -74,27 +70,29 @@ std::string DirectoryHint(const VuVezodEduVer::platform::ObjectDirectory& direct
   }
   return hint + "Every process that shares the values may name another directory, the same for "
                 "all of them, made 0700 when missing: export " +
-         platform::kObjectDirVariable + "=/tmp/vve-objects-" + std::to_string(geteuid());
+         VVE_OBJECT_DIR_VARIABLE "=/tmp/vve-objects-" + std::to_string(geteuid());
 }
 
 }  // namespace
 
-// The library's own rule for where this user's objects are.
-VuVezodEduVer::platform::ObjectDirectory FindObjectDirectory() {
-  const VuVezodEduVer::platform::ObjectDirectory directory =
-      VuVezodEduVer::platform::OpenObjectDirectory();
-  if (directory.fd >= 0) close(directory.fd);
-  return directory;
+ObjectPlace FindObjectPlace() {
+  char path[VVE_OBJECT_DIRECTORY_MAX];
+  char reason[256];
+  ObjectPlace place;
+  place.error = vve_object_directory(path, sizeof path, reason, sizeof reason);
+  place.directory = path;
+  place.reason = reason;
+  return place;
 }
 
 std::string MappingFileName() { return Narrow(VuVezodEduVer::kMappingName); }
 
 std::string MappingPath() {
-  return std::string(FindObjectDirectory().path) + "/" + MappingFileName();
+  return FindObjectPlace().directory + "/" + MappingFileName();
 }
 
 std::string MutexPath() {
-  return std::string(FindObjectDirectory().path) + "/" + Narrow(VuVezodEduVer::kMutexName);
+  return FindObjectPlace().directory + "/" + Narrow(VuVezodEduVer::kMutexName);
 }
 
 std::string ErrorText(std::uint32_t error) {
@@ -104,10 +102,10 @@ std::string ErrorText(std::uint32_t error) {
 
 std::vector<std::string> NamedObjectHints() {
   std::vector<std::string> hints;
-  Inspect(MappingPath(), kSegmentSize, hints);
+  Inspect(MappingPath(), VVE_RECORD_SIZE, hints);
   Inspect(MutexPath(), 0, hints);
-  const VuVezodEduVer::platform::ObjectDirectory directory = FindObjectDirectory();
-  if (directory.fd < 0) hints.push_back(DirectoryHint(directory));
+  const ObjectPlace place = FindObjectPlace();
+  if (place.error != 0) hints.push_back(DirectoryHint(place));
   if (hints.empty()) {
     hints.push_back("check the objects with: ls -l " + MappingPath() + " " + MutexPath());
   }
@@ -122,11 +120,20 @@ void ReportInitFailure() {
              stderr);
   char text[512];
   if (vve_last_failure(text, sizeof text) > 0) std::fprintf(stderr, "vvctl: %s\n", text);
-  std::string error;
-  SegmentReader probe;
-  if (!probe.Open(error)) {
-    std::fprintf(stderr, "vvctl: trying the same steps: %s\n", error.c_str());
+  std::uint32_t code = 0;
+  std::string step;
+  switch (vve_last_failure_step(&code)) {
+    case VVE_STEP_MAPPING:
+      step = "cannot open the shared segment " + MappingPath();
+      break;
+    case VVE_STEP_VIEW:
+      step = "cannot map the shared segment " + MappingPath();
+      break;
+    case VVE_STEP_MUTEX:
+      step = "cannot open the named mutex " + MutexPath();
+      break;
   }
+  if (!step.empty()) std::fprintf(stderr, "vvctl: %s: %s\n", step.c_str(), ErrorText(code).c_str());
   for (const std::string& hint : NamedObjectHints()) {
     std::fprintf(stderr, "hint: %s\n", hint.c_str());
   }

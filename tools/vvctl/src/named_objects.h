@@ -10,8 +10,15 @@
 
 namespace vvctl {
 
-// Where the library's rule finds the objects now, for a diagnosis: the
-// objects that vvctl opened say where they are themselves (SegmentReader).
+// Where the library keeps the objects (vve_object_directory): those it
+// holds, or where its rule finds them now.
+struct ObjectPlace {
+  std::string directory;
+  std::string reason;
+  std::uint32_t error = 0;  // why the directory cannot be used; 0: it can
+};
+ObjectPlace FindObjectPlace();
+
 std::string MappingPath();  // <object directory>/<mapping name>
 std::string MutexPath();    // <object directory>/<mutex name>
 std::string MappingFileName();
@@ -24,8 +31,8 @@ std::string ErrorText(std::uint32_t error);
 // item is one line without a final line feed.
 std::vector<std::string> NamedObjectHints();
 
-// InitShareMem failed: the reason, the step that fails now when vvctl tries
-// the same steps itself, and the hints, on standard error.
+// InitShareMem failed: the reason, the step that failed and the hints, on
+// standard error.
 void ReportInitFailure();
 
 }  // namespace vvctl

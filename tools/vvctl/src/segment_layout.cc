@@ -2,37 +2,65 @@
 
 #include <cstring>
 
+#include "command/command_table.h"
+#include "common/utf8.h"
 #include "encoding.h"
 
 namespace vvctl {
 
 namespace {
 
-struct Meaning {
+// What the tables do not say: the setter of each field that is not a
+// configuration row's, and the flags that a store sets.
+struct Writer {
   const char* field;
-  const char* meaning;
+  const char* text;
 };
 
-constexpr Meaning kMeanings[] = {
-    {"version", "SetVer; GetVer, GetVersion"},
-    {"userState", "SetUserState; UserState"},
-    {"chargeSongSet", "1 once SetOpenChargeSong has run"},
-    {"chargeSong", "SetOpenChargeSong; OpenChargeSong"},
-    {"webProxyIp", "config DNS2CONF/webproxyip"},
-    {"searchServerDns1", "config Netsong/SearchServerDNS1"},
-    {"searchServerDns2", "config Netsong/SearchServerDNS2"},
-    {"searchServerDns3", "config Netsong/SearchServerDNS3"},
-    {"openImageSet", "1 once config QUAX/IsOpenImage was stored"},
-    {"openImage", "config QUAX/IsOpenImage"},
+constexpr Writer kSetters[] = {
+    {"version", "SetVer"},
+    {"userState", "SetUserState"},
+    {"chargeSong", "SetOpenChargeSong"},
 };
+
+constexpr Writer kFlags[] = {
+    {"chargeSongSet", "1 once SetOpenChargeSong has run"},
+    {"openImageSet", "1 once config QUAX/IsOpenImage was stored"},
+};
+
+const char* Find(std::span<const Writer> writers, const Field& field) {
+  for (const Writer& w : writers) {
+    if (std::strcmp(w.field, field.name) == 0) return w.text;
+  }
+  return nullptr;
+}
+
+// "SETTER; COMMAND, COMMAND" from the command table, or "config SECTION/KEY"
+// from the configuration table.
+std::string Meaning(const Field& field) {
+  for (const VuVezodEduVer::ConfigField& row : VuVezodEduVer::kConfigFields) {
+    if (row.field == &field) {
+      return "config " + std::string(row.section) + "/" + std::string(row.key);
+    }
+  }
+  const char* setter = Find(kSetters, field);
+  if (setter == nullptr) return "";
+  std::string meaning = setter;
+  const char* separator = "; ";
+  for (const VuVezodEduVer::CommandEntry& command : VuVezodEduVer::kCommands) {
+    if (command.by != VuVezodEduVer::AnsweredBy::kField || command.field != &field) continue;
+    meaning += separator + VuVezodEduVer::Utf16ToUtf8(VuVezodEduVer::WideView(command.name));
+    separator = ", ";
+  }
+  return meaning;
+}
 
 }  // namespace
 
-const char* FieldMeaning(const Field& field) {
-  for (const Meaning& m : kMeanings) {
-    if (std::strcmp(m.field, field.name) == 0) return m.meaning;
-  }
-  return "reserved";
+std::string FieldMeaning(const Field& field) {
+  if (const char* flag = Find(kFlags, field)) return flag;
+  std::string meaning = Meaning(field);
+  return meaning.empty() ? "reserved" : meaning;
 }
 
 std::vector<FieldValue> DecodeFields(const SegmentBytes& segment) {

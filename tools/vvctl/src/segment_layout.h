@@ -23,8 +23,9 @@ using Field = VuVezodEduVer::RecordField;
 // Every field, in offset order; together they cover all 1704 bytes.
 inline std::span<const Field> SegmentFields() { return VuVezodEduVer::kRecordFields; }
 
-// What sets or reads `field`, for the dump.
-const char* FieldMeaning(const Field& field);
+// What sets or reads `field`, for the dump: from the command and
+// configuration tables.
+std::string FieldMeaning(const Field& field);
 
 struct FieldValue {
   const Field* field = nullptr;

@@ -1,12 +1,12 @@
-// Reads the shared segment by offset as a foreign process does: it opens
-// the named mapping and mutex itself (which makes vvctl a holder while they
-// are open) and copies the bytes under the mutex, so no read is torn.
+// Reads the whole shared segment through the library: held (InitShareMem)
+// for the reader's life, and copied under the named mutex
+// (vve_read_record), so no read is torn.
 #ifndef VVCTL_SEGMENT_READER_H_
 #define VVCTL_SEGMENT_READER_H_
 
 #include <string>
 
-#include "segment/segment_objects.h"
+#include "library_session.h"
 #include "segment_layout.h"
 
 namespace vvctl {
@@ -19,16 +19,12 @@ enum class ReadStatus {
 
 class SegmentReader {
  public:
-
-  // Opens the mapping, its view and the mutex. On failure `error` says
-  // which step failed and why, and nothing stays open.
-  bool Open(std::string& error);
-  // Open, telling on standard error why it failed, with hints.
+  // InitShareMem, telling on standard error why it failed, with hints.
   bool OpenOrExplain();
-  // Whether the segment existed before Open (held by another process);
-  // otherwise Open created it, all zero.
-  bool existed() const { return existed_; }
-  // Where the objects were opened (once Open succeeded) and why there.
+  // Whether the segment existed before (held by another process);
+  // otherwise the opening created it, all zero.
+  bool existed() const { return !session_.created(); }
+  // Where the objects are (once opened) and why there.
   const std::string& directory() const { return directory_; }
   const std::string& directory_reason() const { return directory_reason_; }
   std::string MappingPath() const;
@@ -42,8 +38,7 @@ class SegmentReader {
   bool StillLinked() const;
 
  private:
-  VuVezodEduVer::SegmentObjects objects_;
-  bool existed_ = false;
+  LibrarySession session_;
   std::string directory_;
   std::string directory_reason_;
 };

@@ -315,8 +315,8 @@ case_json() {
     expect_in "$T/d.out" '"name": "userState"'
     return
   fi
-  python3 - "$T/q.out" "$T/d.out" "$T/new.out" <<'PY' || fail "JSON checks failed"
-import json, sys
+  VVE_DIR=${VUVEZODEDUVER_OBJECT_DIR:-} python3 - "$T/q.out" "$T/d.out" "$T/new.out" <<'PY' || fail "JSON checks failed"
+import json, os, sys
 new = json.load(open(sys.argv[3], encoding="utf-8"))
 assert new["new_segment"] is True and new["results"][0]["answer"] == "", new
 q = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -328,6 +328,10 @@ assert q[1]["answer"] == '引号"\\ 与换行\n😀', q[1]
 assert q[2]["code"] == 3 and q[2]["answer"] is None and q[2]["reason"], q[2]
 d = json.load(open(sys.argv[2], encoding="utf-8"))
 assert d["size"] == 1704 and d["existed"] is True, d
+if os.environ["VVE_DIR"]:
+    assert d["directory"] == os.environ["VVE_DIR"], d
+    assert d["directory_reason"] == "named by VUVEZODEDUVER_OBJECT_DIR", d
+    assert d["segment"] == d["directory"] + "/DeDavudAdadud--201703031800", d
 fields = {f["name"]: f for f in d["fields"]}
 assert len(d["fields"]) == 16
 assert sum(f["size"] for f in d["fields"]) == 1704

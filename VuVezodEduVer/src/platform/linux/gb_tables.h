@@ -3,7 +3,11 @@
 // this machine's iconv (generate_gb_tables.cc): read-only data, shared by
 // every process and ready without any work at load. 0 where the table does
 // not decode the pair (not a character, or one beyond the Basic Multilingual
-// Plane): iconv decodes from there. 48,132 bytes each.
+// Plane): iconv decodes from there. 48,132 bytes each. And for encoding
+// into GB18030, the two bytes (lead << 8 | trail) of each code point of the
+// Basic Multilingual Plane that GB18030 writes in two bytes, 0 for any other
+// (ASCII, the four-byte forms, surrogates): 131,072 bytes. GBK, used only
+// where GB18030 is missing, encodes through iconv alone.
 #ifndef VUVEZODEDUVER_PLATFORM_LINUX_GB_TABLES_H_
 #define VUVEZODEDUVER_PLATFORM_LINUX_GB_TABLES_H_
 
@@ -20,6 +24,12 @@ struct GbTwoByteTable {
 
 extern const GbTwoByteTable kGb18030TwoByte;
 extern const GbTwoByteTable kGbkTwoByte;
+
+struct GbEncodeTable {
+  unsigned short pairs[0x10000];
+};
+
+extern const GbEncodeTable kGb18030Encode;
 
 }  // namespace VuVezodEduVer::platform
 

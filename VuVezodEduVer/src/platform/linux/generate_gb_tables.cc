@@ -1,4 +1,4 @@
-// Writes the source of the two-byte tables of gb_tables.h into the file
+// Writes the source of the tables of gb_tables.h into the file
 // named by its argument, from this machine's iconv: for every lead and trail byte, the
 // single UTF-16 code unit that iconv decodes the pair into, or 0. Fails when
 // iconv decodes a pair outside the tables' ranges, which the tables would
@@ -66,6 +66,38 @@ bool WriteTable(const char* iconv_name, const char* variable) {
   return sound;
 }
 
+// The encode table: each code point of the Basic Multilingual Plane, as
+// UTF-16, that iconv encodes into exactly two bytes.
+bool WriteEncodeTable(const char* iconv_name, const char* variable) {
+  const iconv_t descriptor = iconv_open(iconv_name, "UTF-16LE");
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+    std::fprintf(stderr, "generate_gb_tables: iconv cannot open %s: %s\n", iconv_name,
+                 std::strerror(errno));
+    return false;
+  }
+  std::printf("const GbEncodeTable %s = {{\n", variable);
+  for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+    unsigned pair = 0;
+    if (unit >= 0x80 && (unit < 0xD800 || unit >= 0xE000)) {
+      const char16_t in_unit = static_cast<char16_t>(unit);
+      char* in = const_cast<char*>(reinterpret_cast<const char*>(&in_unit));
+      std::size_t in_left = sizeof in_unit;
+      unsigned char bytes[8] = {};
+      char* out = reinterpret_cast<char*>(bytes);
+      std::size_t out_left = sizeof bytes;
+      iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(descriptor, &in, &in_left, &out, &out_left) == 0 && in_left == 0 &&
+          sizeof bytes - out_left == 2 && bytes[0] >= kGbLeadFirst) {
+        pair = static_cast<unsigned>(bytes[0]) << 8 | bytes[1];
+      }
+    }
+    std::printf("0x%04X%s", pair, unit % 12 == 11 || unit == 0xFFFF ? ",\n" : ", ");
+  }
+  std::printf("}};\n\n");
+  iconv_close(descriptor);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +108,9 @@ int main(int argc, char** argv) {
   std::printf("// Made by generate_gb_tables from this machine's iconv at build time.\n"
               "#include \"platform/linux/gb_tables.h\"\n\n"
               "namespace VuVezodEduVer::platform {\n\n");
-  const bool sound = WriteTable("GB18030", "kGb18030TwoByte") && WriteTable("GBK", "kGbkTwoByte");
+  const bool sound = WriteTable("GB18030", "kGb18030TwoByte") &&
+                     WriteTable("GBK", "kGbkTwoByte") &&
+                     WriteEncodeTable("GB18030", "kGb18030Encode");
   std::printf("}  // namespace VuVezodEduVer::platform\n");
   if (std::fclose(stdout) != 0 || !sound) {
     std::remove(argv[1]);

@@ -86,6 +86,58 @@ TableDecoded DecodeWithTable(const GbTwoByteTable& table, std::string_view text,
   return d;
 }
 
+// Encodes the start of the valid UTF-8 `utf8` that is ASCII and characters
+// of the Basic Multilingual Plane that the table holds into out[0..capacity),
+// whole characters only; how far it read, how many bytes it wrote, and
+// whether it stopped because the next character did not fit.
+struct TableEncoded {
+  std::size_t read = 0;
+  std::size_t written = 0;
+  bool full = false;
+};
+
+TableEncoded EncodeWithTable(const GbEncodeTable& table, std::string_view utf8, char* out,
+                             std::size_t capacity) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  TableEncoded e;
+  while (e.read < n) {
+    const unsigned lead = bytes[e.read];
+    if (lead < 0x80) {
+      if (e.written == capacity) {
+        e.full = true;
+        break;
+      }
+      out[e.written++] = static_cast<char>(lead);
+      ++e.read;
+      continue;
+    }
+    unsigned code_point;
+    std::size_t length;
+    if ((lead & 0xE0) == 0xC0) {
+      code_point = (lead & 0x1F) << 6 | (bytes[e.read + 1] & 0x3F);
+      length = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+      code_point = (lead & 0x0F) << 12 | (bytes[e.read + 1] & 0x3F) << 6 |
+                   (bytes[e.read + 2] & 0x3F);
+      length = 3;
+    } else {
+      break;  // beyond the Basic Multilingual Plane: a four-byte form
+    }
+    const unsigned pair = table.pairs[code_point];
+    if (pair == 0) break;
+    if (capacity - e.written < 2) {
+      e.full = true;
+      break;
+    }
+    out[e.written] = static_cast<char>(pair >> 8);
+    out[e.written + 1] = static_cast<char>(pair & 0xFF);
+    e.written += 2;
+    e.read += length;
+  }
+  return e;
+}
+
 }  // namespace
 
 IconvDecoder::~IconvDecoder() {
@@ -198,6 +250,21 @@ std::size_t IconvDecoder::DecodeWithIconv(int code_page, std::string_view text, 
 
 EncodeResult IconvDecoder::Encode(int code_page, std::string_view utf8, char* out,
                                   std::size_t capacity) {
+  if (!tables_ || code_page != 54936) return EncodeWithIconv(code_page, utf8, out, capacity);
+  const TableEncoded start = EncodeWithTable(kGb18030Encode, utf8, out, capacity);
+  if (start.read == utf8.size()) return {EncodeResult::kEncoded, start.written};
+  // What the table left: encoded by iconv after the table's bytes, or, when
+  // they fill `out`, only looked through for a character that the code page
+  // cannot hold.
+  const std::size_t room = start.full ? 0 : capacity - start.written;
+  const EncodeResult rest =
+      EncodeWithIconv(code_page, utf8.substr(start.read), out + start.written, room);
+  if (rest.outcome == EncodeResult::kRefused) return {};
+  return {start.full ? EncodeResult::kCut : rest.outcome, start.written + rest.length};
+}
+
+EncodeResult IconvDecoder::EncodeWithIconv(int code_page, std::string_view utf8, char* out,
+                                           std::size_t capacity) {
   std::lock_guard lock(mutex_);
   int error = 0;
   Converter* converter = Open(encoders_, code_page, true, error);

@@ -4,7 +4,9 @@
 // threads. Decoding reads ASCII and the two-byte characters from tables made
 // from iconv at build time (gb_tables.h), without the mutex, and leaves to
 // iconv only what follows the first byte that they do not decode: a
-// four-byte character, or an invalid or cut-off sequence.
+// four-byte character, or an invalid or cut-off sequence. Encoding into
+// GB18030 likewise writes ASCII and the two-byte characters from a table and
+// leaves the rest to iconv.
 #ifndef VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
 #define VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
 
@@ -61,6 +63,10 @@ class IconvDecoder {
   // Decode with iconv alone.
   std::size_t DecodeWithIconv(int code_page, std::string_view text, WideChar* out,
                               std::size_t capacity);
+
+  // Encode with iconv alone.
+  EncodeResult EncodeWithIconv(int code_page, std::string_view utf8, char* out,
+                               std::size_t capacity);
 
   const bool tables_;
   std::mutex mutex_;

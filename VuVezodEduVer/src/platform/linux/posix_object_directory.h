@@ -19,12 +19,13 @@
 #ifndef VUVEZODEDUVER_PLATFORM_POSIX_OBJECT_DIRECTORY_H_
 #define VUVEZODEDUVER_PLATFORM_POSIX_OBJECT_DIRECTORY_H_
 
+#include "VuVezodEduVer_c.h"
 #include "platform/failure.h"
 #include "platform/platform.h"
 
 namespace VuVezodEduVer::platform {
 
-inline constexpr char kObjectDirVariable[] = "VUVEZODEDUVER_OBJECT_DIR";
+inline constexpr char kObjectDirVariable[] = VVE_OBJECT_DIR_VARIABLE;
 
 struct ObjectDirectory {
   int fd = -1;            // open on the directory (O_PATH is not enough for
@@ -37,14 +38,6 @@ struct ObjectDirectory {
 // Finds or makes the directory and opens it, close-on-exec. Allocates
 // nothing.
 ObjectDirectory OpenObjectDirectory();
-
-// The directory that an open object of the POSIX platform was opened in,
-// and why that one: texts that live as long as the handle.
-struct ObjectDirectoryName {
-  const char* path = "";
-  const char* reason = "";
-};
-ObjectDirectoryName ObjectDirectoryOf(Handle handle);
 
 // Where the default rule finds /dev/shm: below this prefix, so that tests
 // can give it a root of their own. Empty in the product.

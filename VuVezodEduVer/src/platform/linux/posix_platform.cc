@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
@@ -202,6 +203,21 @@ class PosixPlatform final : public Platform {
     buffer[out] = 0;
   }
 
+  ObjectPlace PlaceOfObjects(Handle mapping) override {
+    ObjectPlace place;
+    if (mapping != nullptr) {
+      std::snprintf(place.path, sizeof place.path, "%s", Object(mapping)->directory_path());
+      place.reason = Object(mapping)->directory_reason();
+      return place;
+    }
+    const ObjectDirectory directory = OpenObjectDirectory();
+    if (directory.fd >= 0) close(directory.fd);
+    std::snprintf(place.path, sizeof place.path, "%s", directory.path);
+    place.reason = directory.reason;
+    place.failure = directory.failure;
+    return place;
+  }
+
   void DebugOutput(const WideChar* text) override {
     // The nearest thing to a debugger's listener here: the system log, at
     // debug level, as UTF-8.
@@ -249,11 +265,6 @@ class PosixPlatform final : public Platform {
 };
 
 }  // namespace
-
-ObjectDirectoryName ObjectDirectoryOf(Handle handle) {
-  if (handle == nullptr) return {};
-  return {Object(handle)->directory_path(), Object(handle)->directory_reason()};
-}
 
 Platform& NativePlatform() {
   // Never destroyed: views and converters stay valid until the process ends.
