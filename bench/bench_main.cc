@@ -4,7 +4,8 @@
 // table of figures, ratios and goals, and the attaching storms. "--short"
 // makes it a run of a few seconds; "--storm" runs the storms alone;
 // "--calls" the calls in one process alone (with --benchmark_filter=REGEX,
-// some of them), for measuring one change.
+// some of them), and "--contention" the contending processes alone, for
+// measuring one change.
 // "--worker=ROLE --seconds=S" is the contention or storm worker that the
 // program starts itself. Other arguments go to Google Benchmark.
 #include <benchmark/benchmark.h>
@@ -33,6 +34,7 @@ struct Arguments {
   bool short_run = false;
   bool storm_only = false;
   bool calls_only = false;
+  bool contention_only = false;
   std::string worker_role;  // empty: the benchmark itself
   double worker_seconds = 0;
   std::vector<char*> rest;  // for Google Benchmark, program name first
@@ -59,6 +61,8 @@ Arguments Parse(int argc, char** argv) {
       args.storm_only = true;
     } else if (a == "--calls") {
       args.calls_only = true;
+    } else if (a == "--contention") {
+      args.contention_only = true;
     } else if (StartsWith(a, "--worker=")) {
       args.worker_role = a.substr(9);
     } else if (StartsWith(a, "--seconds=")) {
@@ -121,11 +125,15 @@ int main(int argc, char** argv) {
     VuVezodEduVer::ExitShareMem();
     return 1;
   }
-  if (!args.storm_only) {
+  if (args.contention_only) {
+    vb::RunFigures figures;
+    figures.contention = vb::RunContention(options);
+    vb::PrintReport(options, figures, std::cout);
+  } else if (!args.storm_only) {
     const vb::RunFigures figures = RunAll(options, args.calls_only);
     vb::PrintReport(options, figures, std::cout);
   }
-  if (args.calls_only) {
+  if (args.calls_only || args.contention_only) {
     VuVezodEduVer::ExitShareMem();
     return 0;
   }

@@ -67,7 +67,7 @@ phase() {
 failures_in() {
   grep -E '^\s+[0-9]+ - .* \(' "$1" | grep -vE '\((Skipped|Disabled)\)$' |
     sed -E 's/^\s+[0-9]+ - /failed: /'
-  grep -E '^[a-z0-9_]+_fuzz: FAILED|^FAIL' "$1" | sed 's/^/failed: /'
+  grep -E '^[a-z0-9_]+_fuzz: FAILED|^FAIL' "$1" | sed -E 's/^FAIL(ED)?:? *//; s/^/failed: /'
 }
 
 # The closing line of a phase: its counts and time, its log, and each

@@ -117,8 +117,8 @@ class FoldedLiteral {
 
 // The number of bytes at the start of `text` below 0x80. With SSE2 four
 // blocks of sixteen are tested together while none is above, then one block
-// at a time, the last overlapping the ones before; a text of 8 to 15 bytes
-// as two words.
+// at a time, the last overlapping the ones before; a shorter text, or any
+// without SSE2, eight bytes at a time.
 inline std::size_t AsciiPrefixLength(std::string_view text) {
   const char* const p = text.data();
   const std::size_t n = text.size();
@@ -144,13 +144,17 @@ inline std::size_t AsciiPrefixLength(std::string_view text) {
     return high == 0 ? n : n - 16 + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
   }
 #endif
+  // Words of eight bytes (with SSE2 only for texts shorter than sixteen),
+  // the last overlapping the ones before; only the word that holds a byte
+  // above is looked at byte by byte.
+  const auto above = [p](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, p + at, sizeof word);
+    return (word & 0x8080808080808080u) != 0;
+  };
   if (n >= 8) {
-    // Two words, the second overlapping the first: the usual short text is
-    // ASCII, and only one that is not is looked at byte by byte.
-    std::uint64_t head, tail;
-    std::memcpy(&head, p, sizeof head);
-    std::memcpy(&tail, p + n - 8, sizeof tail);
-    if (((head | tail) & 0x8080808080808080u) == 0) return n;
+    while (i + 8 <= n && !above(i)) i += 8;
+    if (i + 8 > n && !above(n - 8)) return n;
   }
   for (; i < n; ++i) {
     if (static_cast<unsigned char>(p[i]) >= 0x80) return i;

@@ -132,11 +132,12 @@ class Platform {
     static_cast<void>(timeout_ms);
   }
 
-  // Wakes every sleeper on `word` in every process; how many woke, or -1
-  // when the platform cannot tell.
-  virtual int WakeWord(Handle board, std::atomic<std::uint32_t>& word) {
+  // Wakes every sleeper on `word` in every process, of which there are at
+  // most `sleepers`; how many woke, or -1 when the platform cannot tell.
+  virtual int WakeWord(Handle board, std::atomic<std::uint32_t>& word, std::uint32_t sleepers) {
     static_cast<void>(board);
     static_cast<void>(word);
+    static_cast<void>(sleepers);
     return -1;
   }
 

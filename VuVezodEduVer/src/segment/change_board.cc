@@ -15,11 +15,13 @@ void FreeExpiredSlots(ChangeBoard& board, std::uint64_t now_ms) {
 }
 
 void WakeWaiters(platform::Platform& platform, const HeldBoard& held) {
-  if (platform.WakeWord(held.handle, held.board->sequence) != 0) return;
-  // Waiters counted and none asleep: a waiter between taking its slot and
-  // sleeping, or one that died in its slot, which this frees once its
-  // lease has run out, so that writers stop paying for it.
-  FreeExpiredSlots(*held.board, platform::MonotonicMilliseconds());
+  ChangeBoard& board = *held.board;
+  if (platform.WakeWord(held.handle, board.sequence, board.waiters.load()) > 0) return;
+  // Waiters counted and none asleep (or a platform that cannot tell): a
+  // waiter between taking its slot and sleeping, or one that died in its
+  // slot, which this frees once its lease has run out, so that writers stop
+  // paying for it.
+  FreeExpiredSlots(board, platform::MonotonicMilliseconds());
 }
 
 std::uint64_t GenerationOf(platform::Platform& platform, ChangeBoard& board,

@@ -161,7 +161,9 @@ void StopWaiters(SegmentAccess& access) {
   while (access.waiting.load() != 0 && MonotonicMilliseconds() < give_up) {
     // Wakes the sleepers of every process; the others find nothing changed
     // and sleep again.
-    if (held.board != nullptr) access.platform.WakeWord(held.handle, held.board->sequence);
+    if (held.board != nullptr) {
+      access.platform.WakeWord(held.handle, held.board->sequence, held.board->waiters.load());
+    }
     platform::SleepMilliseconds(1);
   }
 }

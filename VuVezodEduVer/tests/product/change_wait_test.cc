@@ -3,12 +3,15 @@
 // through the library or by offset, and are killed where a crash matters.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,6 +284,7 @@ TEST_F(ChangeWaitTest, NewSegmentNeverRepeatsAnOldGeneration) {
   EXPECT_NE(generation, old);
 }
 
+#if !defined(_WIN32)
 // A child made by fork holds nothing of the parent's: its waits fail, and a
 // write of the parent's does not reach it through the parent's state.
 TEST_F(ChangeWaitTest, ForkedChildNeverWaitsOnTheParentsState) {
@@ -298,6 +302,7 @@ TEST_F(ChangeWaitTest, ForkedChildNeverWaitsOnTheParentsState) {
   std::uint64_t generation = vve_generation();
   EXPECT_EQ(vve_wait_for_change(&generation, 0), 0);  // the parent's state is as it was
 }
+#endif
 
 }  // namespace
 }  // namespace VuVezodEduVer::testing

@@ -6,11 +6,13 @@
 // terminated is taken as abandoned and proceeds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
 
+#include "VuVezodEduVer_c.h"
 #include "support/every_field.h"
 #include "support/peer.h"
 
@@ -151,6 +153,30 @@ TEST_F(WordSizeTest, OwnerTerminatedThereLeavesTheLockAbandonedHere) {
   WideText answer;
   EXPECT_EQ(GetDataByCmd(L"GetVer", answer), 1u);
   EXPECT_EQ(answer, L"after the crash");
+}
+
+// One change board serves both word sizes: a waiter on either side is woken
+// by the other's setter, and both see the same generation.
+TEST_F(WordSizeTest, WaiterOnEitherSideIsWokenByTheOthersWrite) {
+  ASSERT_EQ(InitShareMem(), 1);
+  Peer other(Peer::Program{other_});
+  ASSERT_EQ(other.Init(), "1");
+  std::uint64_t generation = vve_generation();
+  ASSERT_EQ(other.Ask("gen"), std::to_string(generation));
+
+  ASSERT_TRUE(other.Send("wait " + std::to_string(generation) + " 10000"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(SetVer("from here"), 1);
+  EXPECT_EQ(other.Reply(), "1 " + std::to_string(vve_generation()));
+
+  generation = vve_generation();
+  std::thread write([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(other.SetVer("from there"), "1");
+  });
+  EXPECT_EQ(vve_wait_for_change(&generation, 10000), 1);
+  write.join();
+  EXPECT_EQ(other.Ask("gen"), std::to_string(generation));
 }
 
 }  // namespace

@@ -360,7 +360,7 @@ class Segment:
         if self._generation != _fork_generation:
             self._check()
         try:
-            data = command.encode("utf-8")
+            data = command.encode()
         except AttributeError:
             raise _type_error("command", command, "str") from None
         except UnicodeEncodeError:
@@ -373,7 +373,7 @@ class Segment:
             raise RuntimeError(f"an answer of {length.value} bytes does not fit")
         # Slicing copies only the answer's bytes; the tuple is made without
         # the NamedTuple's own __new__, a Python function.
-        return _new_answer(Answer, (code, answer[: length.value].decode("utf-8")))
+        return _new_answer(Answer, (code, answer[: length.value].decode()))
 
     def _query_utf16(self, command: str) -> Answer:
         data = command.encode("utf-16-le", "surrogatepass")

@@ -173,11 +173,12 @@ names the processes that still hold a segment of this name whose objects
 were removed (rm, logind's RemoveIPC at a logout).
 
 Options:
-  --json   one JSON object (UTF-8): "segment", "size", "existed",
-           "removed_holders" (the processes that hold a segment of this
-           name whose objects were removed) and "fields", each with
-           "offset", "name", "size", "kind" and "value" (words) or
-           "text", "length", "terminated" (texts)
+  --json   one JSON object (UTF-8): "segment" (its file), "directory"
+           (the object directory) and "directory_reason" (why that one),
+           "size", "existed", "removed_holders" (the processes that hold a
+           segment of this name whose objects were removed) and "fields",
+           each with "offset", "name", "size", "kind" and "value" (words)
+           or "text", "length", "terminated" (texts)
   --hex    all 1704 bytes as a hex dump, grouped and labelled by field
 
 Exit status:

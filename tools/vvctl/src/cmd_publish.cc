@@ -53,6 +53,24 @@ std::string Bytes(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " byte" : " bytes");
 }
 
+// The segment's bytes of the longest prefix of `utf8`, in whole
+// characters, that takes at most `limit` of them.
+std::string WholeCharactersWithin(const std::string& utf8, std::size_t limit) {
+  std::string kept;
+  for (std::size_t end = 0; end < utf8.size();) {
+    std::size_t next = end + 1;
+    while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
+    std::string converted;
+    if (Convert("UTF-8", SegmentCodeset(), utf8.substr(0, next), converted) ||
+        converted.size() > limit) {
+      break;
+    }
+    kept = std::move(converted);
+    end = next;
+  }
+  return kept;
+}
+
 class Publisher {
  public:
   explicit Publisher(bool raw) : raw_(raw) {}
@@ -63,6 +81,20 @@ class Publisher {
     const std::string label = "version";
     std::string text;
     if (!Encode(label, typed, text)) return;
+    if (!raw_ && text.size() > kVersionKept) {
+      // As the library's UTF-8 setter does: cut at a whole character.
+      std::string utf8;
+      LocaleToUtf8(typed, utf8);
+      const std::string kept = WholeCharactersWithin(utf8, kVersionKept);
+      const CallTimer timer;
+      if (VuVezodEduVer::SetVer(kept) != 1) return Failed(label, timer);
+      Report(label, "stored, cut at a whole character to its first " + Bytes(kept.size()) +
+                        " of " + Bytes(text.size()) + Unit());
+      PrintErr("vvctl: warning: the version is " + Bytes(text.size()) + Unit() +
+               "; the segment keeps at most " + std::to_string(kVersionKept) +
+               " bytes, so it was cut after its last whole character within them");
+      return;
+    }
     const CallTimer timer;
     if (VuVezodEduVer::SetVer(text) != 1) return Failed(label, timer);
     if (text.size() > kVersionKept) {
@@ -286,8 +318,9 @@ ends, unless another process (an application, vvctl publish --hold, vvctl
 watch) holds the segment; when none does, vvctl says so on standard error.
 
 Options:
-  --version TEXT         SetVer; a text over 127 bytes is stored cut to its
-                         first 127 bytes, with a warning
+  --version TEXT         SetVer; a text over 127 bytes is stored cut after its
+                         last whole character within them (with --raw: at
+                         127 bytes), with a warning
   --user-state TEXT      SetUserState; refused at 1024 bytes or more
   --charge-song on|off   SetOpenChargeSong; also true/false, yes/no, 1/0, in
                          any letter case

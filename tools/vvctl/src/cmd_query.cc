@@ -21,7 +21,7 @@ namespace vvctl {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"json", 0}, {"help", 0}};
+constexpr OptionSpec kOptions[] = {{"json", 0}, {"require-holder", 0}, {"help", 0}};
 
 struct Result {
   std::string command;                // UTF-8
@@ -131,6 +131,10 @@ int Run(const ParsedArgs& args) {
   LibrarySession session;
   if (!session.Open()) return kExitNoSegment;
   const bool new_segment = session.created();
+  if (new_segment && args.Has("require-holder")) {
+    PrintErr("vvctl: no process holds the segment: nobody is publishing");
+    return kExitNoHolder;
+  }
   if (new_segment) {
     PrintErr("vvctl: the segment is new: no process held it, so every value is "
              "empty; it goes away again when vvctl ends");
@@ -155,7 +159,7 @@ int Run(const ParsedArgs& args) {
 const Command kQueryCommand = {
     "query",
     "ask GetDataByCmd for one or more commands",
-    "vvctl query [--json] COMMAND...",
+    "vvctl query [--json] [--require-holder] COMMAND...",
     R"(Calls InitShareMem, then GetDataByCmd once per COMMAND ("Name" or
 "Name?a=b&c=d"; quote it for the shell), and prints one line per command:
   COMMAND: CODE "ANSWER" (why, when CODE is not 1)
@@ -171,6 +175,8 @@ Options:
            "results" holds one object per command {"command", "code",
            "answer", and "reason" when code is not 1}; "answer" is null when
            the library left the answer untouched (unknown name, busy lock)
+  --require-holder
+           ask nothing and exit 4 when no process holds the segment
 
 When no process held the segment, InitShareMem created it, all zero: every
 value is empty, and vvctl says so on standard error ("new_segment": true).
@@ -181,7 +187,8 @@ Exit status:
   0  every command answered with code 1
   1  some command was not answered with code 1 (or could not be converted)
   2  usage error
-  3  InitShareMem failed)",
+  3  InitShareMem failed
+  4  no process held the segment, with --require-holder)",
     kOptions,
     &Run,
 };

@@ -1,15 +1,18 @@
-// vvctl watch: samples the segment (copied whole, under the mutex) every
-// interval and prints each field that differs from the last sample. Changes
-// between two samples are seen only as their net result, so at the end it
-// says how many samples it took and in how many more than one field had
-// changed.
+// vvctl watch: follows the segment's changes through the library's wait
+// (vve_wait_for_change), reads it (copied whole, under the mutex) after
+// each, and prints each field that differs from the last read. At the end
+// it says how many reads it made and after how many of them more than one
+// announced change had come, which show only as their net result.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "VuVezodEduVer_c.h"
 #include "command.h"
 #include "display.h"
 #include "exit_codes.h"
@@ -41,18 +44,23 @@ std::string Now() {
   return buffer;
 }
 
-// What the samples could show: how many were taken, and in how many more
-// than one field had changed since the previous one (the order of those
-// changes is unknown, and a field written twice shows only its last value).
-struct SampleCount {
-  long long samples = 0;
-  long long with_several_changes = 0;
+// What the reads could show: how many were made after the first, and
+// after how many of them the generation had advanced by more than one, so
+// that several writes show as their net result (a field written twice only
+// with its last value). Every write of the library, in any process, is
+// announced; a write by offset of another program is announced by the
+// wait's own comparison of the record, several together as one.
+struct ReadCount {
+  long long reads = 0;
+  long long after_several_writes = 0;
 
   void Report() const {
-    PrintErr("watch: " + std::to_string(samples) + " samples, " +
-             std::to_string(with_several_changes) +
-             " of them with more than one field changed since the sample before; "
-             "changes between two samples show only as their net result");
+    PrintErr("watch: " + std::to_string(reads) + (reads == 1 ? " read" : " reads") +
+             " after changes, " +
+             std::to_string(after_several_writes) +
+             (after_several_writes == 0
+                  ? " after more than one write: every announced write was read on its own"
+                  : " after more than one write, which show only as their net result"));
   }
 };
 
@@ -71,13 +79,16 @@ long long PrintChanges(const std::vector<FieldValue>& last,
   return changed;
 }
 
-int Watch(const ParsedArgs& args, SampleCount& count) {
+// How often the wait stops to look for SIGINT, SIGTERM and SIGHUP.
+constexpr long kSignalCheckMs = 100;
+
+int Watch(const ParsedArgs& args, ReadCount& count) {
   if (!args.operands.empty()) {
     throw UsageError("unexpected argument '" + ArgumentText(args.operands.front()) + "'");
   }
-  long interval_ms = 200;
+  long interval_ms = 0;
   if (const auto* v = args.Last("interval")) {
-    interval_ms = static_cast<long>(ParseInteger((*v)[0], 10, 3600000, "--interval"));
+    interval_ms = static_cast<long>(ParseInteger((*v)[0], 0, 3600000, "--interval"));
   }
   std::optional<long long> max_changes;
   if (const auto* v = args.Last("count")) {
@@ -96,70 +107,95 @@ int Watch(const ParsedArgs& args, SampleCount& count) {
   SegmentBytes bytes{};
   std::optional<std::vector<FieldValue>> last;
   bool busy_reported = false;
-  long long changes_left = max_changes.value_or(-1);
-  // Looked for before the first line, which tells that sampling begins.
+  // Looked for before the first line, which tells that watching begins.
   const std::string removed =
       reader.existed() ? "" : RemovedHoldersLine(HoldersOfRemovedSegment(reader.MappingPath()));
-  PrintErr("watching " + reader.MappingPath() + ": one sample every " +
-           std::to_string(interval_ms) + " ms, holding it meanwhile; Ctrl-C to stop");
-  PrintErr("segment: " + SegmentOrigin(reader.existed()));
-  PrintErr(reader.DirectoryLine());
-  if (!removed.empty()) PrintErr(removed);
-  std::fflush(stderr);
   bool removal_reported = false;
+  long long changes_left = max_changes.value_or(-1);
+  // The generation before the last read: a wait from it ends at once when
+  // a write came during the read.
+  std::uint64_t read_generation = vve_generation();
+  std::uint64_t waited = read_generation;
+  auto last_read = Clock::now() - std::chrono::milliseconds(interval_ms);
+  bool due = true;  // a change was announced and is not yet read
   while (true) {
+    if (due && Clock::now() - last_read >= std::chrono::milliseconds(interval_ms)) {
+      const std::uint64_t generation = vve_generation();
+      switch (reader.Read(bytes)) {
+        case ReadStatus::kOk: {
+          std::vector<FieldValue> values = DecodeFields(bytes);
+          if (!last) {
+            const std::string time = Now();
+            for (const FieldValue& value : values) {
+              PrintOut(time + "  " + value.field->name + " = " + FieldValueText(value));
+            }
+            std::fflush(stdout);
+            PrintErr("watching " + reader.MappingPath() +
+                     ": reading it after each change, holding it meanwhile; Ctrl-C to stop");
+            PrintErr("segment: " + SegmentOrigin(reader.existed()));
+            PrintErr(reader.DirectoryLine());
+            if (!removed.empty()) PrintErr(removed);
+            std::fflush(stderr);
+          } else {
+            ++count.reads;
+            if (generation - read_generation > 1) ++count.after_several_writes;
+            const long long budget =
+                max_changes ? changes_left : static_cast<long long>(values.size());
+            const long long changed = PrintChanges(*last, values, budget);
+            if (max_changes && (changes_left -= changed) == 0) {
+              std::fflush(stdout);
+              return kExitOk;
+            }
+          }
+          std::fflush(stdout);
+          last = std::move(values);
+          read_generation = waited = generation;
+          last_read = Clock::now();
+          due = false;
+          busy_reported = false;
+          break;
+        }
+        case ReadStatus::kLockBusy:
+        case ReadStatus::kLockFailed:
+          if (!busy_reported) {
+            PrintErr(Now() + "  lock busy: skipping reads until the mutex is free");
+            busy_reported = true;
+          }
+          break;
+      }
+    }
     if (!removal_reported && !reader.StillLinked()) {
       PrintErr(Now() + "  " + kObjectsRemovedText + "; run vvctl watch again to watch theirs");
       std::fflush(stderr);
       removal_reported = true;
     }
-    switch (reader.Read(bytes)) {
-      case ReadStatus::kOk: {
-        std::vector<FieldValue> values = DecodeFields(bytes);
-        ++count.samples;
-        if (!last) {
-          const std::string time = Now();
-          for (const FieldValue& value : values) {
-            PrintOut(time + "  " + value.field->name + " = " + FieldValueText(value));
-          }
-        } else {
-          const long long budget =
-              max_changes ? changes_left : static_cast<long long>(values.size());
-          const long long changed = PrintChanges(*last, values, budget);
-          if (changed > 1) ++count.with_several_changes;
-          if (max_changes && (changes_left -= changed) == 0) {
-            std::fflush(stdout);
-            return kExitOk;
-          }
-        }
-        std::fflush(stdout);
-        last = std::move(values);
-        busy_reported = false;
-        break;
-      }
-      case ReadStatus::kLockBusy:
-      case ReadStatus::kLockFailed:
-        if (!busy_reported) {
-          PrintErr(Now() + "  lock busy: skipping reads until the mutex is free");
-          busy_reported = true;
-        }
-        break;
-    }
-    long wait_ms = interval_ms;
+    long wait_ms = kSignalCheckMs;
     if (deadline) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                             *deadline - Clock::now()).count();
       if (left <= 0) return kExitOk;
       if (left < wait_ms) wait_ms = static_cast<long>(left);
     }
-    if (WaitForStopSignal(wait_ms) != 0) return kExitOk;
+    if (due) {
+      // Waiting out --interval, or a busy lock.
+      const auto until_due = std::chrono::duration_cast<std::chrono::milliseconds>(
+          last_read + std::chrono::milliseconds(interval_ms) - Clock::now()).count();
+      if (WaitForStopSignal(std::clamp<long>(static_cast<long>(until_due), 1, wait_ms)) != 0) {
+        return kExitOk;
+      }
+      continue;
+    }
+    const int result = vve_wait_for_change(&waited, static_cast<std::uint32_t>(wait_ms));
+    if (result < 0) return kExitNoSegment;
+    due = result == 1;
+    if (WaitForStopSignal(0) != 0) return kExitOk;
   }
 }
 
 int Run(const ParsedArgs& args) {
-  SampleCount count;
+  ReadCount count;
   const int status = Watch(args, count);
-  if (count.samples > 0) count.Report();
+  count.Report();
   return status;
 }
 
@@ -169,21 +205,25 @@ const Command kWatchCommand = {
     "watch",
     "print the segment's fields as they change, until stopped",
     "vvctl watch [--interval MS] [--count N] [--for MS]",
-    R"(Opens the segment as dump does and keeps it open, taking one sample of
-it every interval under the named mutex. Prints every field once ("TIME
-field = value"), then one line per field that differs from the previous
-sample ("TIME  field: old -> new"), until SIGINT (Ctrl-C), SIGTERM or SIGHUP.
-While watching, vvctl is a holder: the values stay in the segment even after
-the process that published them ends.
+    R"(Opens the segment through the library and keeps it open. Prints every
+field once ("TIME  field = value"), then waits for changes
+(vve_wait_for_change) and, after each, reads the segment under the named
+mutex and prints one line per field that differs from the previous read
+("TIME  field: old -> new"), until SIGINT (Ctrl-C), SIGTERM or SIGHUP. While
+watching, vvctl is a holder: the values stay in the segment even after the
+process that published them ends.
 
-It samples, it is not told of writes: a field written twice between two
-samples shows only its last value, and fields changed between two samples
-show in field order, not in the order they were written. At the end it says
-on standard error how many samples it took and in how many of them more than
-one field had changed.
+Every write of the library, in any process, is announced at once; a write
+that another program makes by offset under the mutex is noticed within
+250 ms. Writes that come faster than vvctl reads show only as their net
+result (a field written twice with its last value, fields in field order):
+at the end it says on standard error how many reads it made and after how
+many of them more than one write had come.
 
 Options:
-  --interval MS   time between reads, 10 to 3600000 (default 200)
+  --interval MS   at least MS between two reads, 0 to 3600000 (default 0:
+                  read at every change); a burst within it shows as its
+                  net result
   --count N       stop after N changed fields
   --for MS        stop after MS milliseconds
 

@@ -22,8 +22,10 @@ struct Command {
 
 extern const Command kPublishCommand;
 extern const Command kQueryCommand;
+extern const Command kGetCommand;
 extern const Command kDumpCommand;
 extern const Command kWatchCommand;
+extern const Command kWaitCommand;
 
 }  // namespace vvctl
 

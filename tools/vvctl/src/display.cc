@@ -9,12 +9,12 @@ namespace vvctl {
 
 std::string ArgumentText(std::string_view typed) {
   std::string utf8;
-  if (!LocaleToUtf8(typed, utf8)) return utf8;
+  if (!LocaleToUtf8(typed, utf8)) return EscapedText(utf8, 0);
   static const char kDigits[] = "0123456789abcdef";
   std::string out;
   for (char ch : typed) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
+    if (c >= 0x20 && c < 0x7F) {
       out += ch;
     } else {
       out += "\\x";

@@ -10,6 +10,8 @@ inline constexpr int kExitNotDone = 1;    // something refused, unanswered,
 inline constexpr int kExitUsage = 2;      // bad command line
 inline constexpr int kExitNoSegment = 3;  // InitShareMem failed, or the
                                           // segment could not be opened
+inline constexpr int kExitNoHolder = 4;   // no process held the segment
+                                          // (get, query --require-holder)
 
 }  // namespace vvctl
 

@@ -4,29 +4,35 @@
 
 namespace vvctl {
 
-std::string JsonQuote(std::string_view utf8) {
-  std::string out = "\"";
-  for (char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", c);
-          out += escape;
-        } else {
-          out += ch;
-        }
+std::string EscapedText(std::string_view utf8, char quote) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    // U+0080 to U+009F: C2 80 to C2 9F in UTF-8.
+    const bool c1 = c == 0xC2 && i + 1 < utf8.size() &&
+                    static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+    const unsigned code = c1 ? static_cast<unsigned char>(utf8[++i]) : c;
+    if (code == '\\' || (quote != 0 && code == static_cast<unsigned char>(quote))) {
+      out += '\\';
+      out += static_cast<char>(code);
+    } else if (code == '\n') {
+      out += "\\n";
+    } else if (code == '\r') {
+      out += "\\r";
+    } else if (code == '\t') {
+      out += "\\t";
+    } else if (code < 0x20 || code == 0x7F || c1) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", code);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
     }
   }
-  out += '"';
   return out;
 }
+
+std::string JsonQuote(std::string_view utf8) { return '"' + EscapedText(utf8, '"') + '"'; }
 
 void JsonWriter::Newline() {
   out_ += '\n';

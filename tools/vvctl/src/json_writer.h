@@ -41,6 +41,11 @@ class JsonWriter {
   bool after_key_ = false;
 };
 
+// `utf8` with a backslash, `quote` (none when 0) and the control
+// characters escaped as JSON escapes them: C0 and DEL, and C1 (U+0080 to
+// U+009F, which terminals take as commands) as \u00XX.
+std::string EscapedText(std::string_view utf8, char quote);
+
 // `text` as a JSON string literal, quotes included.
 std::string JsonQuote(std::string_view utf8);
 

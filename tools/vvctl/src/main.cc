@@ -1,6 +1,8 @@
 // vvctl: publish, query, dump and watch the VuVezodEduVer shared segment.
 // Dispatches to the subcommands and turns usage errors into exit status 2.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -18,8 +20,8 @@ namespace vvctl {
 
 namespace {
 
-const Command* const kCommands[] = {&kPublishCommand, &kQueryCommand,
-                                    &kDumpCommand, &kWatchCommand};
+const Command* const kCommands[] = {&kPublishCommand, &kQueryCommand, &kGetCommand,
+                                    &kDumpCommand, &kWatchCommand, &kWaitCommand};
 
 const Command* FindCommand(const std::string& name) {
   for (const Command* command : kCommands) {
@@ -56,7 +58,8 @@ void PrintToolHelp() {
       "     convertible, a pair that addresses no field), a command not\n"
       "     answered with code 1, a busy lock\n"
       "  2  usage error\n"
-      "  3  InitShareMem failed, or the segment could not be opened";
+      "  3  InitShareMem failed, or the segment could not be opened\n"
+      "  4  no process held the segment (get, query --require-holder)";
   PrintOut(text);
 }
 
@@ -102,7 +105,9 @@ int Main(const std::vector<std::string>& argv) {
   }
   const Command* command = FindCommand(first);
   if (command == nullptr) {
-    return UsageFailure(nullptr, "unknown command '" + ArgumentText(first) + "'");
+    const bool option = first.size() > 1 && first[0] == '-';
+    return UsageFailure(nullptr, std::string(option ? "unknown option '" : "unknown command '") +
+                                     ArgumentText(first) + "'");
   }
   const std::vector<std::string> rest(argv.begin() + 1, argv.end());
   try {
@@ -124,7 +129,14 @@ int Main(const std::vector<std::string>& argv) {
 int main(int argc, char** argv) {
   try {
     const int status = vvctl::Main(std::vector<std::string>(argv + 1, argv + argc));
-    if (std::fflush(stdout) != 0 && status == vvctl::kExitOk) return vvctl::kExitNotDone;
+    // A write that failed earlier (a full device, a closed pipe) leaves the
+    // stream's error mark even when this last flush has nothing to write.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "vvctl: cannot write to standard output%s%s\n", errno ? ": " : "",
+                   errno ? std::strerror(errno) : "");
+      return status == vvctl::kExitOk ? vvctl::kExitNotDone : status;
+    }
     return status;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vvctl: %s\n", error.what());

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -54,23 +54,27 @@ void Inspect(const std::string& path, std::uint32_t min_size,
   }
 }
 
-// Why the object directory failed and what to do where it was printed: a
-// directory whose parent is missing (a chroot or a container without
-// /dev/shm), or one the library does not trust.
-std::string DirectoryHint(const ObjectPlace& place) {
-  const bool from_variable = place.reason.find(VVE_OBJECT_DIR_VARIABLE) != std::string::npos;
-  std::string hint = "object directory " + place.directory + ": " + ErrorText(place.error) + ". ";
-  if (place.error == ENOENT) {
-    hint += from_variable ? "Its parent directory must exist; the library makes only the last part. "
-                          : "Its parent directory does not exist here (as in a chroot or a "
-                            "container without /dev/shm). ";
-  } else {
-    hint += "The library keeps your objects there and trusts it only when it is your own "
-            "directory, closed to group and others. ";
+// The object directory cannot be used: the remedy that always serves. What
+// is wrong there, and what to do about it in that case, is the library's
+// failure text, which ReportInitFailure prints first.
+std::string DirectoryHint() {
+  return "every process that shares the values may name another directory, the same for all "
+         "of them, made 0700 when missing: export " VVE_OBJECT_DIR_VARIABLE "=/tmp/vve-objects-" +
+         std::to_string(geteuid());
+}
+
+// The library's failure text without its trace line ("CreateFileMapping
+// fail: 0x0000000d: ") and the object's name ("mapping \"NAME\": "): the
+// cause in plain words, or "" when the text has none.
+std::string PlainCause(std::string text, const std::string& trace) {
+  if (text.rfind(trace, 0) != 0) return text;
+  text.erase(0, trace.size());
+  if (text.rfind(": ", 0) == 0) text.erase(0, 2);
+  for (const char* object : {"mapping \"", "mutex \""}) {
+    const std::size_t end = text.find("\": ");
+    if (text.rfind(object, 0) == 0 && end != std::string::npos) text.erase(0, end + 3);
   }
-  return hint + "Every process that shares the values may name another directory, the same for "
-                "all of them, made 0700 when missing: export " +
-         VVE_OBJECT_DIR_VARIABLE "=/tmp/vve-objects-" + std::to_string(geteuid());
+  return text;
 }
 
 }  // namespace
@@ -104,39 +108,51 @@ std::vector<std::string> NamedObjectHints() {
   std::vector<std::string> hints;
   Inspect(MappingPath(), VVE_RECORD_SIZE, hints);
   Inspect(MutexPath(), 0, hints);
-  const ObjectPlace place = FindObjectPlace();
-  if (place.error != 0) hints.push_back(DirectoryHint(place));
+  if (FindObjectPlace().error != 0) hints.push_back(DirectoryHint());
   if (hints.empty()) {
     hints.push_back("check the objects with: ls -l " + MappingPath() + " " + MutexPath());
   }
-  hints.push_back("the library's trace line goes to syslog at debug level, e.g. "
-                  "journalctl -p debug -t vvctl, where a system log runs");
   return hints;
 }
 
 void ReportInitFailure() {
-  std::fputs("vvctl: InitShareMem failed: the shared segment or mutex could not be "
-             "opened (see the system log at debug level)\n",
-             stderr);
-  char text[512];
-  if (vve_last_failure(text, sizeof text) > 0) std::fprintf(stderr, "vvctl: %s\n", text);
+  // No step failed when no converter of the texts' code page could be had:
+  // then the library's text is the whole story.
   std::uint32_t code = 0;
-  std::string step;
-  switch (vve_last_failure_step(&code)) {
+  const int failed_step = vve_last_failure_step(&code);
+  char text[512] = "";
+  vve_last_failure(text, sizeof text);
+  std::string step, trace;
+  switch (failed_step) {
     case VVE_STEP_MAPPING:
       step = "cannot open the shared segment " + MappingPath();
+      trace = "CreateFileMapping fail: 0x";
       break;
     case VVE_STEP_VIEW:
       step = "cannot map the shared segment " + MappingPath();
+      trace = "MapViewOfFile fail: 0x";
       break;
     case VVE_STEP_MUTEX:
       step = "cannot open the named mutex " + MutexPath();
+      trace = "DeVavoDidid fail:";
       break;
+    default:
+      std::fprintf(stderr, "vvctl: InitShareMem failed%s%s\n", *text ? ": " : "", text);
+      return;
   }
-  if (!step.empty()) std::fprintf(stderr, "vvctl: %s: %s\n", step.c_str(), ErrorText(code).c_str());
+  // The trace line proper: its fixed words and, after a mapping or view
+  // failure, the eight hex digits of the code.
+  const std::string line(text, std::min(std::strlen(text), trace.size() + (trace.back() == 'x' ? 8 : 0)));
+  std::string cause = PlainCause(text, line);
+  if (cause.empty()) cause = ErrorText(code);
+  std::fprintf(stderr, "vvctl: %s: %s\n", step.c_str(), cause.c_str());
   for (const std::string& hint : NamedObjectHints()) {
     std::fprintf(stderr, "hint: %s\n", hint.c_str());
   }
+  std::fprintf(stderr,
+               "vvctl: InitShareMem failed with the trace line \"%s\" (sent to syslog at debug "
+               "level, e.g. journalctl -p debug -t vvctl)\n",
+               line.c_str());
 }
 
 }  // namespace vvctl

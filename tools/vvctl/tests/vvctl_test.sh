@@ -3,7 +3,7 @@
 # objects, checking output and exit statuses. One case per call:
 #   vvctl_test.sh VVCTL CASE
 # CASE: roundtrip limits sole_holder locale switches get_config json hex watch
-#       usage init_failure lock_busy removed
+#       usage init_failure lock_busy removed get
 # lock_busy needs VV_PEER (the library tests' peer) in the environment.
 # Exit 0 passed, 77 skipped, anything else failed.
 set -uo pipefail
@@ -181,10 +181,19 @@ TABLE
 
   run v1 publish --version "$v200"
   expect_rc 0 v1
-  expect_in "$T/v1.out" "version: stored, cut to its first 127 of 200 bytes"
+  expect_in "$T/v1.out" "version: stored, cut at a whole character to its first 127 bytes of 200 bytes"
   expect_in "$T/v1.err" "warning:"
   run vq query GetVer
   expect_in "$T/vq.out" "GetVer: 1 \"${v200:0:127}\""
+  # 64 characters of two bytes each: cut after the 63rd, not inside the 64th.
+  local han
+  han=$(printf '中%.0s' {1..64})
+  run v2 publish --version "$han"
+  expect_in "$T/v2.out" "cut at a whole character to its first 126 bytes of 128 bytes"
+  run v2q query GetVer
+  expect_in "$T/v2q.out" "GetVer: 1 \"${han:0:63}\""
+  run v3 publish --raw --version "$v200"
+  expect_in "$T/v3.out" "version: stored, cut to its first 127 of 200 bytes"
 
   run bad publish --version $'ab\xff'
   expect_rc 1 bad
@@ -307,6 +316,11 @@ case_json() {
   run d dump --json
   expect_rc 0 d
   stop_holder
+  # dump --help names every key of the object.
+  local key
+  for key in $(python3 -c 'import json, sys; print(*json.load(open(sys.argv[1])))' "$T/d.out" 2>/dev/null); do
+    "$VVCTL" dump --help | grep -qF "\"$key\"" || fail "dump --help does not name the key \"$key\""
+  done
   if ! command -v python3 >/dev/null; then
     echo "python3 absent: checking the JSON by text only"
     expect_in "$T/q.out" '"command": "NoSuchCommand"'
@@ -364,7 +378,10 @@ case_watch() {
   "$VVCTL" watch --interval 20 --count 2 --for 10000 >"$T/w.out" 2>"$T/w.err" &
   local watcher=$!
   wait_for "$T/w.err" "Ctrl-C to stop" "$watcher"
-  run p publish --version "watched-1" --user-state "看"
+  run p publish --version "watched-1"
+  expect_rc 0 p
+  wait_for "$T/w.out" 'version: "" -> "watched-1"' "$watcher"
+  run p publish --user-state "看"
   expect_rc 0 p
   wait "$watcher"
   local rc=$?
@@ -372,13 +389,8 @@ case_watch() {
   expect_in "$T/w.out" 'version = ""'
   expect_in "$T/w.out" 'version: "" -> "watched-1"'
   expect_in "$T/w.out" 'userState: "" -> "看"'
-  # The account of the samples matches what was printed: the samples that
-  # showed more than one change are the times with more than one line.
-  local several shown
-  several=$(sed -nE 's/^watch: [0-9]+ samples, ([0-9]+) of them with more than one field changed.*/\1/p' "$T/w.err")
-  [[ -n $several ]] || fail "no account of the samples: $(cat "$T/w.err")"
-  shown=$(grep -E '^[0-9:.]+  [A-Za-z0-9]+: ' "$T/w.out" | cut -d' ' -f1 | uniq -d | wc -l)
-  [[ $several == "$shown" ]] || fail "$several samples with several changes reported, $shown shown"
+  # The account: the two writes came one at a time, each read on its own.
+  expect_in "$T/w.err" "watch: 2 reads after changes, 0 after more than one write"
 
   "$VVCTL" watch >"$T/w2.out" 2>"$T/w2.err" &
   watcher=$!
@@ -390,6 +402,56 @@ case_watch() {
 
   run w3 watch --for 100
   expect_rc 0 w3
+}
+
+# Publishes `field value$i` every 50 ms until PID ends (at most 10 s): a
+# waiter started just before may not have read its first values yet.
+publish_until_ended() {  # publish_until_ended PID OPTION
+  local i
+  for ((i = 0; i < 200; ++i)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    "$VVCTL" publish "$2" "value$i" >/dev/null 2>&1
+    sleep 0.05
+  done
+}
+
+case_wait() {
+  start_holder --version "v1"
+  run w1 wait --timeout 200
+  expect_rc 1 w1
+  [[ ! -s $T/w1.out ]] || fail "wait printed without --print: $(cat "$T/w1.out")"
+
+  "$VVCTL" wait --print --timeout 20000 >"$T/w2.out" 2>"$T/w2.err" &
+  local waiter=$!
+  publish_until_ended "$waiter" --user-state
+  wait "$waiter"
+  RC=$?
+  expect_rc 0 w2
+  expect_in "$T/w2.out" 'userState: '
+  expect_in "$T/w2.out" ' -> "value'
+
+  # A named field: other fields' changes do not end the wait.
+  "$VVCTL" wait --timeout 20000 searchServerDns2 >"$T/w3.out" 2>"$T/w3.err" &
+  waiter=$!
+  run p1 publish --version "v2" --user-state "other"
+  sleep 0.3
+  kill -0 "$waiter" 2>/dev/null || fail "wait for searchServerDns2 ended at another field's change"
+  local i
+  for ((i = 0; i < 200; ++i)); do
+    kill -0 "$waiter" 2>/dev/null || break
+    "$VVCTL" publish --config Netsong SearchServerDNS2 "dns$i" >/dev/null 2>&1
+    sleep 0.05
+  done
+  wait "$waiter"
+  RC=$?
+  expect_rc 0 w3
+  [[ ! -s $T/w3.out ]] || fail "wait printed without --print: $(cat "$T/w3.out")"
+  stop_holder
+
+  run w4 wait nosuchfield
+  expect_rc 2 w4
+  run_in VUVEZODEDUVER_OBJECT_DIR=relative/dir w5 wait --timeout 100
+  expect_rc 3 w5
 }
 
 case_usage() {
@@ -415,15 +477,39 @@ query --bogus GetVer
 dump --json --hex
 dump extra
 watch --interval abc
-watch --interval 0
+watch --interval -1
 watch --count -1
+wait --timeout abc
+wait --timeout -1
+wait nosuchfield
 watch --for 1x
 help nosuch
+get
+get --bogus version
 LIST
+  # An unknown option is called one; what is typed is shown with its control
+  # characters escaped, not sent to the terminal.
+  run o --frob
+  expect_in "$T/o.err" "unknown option '--frob'"
+  run e $'fr\eob' $'x\u009by'
+  expect_in "$T/e.err" "unknown command 'fr\\u001bob'"
+  run e1 $'x\u009by'
+  expect_in "$T/e1.err" "unknown command 'x\\u009by'"
+  # Output that cannot be written is a failure that says so.
+  local words
+  for words in "--help" "dump" "query GetVer" "publish --version full" "get version"; do
+    # shellcheck disable=SC2086  # the words of a command line
+    "$VVCTL" $words >/dev/full 2>"$T/full.err"
+    RC=$?
+    [[ $RC != 0 ]] || fail "vvctl $words >/dev/full: exit status 0"
+    [[ $words == "get version" ]] && continue  # 4: nobody holds the segment, nothing written
+    expect_in "$T/full.err" "cannot write to standard output"
+  done
   run h --help
   expect_rc 0 h
+  expect_in "$T/h.out" "  4  no process held the segment"
   local cmd
-  for cmd in publish query dump watch; do
+  for cmd in publish query get dump watch wait; do
     expect_in "$T/h.out" "$cmd"
     run hc "$cmd" --help
     expect_rc 0 hc
@@ -436,6 +522,7 @@ LIST
 
 case_init_failure() {
   mkdir -m 0777 "$T/open" && chmod 0777 "$T/open"
+  : >"$T/file"
   # Where the library keeps this user's objects, as vvctl's dump names it.
   run where dump
   local object
@@ -450,23 +537,30 @@ case_init_failure() {
   local drc=$RC
   rm -f "$object"
   RC=$rc expect_rc 3 q
-  expect_in "$T/q.err" "InitShareMem failed: the shared segment or mutex could not be opened (see the system log at debug level)"
+  # The plain cause first, the trace line of the library last, once each.
+  [[ $(head -n 1 "$T/q.err") == "vvctl: cannot open the shared segment $object: "* ]] ||
+    fail "the failure does not lead with its cause: $(cat "$T/q.err")"
   expect_in "$T/q.err" "hint: $object is writable by group or others (mode 0666)"
+  [[ $(tail -n 1 "$T/q.err") == 'vvctl: InitShareMem failed with the trace line "CreateFileMapping fail: 0x0000000d"'* ]] ||
+    fail "the trace line does not come last: $(cat "$T/q.err")"
+  [[ $(grep -c 0x0000000d "$T/q.err") == 1 ]] || fail "the code is repeated: $(cat "$T/q.err")"
   RC=$drc expect_rc 3 d
   expect_in "$T/d.err" "cannot open the shared segment"
 
-  # An object directory that cannot be had: the hint says why and names
-  # the variable that picks another. (Without /dev/shm, as in a plain
-  # chroot, the default one fails the same way.)
+  # An object directory that cannot be had: the library's text says why,
+  # the hint names the variable that picks another. (Without /dev/shm, as
+  # in a plain chroot, the default one fails as a missing parent does.)
   local dir want
   while IFS='|' read -r dir want; do
     VUVEZODEDUVER_OBJECT_DIR=${dir//@/$T} run q query GetVer
     expect_rc 3 q
     expect_in "$T/q.err" "$want"
-    expect_in "$T/q.err" "cannot open the shared segment ${dir//@/$T}/DeDavudAdadud--201703031800:"
+    expect_in "$T/q.err" "cannot open the shared segment ${dir//@/$T}/DeDavudAdadud--201703031800: "
+    [[ $(wc -l <"$T/q.err") -le 3 ]] || fail "more than cause, remedy and trace: $(cat "$T/q.err")"
     expect_in "$T/q.err" "made 0700 when missing: export VUVEZODEDUVER_OBJECT_DIR=/tmp/vve-objects-$(id -u)"
   done <<'TABLE'
-@/no/such/parent|No such file or directory (code 2). Its parent directory must exist
+@/no/such/parent|cannot be made: its parent directory does not exist: make its parent first
+@/file/dir|cannot be made: a part of its path is not a directory
 relative/dir|is not an absolute path
 @/open|is open to group or others
 TABLE
@@ -528,6 +622,48 @@ case_lock_busy() {
   echo quit >&"${PEER[1]}"
   wait "$PEER_PID" 2>/dev/null
   PEER_PID=
+}
+
+# vvctl get: the values alone, one a line, by dump's names for the fields,
+# control characters escaped; 4 (and nothing printed) when nobody holds the
+# segment, as for query --require-holder.
+case_get() {
+  run none get version userState
+  expect_rc 4 none
+  [[ -s $T/none.out ]] && fail "get printed a value with nobody holding: $(cat "$T/none.out")"
+  expect_in "$T/none.err" "nobody is publishing"
+  run nq query --require-holder GetVer
+  expect_rc 4 nq
+  start_holder --version 2.4.1 --user-state $'你好\e[31m\u009b\\' --charge-song on \
+    --config Netsong SearchServerDNS2 dns2.example.cn --config QUAX IsOpenImage Y
+  run g get version searchServerDns2 userState chargeSong openImage webProxyIp
+  expect_rc 0 g
+  [[ $(cat "$T/g.out") == $'2.4.1\ndns2.example.cn\n你好\\u001b[31m\\u009b\\\\\n1\nY' ]] ||
+    fail "get printed: $(cat -A "$T/g.out")"
+  [[ $(wc -l <"$T/g.out") == 6 ]] || fail "get printed not one line a value: $(cat -A "$T/g.out")"
+  run gj get --json userState version
+  expect_rc 0 gj
+  python3 -c 'import json, sys
+values = json.load(open(sys.argv[1]))
+assert list(values) == ["userState", "version"], values
+assert values == {"userState": "你好\x1b[31m\x9b\\", "version": "2.4.1"}, values' "$T/gj.out" ||
+    fail "get --json: $(cat "$T/gj.out")"
+  run q query --require-holder GetVer
+  expect_rc 0 q
+  # Every field that get names is a field of dump's, by the same name.
+  run d dump --json
+  local field
+  for field in $("$VVCTL" get --help | awk '/^Fields/ { on = 1; next } on && /^[^ ]/ { on = 0 } on && /^  [a-z]/ { print $1 }'); do
+    expect_in "$T/d.out" "\"name\": \"$field\""
+    run one get "$field"
+    expect_rc 0 one
+  done
+  for field in reserved0 chargeSongSet openImageSet Version; do
+    run bad get "$field"
+    expect_rc 2 bad
+    expect_in "$T/bad.err" "unknown field"
+  done
+  stop_holder
 }
 
 declare -F "case_$CASE" >/dev/null || { echo "no case '$CASE'" >&2; exit 2; }

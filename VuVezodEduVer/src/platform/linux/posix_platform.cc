@@ -173,7 +173,8 @@ class PosixPlatform final : public Platform {
     syscall(SYS_futex, &word, FUTEX_WAIT, expected, &relative, nullptr, 0);
   }
 
-  int WakeWord(Handle board, std::atomic<std::uint32_t>& word) override {
+  int WakeWord(Handle board, std::atomic<std::uint32_t>& word,
+               std::uint32_t /*sleepers*/) override {
     if (!Object(board)->valid()) return 0;
     const long woken = syscall(SYS_futex, &word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
     return woken < 0 ? -1 : static_cast<int>(woken);

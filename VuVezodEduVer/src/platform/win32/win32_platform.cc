@@ -10,8 +10,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
+#include "platform/local_sync.h"
 #include "platform/platform.h"
 
 namespace VuVezodEduVer::platform {
@@ -107,7 +109,57 @@ class Win32Platform final : public Platform {
 
   void Release(Handle mutex) override { ReleaseMutex(mutex); }
 
-  void Close(Handle handle) override { CloseHandle(handle); }
+  void Close(Handle handle) override {
+    if (const HANDLE wake = ForgetBoard(handle)) CloseHandle(wake);
+    CloseHandle(handle);
+  }
+
+  // The board is a named mapping; its sleepers wait on a named semaphore
+  // beside it ("NAME-wake"), of which a writer releases one token for each
+  // waiter it counts. A token that no sleeper takes wakes a later waiter
+  // once for nothing: it finds no change and sleeps again.
+  OpenResult CreateChangeBoard(const WideChar* name, std::uint32_t size,
+                               Handle /*beside*/) override {
+    WideChar wake_name[128];
+    const std::size_t length = wcslen(name);
+    static constexpr WideChar kSuffix[] = L"-wake";
+    if (length + sizeof kSuffix / sizeof kSuffix[0] > sizeof wake_name / sizeof wake_name[0]) {
+      return {nullptr, false, MakeFailure(ERROR_INVALID_NAME, "change board name too long")};
+    }
+    std::memcpy(wake_name, name, length * sizeof(WideChar));
+    std::memcpy(wake_name + length, kSuffix, sizeof kSuffix);
+    const HANDLE wake = CreateSemaphoreW(nullptr, 0, kMostWakeTokens, wake_name);
+    if (wake == nullptr) {
+      return {nullptr, false, MakeFailure(GetLastError(), "the change board's semaphore")};
+    }
+    OpenResult board = Opened(
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name),
+        "change board", name);
+    if (board.handle != nullptr && !RememberBoard(board.handle, wake)) {
+      CloseHandle(board.handle);
+      board = {nullptr, false, MakeFailure(ERROR_TOO_MANY_OPEN_FILES, "too many change boards")};
+    }
+    if (board.handle == nullptr) CloseHandle(wake);
+    return board;
+  }
+
+  void WaitOnWord(Handle board, const std::atomic<std::uint32_t>& word, std::uint32_t expected,
+                  std::uint32_t timeout_ms) override {
+    const HANDLE wake = WakeOf(board);
+    if (wake == nullptr || word.load() != expected) return;
+    WaitForSingleObject(wake, timeout_ms);
+  }
+
+  int WakeWord(Handle board, std::atomic<std::uint32_t>& /*word*/,
+               std::uint32_t sleepers) override {
+    const HANDLE wake = WakeOf(board);
+    if (wake == nullptr || sleepers == 0) return 0;
+    // More than the semaphore may hold fails as a whole; then it holds
+    // enough for every sleeper already.
+    ReleaseSemaphore(wake, static_cast<LONG>(std::min<std::uint32_t>(sleepers, kMostWakeTokens)),
+                     nullptr);
+    return -1;
+  }
 
   void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
                    ErrorCode code) override {
@@ -173,6 +225,46 @@ class Win32Platform final : public Platform {
   }
 
  private:
+  static constexpr LONG kMostWakeTokens = 256;
+
+  // The change boards open in this process and their semaphores.
+  struct BoardWake {
+    HANDLE board;
+    HANDLE wake;
+  };
+
+  bool RememberBoard(HANDLE board, HANDLE wake) {
+    std::lock_guard lock(boards_lock_);
+    for (BoardWake& entry : boards_) {
+      if (entry.board != nullptr) continue;
+      entry = {board, wake};
+      return true;
+    }
+    return false;
+  }
+
+  HANDLE ForgetBoard(HANDLE board) {
+    std::lock_guard lock(boards_lock_);
+    for (BoardWake& entry : boards_) {
+      if (entry.board != board) continue;
+      const HANDLE wake = entry.wake;
+      entry = {nullptr, nullptr};
+      return wake;
+    }
+    return nullptr;
+  }
+
+  HANDLE WakeOf(HANDLE board) {
+    std::lock_guard lock(boards_lock_);
+    for (const BoardWake& entry : boards_) {
+      if (entry.board == board) return entry.wake;
+    }
+    return nullptr;
+  }
+
+  LocalMutex boards_lock_;
+  BoardWake boards_[8] = {};
+
   // The size the mapping was created with; where ntdll cannot tell, the
   // view's region, which misses only a shortfall hidden by page rounding.
   ULONGLONG ObjectSize(HANDLE mapping, const void* view) const {
