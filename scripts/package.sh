@@ -74,7 +74,7 @@ echo "== native build"
 # install, would leave the build directory's length in the binary's layout.
 step cmake -S "$root" -B "$work/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVVE_BUILD_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON
-step cmake --build "$work/native" -j"$jobs" --target VuVezodEduVer vvctl
+step cmake --build "$work/native" -j"$jobs" --target VuVezodEduVer vvctl vvctl_docs
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$work/native/CMakeCache.txt")
 [[ -n $version ]] || { echo "package.sh: no project version" >&2; exit 1; }
 
