@@ -81,7 +81,7 @@ report() {
     (($6 == 0)) || counts+=" $6 not run for want of root,"
   fi
   printf '    %s:%s %ds; log: %s\n' "$outcome" "$counts" $((SECONDS - phase_started)) "$log"
-  named=$(failures_in "$log" | sort -u)
+  named=$(failures_in "$log" | sort -u | cut -c1-200)
   if [[ -n $named ]]; then
     sed 's/^/    /' <<<"$named"
   elif ((status)); then

@@ -49,7 +49,10 @@ using WideText = std::u16string;
 VUVEZODEDUVER_API int InitShareMem();
 
 // Gives back the mutex, the view and the mapping; does nothing when none is
-// held. The segment lives on while another process holds it.
+// held. The segment lives on while another process holds it. Waits at most
+// 1 s for calls in flight on other threads; one still in flight then keeps
+// what it uses open and mapped for the life of the process
+// (vve_exit_share_mem in VuVezodEduVer_c.h says more).
 VUVEZODEDUVER_API void ExitShareMem();
 
 // Stores the first 127 bytes of the text (up to its first zero byte).

@@ -82,7 +82,15 @@ extern "C" {
  * next call starts again. */
 VVE_API int VVE_CALL vve_init_share_mem(void);
 
-/* Gives back the mutex, the view and the mapping, each if held. */
+/* Gives back the mutex, the view and the mapping, each if held. Calls in
+ * flight on other threads are waited for, at most 1 s; new ones fail as not
+ * initialised. A call still in flight after that (its thread stopped, or
+ * terminated) may yet use what it read: the mutex, the view and the mapping
+ * then stay open and mapped for the life of the process, and the library is
+ * not initialised all the same (vve_init_share_mem attaches anew). While the
+ * process ends (Windows: DllMain's DLL_PROCESS_DETACH after ExitProcess,
+ * which has stopped every other thread) nothing is waited for and nothing is
+ * given back: the system closes it all. */
 VVE_API void VVE_CALL vve_exit_share_mem(void);
 
 /* The setters. A text is `length` bytes at `bytes` (a zero byte inside counts

@@ -13,6 +13,10 @@
 //   lock | unlock                    wait outcome of the named mutex, opened
 //                                    beside the mapping as the library
 //                                    opens it | "ok"
+//   unlock-unwoken                   gives the mutex back and, from then on,
+//                                    wakes no waiter of a shared futex, as a
+//                                    holder stopped between the two would
+//                                    (Linux): "ok" | "unsupported"
 //   sleep MS                         "ok" after MS milliseconds
 //   gen                              vve_generation's result
 //   wait GEN MS                      "<result> <generation>" of
@@ -50,6 +54,17 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/futex.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
+#include <cstddef>
+#endif
 
 #include "VuVezodEduVer.h"
 #include "VuVezodEduVer_c.h"
@@ -189,6 +204,37 @@ class ResourceLimits {
 };
 #endif
 
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+// Makes every FUTEX_WAKE of a shared futex by this process do nothing, with
+// a seccomp filter: a robust mutex that it gives back is free, and its
+// waiters sleep on. Private futexes (the process's own) are not touched.
+bool StopWakingWaiters() {
+#if defined(__x86_64__)
+  constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#else
+  constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#endif
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_futex, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      // The operation's low word (little-endian).
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, FUTEX_WAKE, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      // "Woke none" (glibc ends the process on an error here).
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+#else
+bool StopWakingWaiters() { return false; }
+#endif
 }  // namespace
 
 int main() {
@@ -258,6 +304,13 @@ int main() {
       reply = std::to_string(result) + " " + std::to_string(generation);
     } else if (op == "poke") {
       reply = Poke(platform, std::stoul(a), FromHex(b)) ? "ok" : "failed";
+    } else if (op == "unlock-unwoken") {
+      if (StopWakingWaiters()) {
+        platform.Release(lock.mutex());
+        reply = "ok";
+      } else {
+        reply = "unsupported";
+      }
     } else if (op == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a)));
       reply = "ok";

@@ -1,7 +1,6 @@
 #include "command/fetch.h"
 
 #include <cstring>
-#include <shared_mutex>
 
 #include "command/command_params.h"
 #include "command/command_split.h"
@@ -34,24 +33,22 @@ const RecordField* AnsweringField(const CommandEntry& entry, std::basic_string_v
 template <typename Char>
 FetchedAnswer Fetch(SegmentAccess& access, std::basic_string_view<Char> command) {
   FetchedAnswer fetched;
-  std::shared_lock guard(access.guard, std::try_to_lock);
-  if (!guard.owns_lock()) return fetched;
-  const platform::Handle mutex = access.state.mutex;
-  if (mutex == nullptr) return fetched;
+  const CallScope call(access.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return fetched;
   const SplitCommand<Char> split = SplitNameAndParams(command);
   const CommandEntry* const entry = FindCommand(split.name);
   if (entry == nullptr) return fetched;
   const RecordField* const field = AnsweringField(*entry, split.params);
   fetched.code_page = access.code_page.load(std::memory_order_relaxed);
 
-  SegmentLock lock(access.platform, access.state);
+  SegmentLock lock(access.platform, call.state());
   if (!lock.acquired()) return fetched;
   fetched.known = true;
   if (field != nullptr) {
     // A field's last byte is where every text the library stores has its
     // terminating zero, so a field that a foreign writer left without one is
     // read up to that byte and no further.
-    const char* const text = FieldBytes(*access.state.view, field->offset);
+    const char* const text = FieldBytes(*call.state().view, field->offset);
     fetched.size = TextLength(text, field->size - 1);
     std::memcpy(fetched.bytes, text, fetched.size);
   }
@@ -71,11 +68,11 @@ FetchedAnswer FetchAnswer(SegmentAccess& access, std::string_view utf8_command) 
 
 int FetchRecord(SegmentAccess& access, void* out, std::size_t size) {
   if (out == nullptr || size < kSegmentSize) return 0;
-  std::shared_lock guard(access.guard, std::try_to_lock);
-  if (!guard.owns_lock() || access.state.mutex == nullptr) return 0;
-  SegmentLock lock(access.platform, access.state);
+  const CallScope call(access.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return 0;
+  SegmentLock lock(access.platform, call.state());
   if (!lock.acquired()) return 0;
-  std::memcpy(out, access.state.view, kSegmentSize);
+  std::memcpy(out, call.state().view, kSegmentSize);
   return 1;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <shared_mutex>
+#include <optional>
 #include <string_view>
 
 #include "command/fetch.h"
@@ -202,9 +202,13 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
 std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) noexcept {
   return Contained(std::size_t{0}, [&] {
     // While InitShareMem or ExitShareMem changes it there is none to give.
-    std::shared_lock guard(instance.guard, std::try_to_lock);
-    if (!guard.owns_lock()) return std::size_t{0};
-    return WriteFailureText(instance.last_failure, text, capacity);
+    const CallScope call(instance.guard);
+    if (!call.entered()) return std::size_t{0};
+    const std::size_t length = WriteFailureText(instance.last_failure, text, capacity);
+    if (call.current()) return length;
+    // Changed while it was read: it holds nothing of what a call can trust.
+    if (text != nullptr && capacity != 0) text[0] = '\0';
+    return std::size_t{0};
   });
 }
 
@@ -260,8 +264,8 @@ std::uint32_t ObjectDirectory(Instance& instance, char* path, std::size_t path_c
   {
     // The held objects' place; while InitShareMem or ExitShareMem changes
     // them, and when none is held, where the next opening looks.
-    std::shared_lock guard(instance.guard, std::try_to_lock);
-    const platform::Handle mapping = guard.owns_lock() ? instance.state.mapping : nullptr;
+    const CallScope call(instance.guard);
+    const platform::Handle mapping = call.entered() ? call.state().mapping : nullptr;
     place = instance.platform.PlaceOfObjects(mapping);
   }
   WriteCut(place.path, path, path_capacity);
@@ -270,10 +274,13 @@ std::uint32_t ObjectDirectory(Instance& instance, char* path, std::size_t path_c
 }
 
 int LastFailureStep(Instance& instance, std::uint32_t* code) noexcept {
-  std::shared_lock guard(instance.guard, std::try_to_lock);
-  if (!guard.owns_lock() || instance.last_failure.trace[0] == 0) return 0;
-  if (code != nullptr) *code = instance.last_failure.failure.code;
-  return static_cast<int>(instance.last_failure.step) + 1;
+  const CallScope call(instance.guard);
+  if (!call.entered() || instance.last_failure.trace[0] == 0) return 0;
+  const std::uint32_t failure_code = instance.last_failure.failure.code;
+  const int step = static_cast<int>(instance.last_failure.step) + 1;
+  if (!call.current()) return 0;  // changed while it was read
+  if (code != nullptr) *code = failure_code;
+  return step;
 }
 
 int CodePage(Instance& instance) noexcept {

@@ -1,6 +1,7 @@
 #include "library/process_instance.h"
 
 #include "library/share_mem.h"
+#include "segment/call_records.h"
 
 namespace VuVezodEduVer {
 
@@ -25,6 +26,9 @@ void ForgetInForkedChild() { ForgetInForkedChild(*process_instance_detail::insta
 
 }  // namespace
 
-void ReleaseProcessInstance() { delete process_instance_detail::instance; }
+void ReleaseProcessInstance() {
+  delete process_instance_detail::instance;
+  FreeCallRecords();
+}
 
 }  // namespace VuVezodEduVer

@@ -18,10 +18,11 @@ extern Instance* const instance;  // made by static initialisation
 // make each of them save its arguments around it.
 inline Instance& ProcessInstance() { return *process_instance_detail::instance; }
 
-// Frees the instance when the DLL is unloaded by FreeLibrary, so that
-// loading and unloading again and again keeps no memory; the caller has
-// given the shared objects back (vve_exit_share_mem) and no call is in
-// flight. Never at the process's exit, where other threads may be inside.
+// Frees the instance and the threads' call records when the DLL is unloaded
+// by FreeLibrary, so that loading and unloading again and again keeps no
+// memory and no thread slot; the caller has given the shared objects back
+// (vve_exit_share_mem) and no call is in flight. Never at the process's
+// exit, where other threads may be inside.
 void ReleaseProcessInstance();
 
 }  // namespace VuVezodEduVer

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <shared_mutex>
 
 #include "command/text_conversion.h"
 #include "segment/attach.h"
@@ -14,20 +13,40 @@ namespace VuVezodEduVer {
 
 namespace {
 
-// Longer than another thread's InitShareMem or ExitShareMem can take: two
-// objects' guard waits and the calls in flight.
-constexpr std::uint64_t kChangeWaitMs = 3000;
+// How long a change waits for the calls in flight: each is bounded by the
+// segment lock's wait, twice over.
+constexpr std::uint32_t kCallsWaitMs = 2 * kLockWaitMs;
+
+// Longer than another thread's InitShareMem or ExitShareMem can take: the
+// waits for a change stopped, the calls in flight, and two objects' guard
+// waits.
+constexpr std::uint64_t kChangeWaitMs = 5000;
 
 // Takes `changing` within kChangeWait. It polls: another thread's
 // InitShareMem or ExitShareMem, the only other holder, is rare, and a poll
-// is a wait that every thread checker understands.
+// is a wait that every thread checker understands. While the process ends,
+// a holder that the system stopped never gives it back.
 bool TakeChanging(std::unique_lock<platform::LocalMutex>& changing) {
   const std::uint64_t deadline = platform::MonotonicMilliseconds() + kChangeWaitMs;
   while (!changing.try_lock()) {
-    if (platform::MonotonicMilliseconds() >= deadline) return false;
+    if (platform::ProcessEnding() || platform::MonotonicMilliseconds() >= deadline) return false;
     platform::SleepMilliseconds(1);
   }
   return true;
+}
+
+// Sets the state that calls see, and the last failure with it when given,
+// with `changing` held; false when a call was still in flight (see
+// StateGuard::BeginChange). One that outstays the wait sees that the failure
+// changed, and gives none.
+bool Publish(Instance& instance, const LibraryState& state,
+             const AttachFailure* failure = nullptr) {
+  const bool drained = instance.guard.BeginChange(kCallsWaitMs);
+  if (failure != nullptr) instance.last_failure = *failure;
+  instance.state = state;
+  instance.guard.Publish(state);
+  instance.guard.EndChange();
+  return drained;
 }
 
 // Attaches, with `changing` held, an instance that holds nothing.
@@ -40,9 +59,9 @@ int Attach(Instance& instance) {
   CodePageChoice choice{instance.code_page.load(std::memory_order_acquire), {}};
   if (choice.code_page == -1) choice = ChooseCodePage(instance.platform);
   if (choice.code_page == 0) {
-    std::unique_lock guard(instance.guard);
-    instance.last_failure = AttachFailure{};
-    instance.last_failure.failure = choice.failure;
+    AttachFailure failure;
+    failure.failure = choice.failure;
+    Publish(instance, instance.state, &failure);
     return 0;
   }
 
@@ -58,10 +77,8 @@ int Attach(Instance& instance) {
     CloseObjects(instance.platform, attached);
     throw;
   }
-  std::unique_lock guard(instance.guard);
   if (ready) instance.code_page.store(choice.code_page, std::memory_order_release);
-  instance.state = attached;
-  instance.last_failure = failure;
+  Publish(instance, attached, &failure);
   return ready ? 1 : 0;
 }
 
@@ -71,14 +88,13 @@ void Detach(Instance& instance) {
   instance.counted_holds = 0;
   // Waits for a change would otherwise keep the guard for their timeout.
   StopWaiters(instance);
-  LibraryState held;
-  {
-    std::unique_lock guard(instance.guard);
-    held = instance.state;
-    instance.state = LibraryState{};
-  }
+  LibraryState held = instance.state;
+  // A call still in flight after the wait (its thread stopped, or killed by
+  // the system) may yet use what it read: that stays open and mapped for the
+  // life of the process.
+  const bool drained = Publish(instance, LibraryState{});
   EndLeaving(instance);
-  CloseObjects(instance.platform, held);
+  if (drained) CloseObjects(instance.platform, held);
 }
 
 }  // namespace
@@ -104,10 +120,8 @@ int Acquire(Instance& instance) {
   if (!TakeChanging(changing)) return 0;
   if (instance.state.mapping == nullptr) {
     if (Attach(instance) != 1) {
-      // Kept: the reason, for vve_last_failure. Given back: the objects.
-      const AttachFailure failure = instance.last_failure;
+      // Given back: the objects. Kept: the reason, for vve_last_failure.
       Detach(instance);
-      instance.last_failure = failure;
       return 0;
     }
   } else if (instance.state.mutex == nullptr) {
@@ -125,16 +139,16 @@ void Release(Instance& instance) {
 }
 
 int SegmentWasNew(Instance& instance) {
-  std::shared_lock guard(instance.guard, std::try_to_lock);
-  if (!guard.owns_lock() || instance.state.mutex == nullptr) return -1;
-  return instance.state.created ? 1 : 0;
+  const CallScope call(instance.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return -1;
+  return call.state().created ? 1 : 0;
 }
 
 int SegmentStatus(Instance& instance) {
-  std::shared_lock guard(instance.guard, std::try_to_lock);
-  if (!guard.owns_lock() || instance.state.mutex == nullptr) return -1;
+  const CallScope call(instance.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return -1;
   platform::Platform& platform = instance.platform;
-  return platform.StillNamed(instance.state.mapping) && platform.StillNamed(instance.state.mutex)
+  return platform.StillNamed(call.state().mapping) && platform.StillNamed(call.state().mutex)
              ? 1
              : 0;
 }
@@ -144,6 +158,7 @@ void ForgetInForkedChild(Instance& instance) {
   // given back by making them anew.
   new (&instance.changing) platform::LocalMutex();
   new (&instance.guard) StateGuard();
+  ForgetOtherThreads();
   CloseObjects(instance.platform, instance.state);
   instance.init_hold = false;
   instance.counted_holds = 0;

@@ -1,5 +1,5 @@
 // The locks and waits of one process that the library's logic uses: a mutex,
-// a condition over it, a monotonic clock and a pause. On Windows they are
+// a condition over it, a monotonic clock, a pause and a yield. On Windows they are
 // the system's own (SRWLOCK, CONDITION_VARIABLE, GetTickCount64, Sleep), so
 // that the DLL needs no threads library and builds with the compiler's
 // win32 thread model; elsewhere they are the standard library's.
@@ -57,6 +57,8 @@ class LocalCondition {
 
 std::uint64_t MonotonicMilliseconds();
 void SleepMilliseconds(std::uint32_t milliseconds);
+// Offers the rest of the time slice to another thread.
+void YieldThread();
 
 #else
 
@@ -71,6 +73,8 @@ inline std::uint64_t MonotonicMilliseconds() {
 inline void SleepMilliseconds(std::uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+inline void YieldThread() { std::this_thread::yield(); }
 
 #endif
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <shared_mutex>
 #include <string_view>
 
 #include "common/text_helpers.h"
@@ -28,13 +27,12 @@ struct Target {
 // not ready or the lock stays busy for 500 ms, else what `write` returns.
 template <typename Write>
 int UnderLock(SegmentAccess& access, Write write) {
-  std::shared_lock guard(access.guard, std::try_to_lock);
-  if (!guard.owns_lock()) return 0;
-  if (access.state.mutex == nullptr) return 0;
-  SegmentLock lock(access.platform, access.state);
+  const CallScope call(access.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return 0;
+  SegmentLock lock(access.platform, call.state());
   if (!lock.acquired()) return 0;
   return write(
-      Target{*access.state.view, access.state.journal, access.platform, access.state.changes});
+      Target{*call.state().view, call.state().journal, access.platform, call.state().changes});
 }
 
 // The text up to the first zero byte, as the copies and the section/key

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <shared_mutex>
 
 #include "platform/local_sync.h"
 #include "segment/segment_lock.h"
@@ -84,14 +83,15 @@ class WaiterSlot {
 // When it is due, compares the record with the board's copy under the
 // segment mutex; a difference that no sequence announced is announced now.
 // A busy mutex puts the comparison off to the next round.
-void CompareRecord(SegmentAccess& access, const HeldBoard& held) {
-  const SegmentLock lock(access.platform, access.state, kForeignCheckLockMs);
+void CompareRecord(SegmentAccess& access, const LibraryState& state) {
+  const HeldBoard& held = state.changes;
+  const SegmentLock lock(access.platform, state, kForeignCheckLockMs);
   if (!lock.acquired()) return;
   ChangeBoard& board = *held.board;
   const std::uint64_t now = MonotonicMilliseconds();
   if (now < board.next_check_ms.load()) return;  // another waiter has just compared
   board.next_check_ms.store(now + kForeignCheckMs);
-  const SharedSegment& record = *access.state.view;
+  const SharedSegment& record = *state.view;
   std::uint32_t sequence = board.sequence.load();
   if (board.copy_valid.load() == 1 && board.copy_sequence.load() == sequence) {
     if (std::memcmp(board.copy, &record, kSegmentSize) == 0) return;
@@ -106,18 +106,18 @@ void CompareRecord(SegmentAccess& access, const HeldBoard& held) {
 }  // namespace
 
 std::uint64_t Generation(SegmentAccess& access) {
-  std::shared_lock guard(access.guard, std::try_to_lock);
-  if (!guard.owns_lock() || access.state.mutex == nullptr) return 0;
-  ChangeBoard* board = access.state.changes.board;
+  const CallScope call(access.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return 0;
+  ChangeBoard* board = call.state().changes.board;
   if (board == nullptr) return 0;
   return GenerationOf(access.platform, *board, board->sequence.load());
 }
 
 int WaitForChange(SegmentAccess& access, std::uint64_t* generation, std::uint32_t timeout_ms) {
   if (generation == nullptr) return -1;
-  std::shared_lock guard(access.guard, std::try_to_lock);
-  if (!guard.owns_lock() || access.state.mutex == nullptr) return -1;
-  const HeldBoard held = access.state.changes;
+  const CallScope call(access.guard);
+  if (!call.entered() || call.state().mutex == nullptr) return -1;
+  const HeldBoard held = call.state().changes;
   if (held.board == nullptr) return -1;
   const InFlight in_flight(access.waiting);
   if (access.leaving.load()) return -1;
@@ -128,7 +128,7 @@ int WaitForChange(SegmentAccess& access, std::uint64_t* generation, std::uint32_
   for (;;) {
     std::uint64_t now = MonotonicMilliseconds();
     if (now >= board.next_check_ms.load()) {
-      CompareRecord(access, held);
+      CompareRecord(access, call.state());
       now = MonotonicMilliseconds();
     }
     std::uint64_t current = GenerationOf(access.platform, board, board.sequence.load());

@@ -25,6 +25,7 @@ struct AttachFailure {
 
 struct SegmentAccess {
   explicit SegmentAccess(platform::Platform& p) : platform(p) {}
+  SegmentAccess(platform::Platform& p, StateGuard::Ordering ordering) : platform(p), guard(ordering) {}
   SegmentAccess(const SegmentAccess&) = delete;
   SegmentAccess& operator=(const SegmentAccess&) = delete;
 
@@ -33,7 +34,9 @@ struct SegmentAccess {
   // waits on other processes; calls never take it.
   platform::LocalMutex changing;
   // No call ever meets a handle or view that another thread is opening or
-  // closing: `state` is written with `changing` and, exclusively, `guard`.
+  // closing: calls read the state that `guard` publishes, and `state`, the
+  // changers' own copy, is written with `changing` held, between the
+  // guard's BeginChange and EndChange.
   StateGuard guard;
   LibraryState state;
   AttachFailure last_failure;  // written like `state`

@@ -15,7 +15,7 @@ namespace VuVezodEduVer {
 
 class SegmentLock {
  public:
-  // Waits at most 500 ms on the mutex of `state`, which holds a view. An
+  // Waits at most `timeout_ms` on the mutex of `state`, which holds a view. An
   // abandoned mutex counts as acquired: the caller owns it and proceeds,
   // once the journal (where the platform keeps one) has put back what a
   // writer that died under the lock had half changed. Without a journal the
@@ -27,7 +27,7 @@ class SegmentLock {
   // abandoned mutex counts as a change (change_board.h).
   SegmentLock(platform::Platform& platform, const LibraryState& state,
               std::uint32_t timeout_ms = kLockWaitMs)
-      : platform_(platform), handle_(state.mutex), outcome_(platform.Wait(handle_, timeout_ms)) {
+      : platform_(platform), handle_(state.mutex), outcome_(Take(platform, handle_, timeout_ms)) {
     if (outcome_ == platform::WaitOutcome::kAbandoned) {
       if (state.journal != nullptr) ReplayJournal(*state.journal, *state.view);
       AnnounceChange(platform, state.changes);
@@ -46,6 +46,15 @@ class SegmentLock {
   bool timed_out() const { return outcome_ == platform::WaitOutcome::kTimeout; }
 
  private:
+  // A holder stopped between giving the mutex back and waking its waiters
+  // leaves it free while they sleep to the end of the wait: one more try
+  // before the call reports it busy.
+  static platform::WaitOutcome Take(platform::Platform& platform, platform::Handle mutex,
+                                    std::uint32_t timeout_ms) {
+    const platform::WaitOutcome outcome = platform.Wait(mutex, timeout_ms);
+    return outcome == platform::WaitOutcome::kTimeout ? platform.Wait(mutex, 0) : outcome;
+  }
+
   platform::Platform& platform_;
   platform::Handle handle_;
   platform::WaitOutcome outcome_;

@@ -1,59 +1,125 @@
-// The in-process guard of the library's state. Setters and commands hold it
-// shared for their whole call; InitShareMem and ExitShareMem hold it
-// exclusively, only for the moment of putting handles in or taking them out
-// (never across a wait on another process). Shared entry never waits: while
-// an exclusive holder is there or waiting for the calls in flight to end,
-// it fails, and the call reports "not ready". So a steady stream of calls
-// cannot starve the exclusive holder, and no call waits for one.
+// The in-process guard of the library's state. Every setter and command runs
+// inside a CallScope, which marks the calling thread's record "inside this
+// guard" with plain stores, then reads the state that the guard publishes.
+// InitShareMem and ExitShareMem change that state between BeginChange and
+// EndChange: BeginChange shuts new calls out, makes every running thread
+// pass a memory barrier (or, where the system offers none, relies on the
+// fence each call then makes), and waits, boundedly, for the calls in
+// flight to leave. So a call costs no locked instruction, a steady stream of
+// calls cannot starve a change, and no call waits for one: while a change is
+// under way calls report "not ready".
+//
+// A call that waits for long (for a change of the segment, say) takes part by
+// leaving its scope while it sleeps, or by sleeping in short slices inside it
+// and returning as soon as changing() says that a change waits for it.
 #ifndef VUVEZODEDUVER_SEGMENT_STATE_GUARD_H_
 #define VUVEZODEDUVER_SEGMENT_STATE_GUARD_H_
 
 #include <atomic>
-#include <mutex>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
-#include "platform/local_sync.h"
+#include "segment/call_records.h"
+#include "segment/library_state.h"
 
 namespace VuVezodEduVer {
 
 class StateGuard {
  public:
-  bool try_lock_shared() {
-    shared_.fetch_add(1);
-    if (!exclusive_.load()) return true;
-    unlock_shared();
-    return false;
-  }
+  // How a call's mark is ordered before its reading of the state: by the
+  // process-wide barrier that BeginChange runs, or by a fence in every call
+  // where the system has no such barrier.
+  enum class Ordering { kProcessBarrier, kFenceInCalls };
 
-  void unlock_shared() {
-    if (shared_.fetch_sub(1) == 1 && exclusive_.load()) {
-      std::lock_guard lock(mutex_);
-      changed_.notify_all();
+  // The process-wide barrier where the system offers it.
+  StateGuard();
+  explicit StateGuard(Ordering ordering);
+  StateGuard(const StateGuard&) = delete;
+  StateGuard& operator=(const StateGuard&) = delete;
+
+  // True while a change is under way: a long call should leave.
+  bool changing() const { return (version_.load(std::memory_order_relaxed) & 1) != 0; }
+
+  // For InitShareMem and ExitShareMem, one at a time. Shuts new calls out
+  // and waits at most `wait_ms` for those in flight. True when none is left;
+  // false when one still is at the end of the wait (a thread stopped, or
+  // killed by the system), when the process is ending, or when the system
+  // refused the barrier: then what the calls may hold must stay open and
+  // mapped.
+  bool BeginChange(std::uint32_t wait_ms);
+  // The state that calls read from now on; only between BeginChange and
+  // EndChange.
+  void Publish(const LibraryState& state);
+  // Lets calls in again.
+  void EndChange();
+
+ private:
+  friend class CallScope;
+
+  static_assert(std::is_trivially_copyable_v<LibraryState>);
+  static constexpr std::size_t kWords =
+      (sizeof(LibraryState) + sizeof(std::uintptr_t) - 1) / sizeof(std::uintptr_t);
+
+  // Odd while a change is under way; every change adds two.
+  std::atomic<std::uint32_t> version_{0};
+  // The published state's bytes, word by word.
+  std::atomic<std::uintptr_t> published_[kWords] = {};
+  const bool fence_in_calls_;
+};
+
+// One call inside the guard: from its construction to its end, a change
+// waits for it (boundedly). Not entered while a change is under way, or when
+// the thread can have no record; then the call reports "not ready". Inline:
+// every call of the library runs it.
+class CallScope {
+ public:
+  explicit CallScope(StateGuard& guard) : guard_(guard), record_(ThisThreadsRecord()) {
+    if (record_ == nullptr) return;
+    outer_ = record_->inside.load(std::memory_order_relaxed);
+    record_->calls.store(record_->calls.load(std::memory_order_relaxed) + 1,
+                         std::memory_order_relaxed);
+    record_->inside.store(&guard, std::memory_order_relaxed);
+    // The mark is seen by a change that reads the records after its barrier,
+    // or this call sees that change's odd version.
+    if (guard.fence_in_calls_) {
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+    } else {
+      std::atomic_signal_fence(std::memory_order_seq_cst);
     }
-  }
-
-  // Waits for the calls in flight, each bounded by the segment lock's wait.
-  void lock() {
-    writers_.lock();
-    std::unique_lock lock(mutex_);
-    exclusive_.store(true);
-    changed_.wait(lock, [this] { return shared_.load() == 0; });
-  }
-
-  void unlock() {
-    {
-      std::lock_guard lock(mutex_);
-      exclusive_.store(false);
-      changed_.notify_all();
+    version_ = guard.version_.load(std::memory_order_acquire);
+    if ((version_ & 1) != 0) return;
+    std::uintptr_t words[StateGuard::kWords];
+    for (std::size_t i = 0; i < StateGuard::kWords; ++i) {
+      words[i] = guard.published_[i].load(std::memory_order_relaxed);
     }
-    writers_.unlock();
+    std::memcpy(&state_, words, sizeof state_);
+    entered_ = current();
+  }
+  ~CallScope() {
+    if (record_ != nullptr) record_->inside.store(outer_, std::memory_order_release);
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+  bool entered() const { return entered_; }
+  // What the call works with: the state when it entered, never changed under
+  // it (a change that gave up waiting leaves it open and mapped).
+  const LibraryState& state() const { return state_; }
+  // False once a change has begun since the call entered: what the call
+  // read of the instance besides state() may have been changing under it.
+  bool current() const {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return guard_.version_.load(std::memory_order_relaxed) == version_;
   }
 
  private:
-  std::atomic<int> shared_{0};
-  std::atomic<bool> exclusive_{false};
-  platform::LocalMutex writers_;  // one exclusive holder at a time
-  platform::LocalMutex mutex_;    // for waiting on changed_
-  platform::LocalCondition changed_;
+  const StateGuard& guard_;
+  CallRecord* const record_;
+  const void* outer_ = nullptr;
+  std::uint32_t version_ = 1;
+  LibraryState state_;
+  bool entered_ = false;
 };
 
 }  // namespace VuVezodEduVer

@@ -266,10 +266,11 @@ TEST_F(CInterfaceTest, NotReadyOrBusyWritesNothing) {
   EXPECT_TRUE(Untouched(reply));
   EXPECT_EQ(ci::SetVer(instance_, "x", 1), 0);
   Init();
-  fake_.ForceWait(platform::WaitOutcome::kTimeout);
+  fake_.ForceWait(platform::WaitOutcome::kTimeout, 1, true);
   reply = Run(VVE_WIDE("SetCache"));
   EXPECT_EQ(reply.code, 3u);
   EXPECT_TRUE(Untouched(reply));
+  fake_.ClearFaults();
 }
 
 // The whole record under the lock, or nothing at all.
@@ -285,9 +286,10 @@ TEST_F(CInterfaceTest, ReadRecordCopiesTheWholeRecordOrNothing) {
   ASSERT_EQ(SetConfig(instance_, "QUAX", "IsOpenImage", "1"), 1);
   EXPECT_EQ(ci::ReadRecord(instance_, out.data(), VVE_RECORD_SIZE - 1), 0);
   EXPECT_EQ(ci::ReadRecord(instance_, nullptr, VVE_RECORD_SIZE), 0);
-  fake_.ForceWait(platform::WaitOutcome::kTimeout);
+  fake_.ForceWait(platform::WaitOutcome::kTimeout, 1, true);
   EXPECT_EQ(ci::ReadRecord(instance_, out.data(), out.size()), 0);
   EXPECT_TRUE(untouched());
+  fake_.ClearFaults();
   const int waits = fake_.calls(Op::kWait);
   EXPECT_EQ(ci::ReadRecord(instance_, out.data(), out.size()), 1);
   EXPECT_EQ(fake_.calls(Op::kWait), waits + 1);  // under the lock

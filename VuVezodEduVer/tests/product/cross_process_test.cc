@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -154,6 +155,32 @@ TEST_F(CrossProcessTest, LockComingFreeWithinTheWaitLetsTheCallProceed) {
   EXPECT_EQ(SetVer("through"), 1);
   release.join();
 }
+
+#if !defined(_WIN32)
+// The holder gives the lock back but never wakes the waiting call: the call
+// must find it free at the end of its wait, not report it busy.
+TEST_F(CrossProcessTest, LockFreedWithoutWakingTheWaiterIsTakenAtTheEndOfTheWait) {
+  ASSERT_EQ(InitShareMem(), 1);
+  Peer holder;
+  ASSERT_EQ(holder.Ask("lock"), "acquired");
+  std::string freed;
+  std::thread release([&] {
+    holder.Ask("sleep 150");
+    freed = holder.Ask("unlock-unwoken");
+  });
+  const Clock::time_point start = Clock::now();
+  const int stored = SetVer("through");
+  const long waited_ms = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  release.join();
+  ASSERT_EQ(freed, "ok");
+  std::printf("the call waited %ld ms\n", waited_ms);
+  EXPECT_EQ(stored, 1) << "a free lock reported busy after " << waited_ms << " ms";
+  WideText answer;
+  EXPECT_EQ(GetDataByCmd(VVE_WIDE("GetVer"), answer), 1u);
+  EXPECT_EQ(answer, VVE_WIDE("through"));
+}
+#endif
 
 TEST_F(CrossProcessTest, OwnerKilledWhileHoldingTheLockLeavesItWorking) {
   ASSERT_EQ(InitShareMem(), 1);

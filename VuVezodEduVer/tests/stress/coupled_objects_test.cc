@@ -9,16 +9,20 @@
 //   while a mapping held without its mutex object (the same cases as above)
 //   still lets the next process start;
 // - a holder can tell that its objects were removed (vve_segment_status).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <memory>
 #include <string>
 
 #include "VuVezodEduVer.h"
 #include "VuVezodEduVer_c.h"
+#include "hostile/planted_objects.h"
 #include "support/child_process.h"
 #include "support/named_objects.h"
 #include "support/peer.h"
@@ -101,6 +105,52 @@ INSTANTIATE_TEST_SUITE_P(
                       TornCase{"BetweenOpens", Keeper::kBetweenOpens},
                       TornCase{"HolderLeavingAfter", Keeper::kHolderLeavingAfter}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The release before (mutex header version 2) keeps its journal alike: a
+// writer of it that died inside a write, beside a process of either release
+// that holds only the mapping, is mended when this release rebuilds the
+// mutex object.
+TEST(OlderReleaseJournalTest, IsSettledIntoTheRecordBeforeTheRebuild) {
+  const std::size_t offset = offsetof(SharedSegment, userState);
+  std::string record(kSegmentSize, '\0');
+  record.replace(offset, 1000, std::string(500, 'B') + std::string(500, 'A'));
+  std::string saved(1024, '\0');
+  saved.replace(0, 1000, std::string(1000, 'A'));
+
+  const std::string mapping = MappingObject().path();
+  ASSERT_TRUE(PlantFile(mapping, 0, 0600, geteuid(), '\0'));
+  const std::string mutex = MutexObject().path();
+  ASSERT_TRUE(PlantFile(mutex, platform::kMutexObjectSize, 0600, geteuid(), '\0'));
+  ASSERT_TRUE(PlantMutex(mutex));
+  platform::MutexHeader header = platform::MutexHeaderOfThisProcess();
+  header.version = platform::kFirstJournalVersion;
+  ASSERT_TRUE(PlantMutexHeader(mutex, header));
+  platform::RollbackJournal journal = {};
+  journal.offset = static_cast<std::uint32_t>(offset);
+  journal.length = static_cast<std::uint32_t>(saved.size());
+  std::memcpy(journal.bytes, saved.data(), saved.size());
+  journal.state.store(platform::kJournalFull);
+  const int fd = open(mutex.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, &journal, sizeof journal, platform::kJournalOffset),
+            static_cast<ssize_t>(sizeof journal));
+  close(fd);
+  {
+    const int mapping_fd = open(mapping.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(mapping_fd, 0);
+    ASSERT_EQ(pwrite(mapping_fd, record.data(), record.size(), 0),
+              static_cast<ssize_t>(record.size()));
+    close(mapping_fd);
+  }
+  const HolderLock keeper(mapping);  // a process that holds only the mapping
+  ASSERT_TRUE(keeper.held());
+
+  ASSERT_EQ(InitShareMem(), 1);
+  WideText answer;
+  EXPECT_EQ(GetDataByCmd(VVE_WIDE("UserState"), answer), 1u);
+  EXPECT_EQ(answer, kWholeA) << "the older release's journal was not settled";
+  ExitShareMem();
+}
 
 // What happens to the segment held by a full holder before a newcomer
 // comes.

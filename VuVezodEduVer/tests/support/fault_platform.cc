@@ -291,6 +291,8 @@ WaitOutcome FaultPlatform::Wait(Handle mutex, std::uint32_t timeout_ms) {
   const bool abandoned = m->abandoned || forced;
   m->abandoned = false;
   OwnedByThisThread().Add(m);
+  lock.unlock();
+  After(Op::kWait);
   return abandoned ? WaitOutcome::kAbandoned : WaitOutcome::kAcquired;
 }
 

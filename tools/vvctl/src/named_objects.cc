@@ -64,15 +64,18 @@ std::string DirectoryHint() {
 }
 
 // The library's failure text without its trace line ("CreateFileMapping
-// fail: 0x0000000d: ") and the object's name ("mapping \"NAME\": "): the
-// cause in plain words, or "" when the text has none.
+// fail: 0x0000000d: ") and the object's name ("mapping \"NAME\": " or
+// "NAME: "): the cause in plain words, or "" when the text has none.
 std::string PlainCause(std::string text, const std::string& trace) {
   if (text.rfind(trace, 0) != 0) return text;
   text.erase(0, trace.size());
   if (text.rfind(": ", 0) == 0) text.erase(0, 2);
-  for (const char* object : {"mapping \"", "mutex \""}) {
-    const std::size_t end = text.find("\": ");
-    if (text.rfind(object, 0) == 0 && end != std::string::npos) text.erase(0, end + 3);
+  for (const std::string& name :
+       {Narrow(VuVezodEduVer::kMappingName), Narrow(VuVezodEduVer::kMutexName)}) {
+    for (const std::string& prefix :
+         {"mapping \"" + name + "\": ", "mutex \"" + name + "\": ", name + ": "}) {
+      if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    }
   }
   return text;
 }
@@ -143,9 +146,11 @@ void ReportInitFailure() {
   // The trace line proper: its fixed words and, after a mapping or view
   // failure, the eight hex digits of the code.
   const std::string line(text, std::min(std::strlen(text), trace.size() + (trace.back() == 'x' ? 8 : 0)));
-  std::string cause = PlainCause(text, line);
-  if (cause.empty()) cause = ErrorText(code);
-  std::fprintf(stderr, "vvctl: %s: %s\n", step.c_str(), cause.c_str());
+  // The system's word for the code, then the library's account of it.
+  const std::string cause = PlainCause(text, line);
+  std::fprintf(stderr, "vvctl: %s: %s%s%s\n", step.c_str(),
+               code != 0 ? std::strerror(static_cast<int>(code)) : "",
+               code != 0 && !cause.empty() ? ": " : "", cause.c_str());
   for (const std::string& hint : NamedObjectHints()) {
     std::fprintf(stderr, "hint: %s\n", hint.c_str());
   }

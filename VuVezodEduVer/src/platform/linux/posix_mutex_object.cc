@@ -117,13 +117,17 @@ int Check(const void* object, char* why, std::size_t why_size) {
   return 0;
 }
 
-// Only a header of this version says that the journal is where this
-// library keeps it; what a process killed while rebuilding left is no
-// journal.
+// Only a header of a version with the journal says that the journal is
+// where this library keeps it (version 2, of the release before, keeps it
+// alike: its last writer's death is mended too); what a process killed
+// while rebuilding left is no journal.
 void Settle(void* object, unsigned char* record, std::size_t record_size) {
   MutexHeader found;
   std::memcpy(&found, object, sizeof found);
-  if (found.magic != kMagic || found.version != kMutexHeaderVersion) return;
+  if (found.magic != kMagic || found.version < kFirstJournalVersion ||
+      found.version > kMutexHeaderVersion) {
+    return;
+  }
   ReplayRollbackJournal(*JournalIn(object), record, record_size);
 }
 

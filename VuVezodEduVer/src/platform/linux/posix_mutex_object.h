@@ -56,6 +56,8 @@ inline constexpr char kPidNamespaceUnknown[] =
     "this process cannot read /proc/self/ns/pid: mount /proc";
 
 inline constexpr std::uint32_t kMutexHeaderVersion = 3;
+// The first version with the journal, in this layout at kJournalOffset.
+inline constexpr std::uint32_t kFirstJournalVersion = 2;
 inline constexpr std::size_t kMutexOffset = 64;
 inline constexpr std::size_t kJournalOffset = 128;
 inline constexpr std::size_t kMutexObjectSize = kJournalOffset + sizeof(RollbackJournal);

@@ -33,4 +33,6 @@ std::uint64_t MonotonicMilliseconds() { return GetTickCount64(); }
 
 void SleepMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
+void YieldThread() { Sleep(0); }
+
 }  // namespace VuVezodEduVer::platform
