@@ -38,6 +38,9 @@ run_log="$build/bench-run.log"
 uptime | sed 's/^/load at the start: /'
 "$root/scripts/private-objects.sh" "$build/bench/vve_bench" "$@" | tee "$run_log"
 status=${PIPESTATUS[0]}
+# Following changes: wake latency beside a pipe floor, an idle waiter's CPU.
+"$root/scripts/private-objects.sh" "$build/bench/vve_wake_bench" \
+  $([[ " $* " == *" --short "* ]] && echo --short) | tee -a "$run_log" || status=1
 # Python's calls beside bare ctypes calls, over the same library.
 short=()
 [[ " $* " == *" --short "* ]] && short=(--short)

@@ -15,12 +15,11 @@ namespace {
 
 // What a write under the lock works on: the record, the mutex's journal
 // (nullptr where the platform keeps none), and the change board that every
-// write announces itself on.
+// store counts itself on.
 struct Target {
   SharedSegment& segment;
   platform::RollbackJournal* journal;
-  platform::Platform& platform;
-  const HeldBoard& changes;
+  ChangeBoard* changes;
 };
 
 // Runs `write` on the segment under the segment lock; 0 when the library is
@@ -29,10 +28,17 @@ template <typename Write>
 int UnderLock(SegmentAccess& access, Write write) {
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return 0;
-  SegmentLock lock(access.platform, call.state());
-  if (!lock.acquired()) return 0;
-  return write(
-      Target{*call.state().view, call.state().journal, access.platform, call.state().changes});
+  int result;
+  {
+    SegmentLock lock(access.platform, call.state());
+    if (!lock.acquired()) return 0;
+    result = write(Target{*call.state().view, call.state().journal, call.state().changes.board});
+  }
+  // Waiters are woken once the lock is given back: they read at once.
+  if (call.state().changes.board->waiters.load() != 0) {
+    WakeWaiters(access.platform, call.state().changes);
+  }
+  return result;
 }
 
 // The text up to the first zero byte, as the copies and the section/key
@@ -57,7 +63,7 @@ std::string_view Kept(std::string_view text, std::size_t width) {
   // An empty text may have no storage at all (a null pointer from C).
   if (!kept.empty()) std::memcpy(field, kept.data(), kept.size());
   std::memset(field + kept.size(), 0, width - kept.size());
-  AnnounceChange(target.platform, target.changes);
+  CountChange(target.changes);
 }
 
 // Every text row of the configuration table is as wide as the longest value,
@@ -114,7 +120,7 @@ int SetOpenChargeSong(SegmentAccess& access, int on) {
     segment.chargeSongSet = 1;
     segment.chargeSong[1] = '\0';
     segment.chargeSong[0] = on != 0 ? '1' : '0';
-    AnnounceChange(target.platform, target.changes);
+    CountChange(target.changes);
     return 1;
   });
 }
@@ -146,7 +152,7 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
           segment.openImageSet = 1;
           bytes[0] = value[0];
           bytes[1] = '\0';
-          AnnounceChange(target.platform, target.changes);
+          CountChange(target.changes);
         }
         break;
     }

@@ -6,6 +6,11 @@
 
 namespace VuVezodEduVer {
 
+ChangeBoard& UncountedBoard() {
+  static ChangeBoard board{};
+  return board;
+}
+
 void FreeExpiredSlots(ChangeBoard& board, std::uint64_t now_ms) {
   for (std::atomic<std::uint64_t>& slot : board.slots) {
     std::uint64_t taken = slot.load();

@@ -14,8 +14,8 @@
 //   offset  32  zero up to offset 64
 //   offset  64  u64  slots[64]: 0 free, else (lease end in ms << 10) | tag
 //   offset 576  the copy of the record, 1704 bytes, then zero to the end
-// The words from offset 16 and the copy change only under the segment mutex;
-// `sequence` too, so that a writer needs no read-modify-write of it.
+// `sequence`, the words from offset 16 and the copy change only under the
+// segment mutex.
 #ifndef VUVEZODEDUVER_SEGMENT_CHANGE_BOARD_H_
 #define VUVEZODEDUVER_SEGMENT_CHANGE_BOARD_H_
 
@@ -67,10 +67,15 @@ static_assert(sizeof(ChangeBoard) <= kChangeBoardSize);
 inline constexpr int kSlotTagBits = 10;
 
 // The board a process holds: its view and the handle the platform wakes by.
+// Where it holds none (the platform offers none, or opening it failed) the
+// stores count on a board of the process's own that nobody waits on, so
+// that a store never tests for one: `handle` is then nullptr.
 struct HeldBoard {
   ChangeBoard* board = nullptr;
   platform::Handle handle = nullptr;
 };
+
+ChangeBoard& UncountedBoard();
 
 // Frees the slots whose lease ended before `now_ms`.
 void FreeExpiredSlots(ChangeBoard& board, std::uint64_t now_ms);
@@ -80,19 +85,26 @@ void FreeExpiredSlots(ChangeBoard& board, std::uint64_t now_ms);
 std::uint64_t GenerationOf(platform::Platform& platform, ChangeBoard& board,
                            std::uint32_t sequence);
 
-// With the segment mutex held, after a change of the record: a few
-// instructions and, only when somebody waits, one wake. Out of line.
+// With the segment mutex held, after a change of the record: one locked
+// add. A read-modify-write, sequentially consistent, so that it is ordered
+// against a waiter's raising `waiters` and then reading `sequence`: either
+// the writer's test of `waiters` (after it) sees the waiter, or the waiter sees
+// the new sequence.
+[[gnu::always_inline]] inline void CountChange(ChangeBoard* board) {
+  board->sequence.fetch_add(1);
+}
+
+// After CountChange, with the mutex held or already given back (the board
+// stays mapped while the caller is in its call), when `waiters` is not 0:
+// one wake.
 void WakeWaiters(platform::Platform& platform, const HeldBoard& held);
 
-[[gnu::always_inline]] inline void AnnounceChange(platform::Platform& platform,
-                                                  const HeldBoard& held) {
-  ChangeBoard* board = held.board;
-  if (board == nullptr) return;
-  // The store and the load are ordered (sequentially consistent) against a
-  // waiter's raising `waiters` and then reading `sequence`: either this
-  // writer sees the waiter, or the waiter sees the new sequence.
-  board->sequence.store(board->sequence.load(std::memory_order_relaxed) + 1);
-  if (board->waiters.load() != 0) WakeWaiters(platform, held);
+// Both, for a change that the mutex's owner notices (a dead owner's, a
+// write by offset).
+inline void AnnounceChange(platform::Platform& platform, const HeldBoard& held) {
+  if (held.board == nullptr) return;  // objects opened by hand, without a board
+  CountChange(held.board);
+  if (held.board->waiters.load() != 0) WakeWaiters(platform, held);
 }
 
 }  // namespace VuVezodEduVer

@@ -108,8 +108,8 @@ void CompareRecord(SegmentAccess& access, const LibraryState& state) {
 std::uint64_t Generation(SegmentAccess& access) {
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return 0;
+  if (call.state().changes.handle == nullptr) return 0;
   ChangeBoard* board = call.state().changes.board;
-  if (board == nullptr) return 0;
   return GenerationOf(access.platform, *board, board->sequence.load());
 }
 
@@ -118,7 +118,7 @@ int WaitForChange(SegmentAccess& access, std::uint64_t* generation, std::uint32_
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return -1;
   const HeldBoard held = call.state().changes;
-  if (held.board == nullptr) return -1;
+  if (held.handle == nullptr) return -1;
   const InFlight in_flight(access.waiting);
   if (access.leaving.load()) return -1;
 
@@ -161,7 +161,7 @@ void StopWaiters(SegmentAccess& access) {
   while (access.waiting.load() != 0 && MonotonicMilliseconds() < give_up) {
     // Wakes the sleepers of every process; the others find nothing changed
     // and sleep again.
-    if (held.board != nullptr) {
+    if (held.handle != nullptr) {
       access.platform.WakeWord(held.handle, held.board->sequence, held.board->waiters.load());
     }
     platform::SleepMilliseconds(1);

@@ -16,9 +16,10 @@ struct LibraryState {
   platform::Handle mutex = nullptr;
   SharedSegment* view = nullptr;
   platform::Handle mapping = nullptr;
-  // Opened after the mutex and closed before it; none where the platform
-  // offers no board or it could not be opened: the values are shared all
-  // the same, but nobody in this process can follow their changes.
+  // Opened after the mutex and closed before it; none (a board that counts
+  // for nobody, change_board.h) where the platform offers none or it could
+  // not be opened: the values are shared all the same, but nobody in this
+  // process can follow their changes.
   HeldBoard changes;
   // The opening made the mapping: no process held it, every value is empty.
   bool created = false;

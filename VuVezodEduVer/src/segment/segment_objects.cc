@@ -17,6 +17,7 @@ const char* StepName(AttachStep step) {
 namespace {
 
 void OpenChangeBoard(platform::Platform& platform, LibraryState& state) {
+  state.changes = HeldBoard{&UncountedBoard(), nullptr};
   const platform::OpenResult board =
       platform.CreateChangeBoard(kChangeBoardName, kChangeBoardSize, state.mapping);
   if (board.handle == nullptr) return;
@@ -69,8 +70,10 @@ OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
 }
 
 void CloseObjects(platform::Platform& platform, LibraryState& state) {
-  if (state.changes.board != nullptr) platform.UnmapView(state.changes.board);
-  if (state.changes.handle != nullptr) platform.Close(state.changes.handle);
+  if (state.changes.handle != nullptr) {
+    platform.UnmapView(state.changes.board);
+    platform.Close(state.changes.handle);
+  }
   state.changes = HeldBoard{};
   state.journal = nullptr;
   if (state.mutex != nullptr) {

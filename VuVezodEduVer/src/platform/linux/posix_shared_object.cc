@@ -32,6 +32,10 @@ void Step(const char* name, ObjectStep step) {
 
 constexpr std::chrono::microseconds kFirstGuardPause(20);
 constexpr std::chrono::microseconds kGuardPauseCap(1000);
+// The least time a disagreement of the two objects' holders is tried
+// again, however much of the guard's wait is left: an opener that was
+// stopped or slow may come to it with none left.
+constexpr std::chrono::milliseconds kLeastCoupleWait(100);
 
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
@@ -377,14 +381,16 @@ bool PosixSharedObject::StillNamed() const {
 // `*alone`: waits until its holders and the mapping's mutex holders agree
 // (both none: it is rebuilt; both some: it is joined), trying again the
 // lock that disagrees; the reason to refuse when they still disagree at
-// `deadline`. A holder that has just died may have dropped one lock and not
-// yet the other; a live one keeps both, and takes and drops both under
-// this guard.
+// `deadline`, or for kLeastCoupleWait if that is later. A holder that has
+// just died may have dropped one lock and not yet the other; a live one
+// keeps both, and takes and drops both under this guard (or, leaving when
+// the guard stays taken, drops both without it).
 const char* PosixSharedObject::Couple(bool* alone, Clock::time_point deadline) {
+  const Clock::time_point until = std::max(deadline, Clock::now() + kLeastCoupleWait);
   bool held = SetLock(partner_fd_, F_WRLCK, kMutexHolderByte) != 0;
   auto pause = kFirstGuardPause;
   while (*alone == held) {
-    if (Clock::now() >= deadline) return *alone ? kMutexRemoved : kMappingRemoved;
+    if (Clock::now() >= until) return *alone ? kMutexRemoved : kMappingRemoved;
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, kGuardPauseCap);
     if (!*alone) *alone = SetLock(fd_, F_WRLCK, kHolderByte) == 0;
