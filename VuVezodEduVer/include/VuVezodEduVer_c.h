@@ -26,7 +26,8 @@
 
 #if defined(_WIN32)
 #if defined(VUVEZODEDUVER_BUILDING)
-#define VVE_API __declspec(dllexport)
+/* The DLL exports what VuVezodEduVer.def lists, each at its fixed ordinal. */
+#define VVE_API
 #else
 #define VVE_API __declspec(dllimport)
 #endif
