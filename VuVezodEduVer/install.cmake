@@ -1,6 +1,6 @@
 # Installing the library: the shared library with its soname links (on
-# Windows: the stripped DLL with its debug file, the .def, the GNU and the
-# MSVC import libraries), the public headers (C++, C, the version, vve.hpp), a CMake package (VuVezodEduVer::VuVezodEduVer, with a
+# Windows: the stripped DLL with its debug file and its PDB, the .def, the GNU
+# and the MSVC import libraries), the public headers (C++, C, the version, vve.hpp), a CMake package (VuVezodEduVer::VuVezodEduVer, with a
 # version file) and a pkg-config file. The internal static libraries are
 # linked into the shared library privately and are not installed.
 # Included at the end of VuVezodEduVer/CMakeLists.txt.
@@ -31,6 +31,7 @@ if(WIN32 AND CMAKE_INSTALL_LIBDIR MATCHES "^(x86|x64)/lib$")
 endif()
 if(WIN32)
   install(FILES $<TARGET_FILE:VuVezodEduVer>.debug
+    $<TARGET_FILE_DIR:VuVezodEduVer>/VuVezodEduVer.pdb
     DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Development)
   install(FILES ${VVE_DEF} ${VVE_MSVC_IMPORT_LIBRARY}
     DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)

@@ -4,6 +4,14 @@
 # information in a separate file beside it (found by gdb through the
 # debug link). Included by CMakeLists.txt for Windows builds.
 enable_language(RC)
+# The DLL's include directories and objects go on the command line, not
+# into response files: its launcher (cmake/clang-mingw.sh) rewrites the
+# checkout's paths in them.
+foreach(vve_language C CXX)
+  set(CMAKE_${vve_language}_USE_RESPONSE_FILE_FOR_INCLUDES OFF)
+  set(CMAKE_${vve_language}_USE_RESPONSE_FILE_FOR_OBJECTS OFF)
+  set(CMAKE_${vve_language}_USE_RESPONSE_FILE_FOR_LIBRARIES OFF)
+endforeach()
 
 # The machine names of llvm-dlltool and of clang's MSVC target.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)

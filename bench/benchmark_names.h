@@ -3,6 +3,9 @@
 #ifndef VUVEZODEDUVER_BENCH_BENCHMARK_NAMES_H_
 #define VUVEZODEDUVER_BENCH_BENCHMARK_NAMES_H_
 
+#include <string>
+#include <string_view>
+
 namespace VuVezodEduVer::bench::names {
 
 inline constexpr const char* kGetVer = "GetDataByCmd/GetVer";
@@ -47,6 +50,15 @@ inline constexpr const char* kFloorSetVerJournal = "floor/SetVer+journal";
 inline constexpr const char* kFloorSetUserStateJournal = "floor/SetUserState/1023B+journal";
 inline constexpr const char* kFloorSetOpenChargeSongJournal = "floor/SetOpenChargeSong+journal";
 inline constexpr const char* kFloorSetConfigJournal = "floor/SetConfig/ascii+journal";
+// The same floors inside a guard of two sequentially consistent
+// read-modify-writes (rmw_guard.h), named by RmwGuarded.
+inline constexpr std::string_view kFloorPrefix = "floor/";
+inline constexpr std::string_view kRmwGuardPrefix = "floor+rmw-guard/";
+inline bool IsFloor(std::string_view name) { return name.substr(0, kFloorPrefix.size()) == kFloorPrefix; }
+// The twin of the floor `floor_name` inside the guard.
+inline std::string RmwGuarded(std::string_view floor_name) {
+  return std::string(kRmwGuardPrefix) + std::string(floor_name.substr(kFloorPrefix.size()));
+}
 // References, not floors: the clock read first, and iconv for GB18030.
 inline constexpr const char* kTimedFloorAscii = "timed-floor/GetConfig/ascii";
 inline constexpr const char* kIconvFloorGb18030 = "iconv-floor/GetConfig/gb18030";

@@ -8,6 +8,7 @@
 #include "call_benchmark.h"
 #include "floor_command.h"
 #include "floor_segment.h"
+#include "rmw_guard.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer::bench {
@@ -32,7 +33,7 @@ struct FloorQueryCase {
   WideText answer;
 };
 
-void RunFloorQuery(benchmark::State& state, const FloorQueryCase& c) {
+void RunFloorQuery(benchmark::State& state, const FloorQueryCase& c, RmwGuard* guard) {
   FloorSegment floor;
   WideText wide;
   if (!floor.ready() || !floor.WriteText(c.lock, c.offset, c.width, c.value) ||
@@ -40,7 +41,13 @@ void RunFloorQuery(benchmark::State& state, const FloorQueryCase& c) {
     state.SkipWithError("the floor's objects cannot be had, or its query gives a wrong answer");
     return;
   }
-  MeasureCalls(state, 1u, [&] { return FloorQuery(floor, c.lock, c.command, wide); });
+  if (guard == nullptr) {
+    MeasureCalls(state, 1u, [&] { return FloorQuery(floor, c.lock, c.command, wide); });
+  } else {
+    MeasureCalls(state, 1u, [&] {
+      return guard->Around(3u, [&] { return FloorQuery(floor, c.lock, c.command, wide); });
+    });
+  }
 }
 
 // A setter's work done by the floor.
@@ -48,6 +55,19 @@ struct FloorWrite {
   const char* name;
   bool (*write)(FloorSegment& floor);
 };
+
+void RunFloorWrite(benchmark::State& state, const FloorWrite& c, RmwGuard* guard) {
+  FloorSegment floor;
+  if (!floor.ready()) {
+    state.SkipWithError("the floor's objects cannot be had");
+    return;
+  }
+  if (guard == nullptr) {
+    MeasureCalls(state, true, [&] { return c.write(floor); });
+  } else {
+    MeasureCalls(state, true, [&] { return guard->Around(false, [&] { return c.write(floor); }); });
+  }
+}
 
 }  // namespace
 
@@ -65,9 +85,15 @@ void RegisterFloorBenchmarks(const BenchOptions& options) {
       {names::kFloorUserState, kTry, kUserStateField, sizeof SharedSegment::userState,
        user_state, kUserStateCommand, Widened(user_state)},
   };
+  static RmwGuard guard;
   for (const FloorQueryCase& c : queries) {
     RegisterCallBenchmark(c.name, options,
-                          [&c](benchmark::State& state) { RunFloorQuery(state, c); });
+                          [&c](benchmark::State& state) { RunFloorQuery(state, c, nullptr); });
+    // The floors of the library's calls, not the references, get a twin.
+    if (names::IsFloor(c.name)) {
+      RegisterCallBenchmark(names::RmwGuarded(c.name), options,
+                            [&c](benchmark::State& state) { RunFloorQuery(state, c, &guard); });
+    }
   }
   // The field's read alone, without the command: what parsing costs the floor.
   RegisterCallBenchmark(names::kFloorReadAscii, options, [](benchmark::State& state) {
@@ -104,14 +130,10 @@ void RegisterFloorBenchmarks(const BenchOptions& options) {
        }},
   };
   for (const FloorWrite& c : writes) {
-    RegisterCallBenchmark(c.name, options, [&c](benchmark::State& state) {
-      FloorSegment floor;
-      if (!floor.ready()) {
-        state.SkipWithError("the floor's objects cannot be had");
-        return;
-      }
-      MeasureCalls(state, true, [&] { return c.write(floor); });
-    });
+    RegisterCallBenchmark(c.name, options,
+                          [&c](benchmark::State& state) { RunFloorWrite(state, c, nullptr); });
+    RegisterCallBenchmark(names::RmwGuarded(c.name), options,
+                          [&c](benchmark::State& state) { RunFloorWrite(state, c, &guard); });
   }
 }
 

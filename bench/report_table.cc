@@ -137,6 +137,48 @@ void PrintRatios(const CallFigures& calls, std::ostream& out) {
   }
 }
 
+// Each library call, its floor, and the floor inside a guard of two
+// sequentially consistent read-modify-writes: what the call costs beside
+// what such a guard would cost it.
+struct GuardRow {
+  const char* label;
+  const char* call;
+  const char* floor;
+};
+
+const GuardRow kGuardRows[] = {
+    {"GetConfig ascii", names::kGetConfigAscii, names::kFloorAscii},
+    {"GetVer", names::kGetVer, names::kFloorGetVer},
+    {"UserState 1023 B", names::kUserState, names::kFloorUserState},
+    {"SetVer", names::kSetVer, names::kFloorSetVerJournal},
+    {"SetConfig", names::kSetConfig, names::kFloorSetConfigJournal},
+    {"SetUserState 1023 B", names::kSetUserState, names::kFloorSetUserStateJournal},
+    {"SetOpenChargeSong", names::kSetOpenChargeSong, names::kFloorSetOpenChargeSongJournal},
+};
+
+void PrintGuardCost(const CallFigures& calls, std::ostream& out) {
+  out << "\nThe in-process guard: each call beside its floor, and beside the floor inside a\n"
+         "guard of two sequentially consistent read-modify-writes (floor+rmw-guard/)\n";
+  out << Format("  %-20s %9s %9s %12s %10s %9s %13s\n", "call", "library", "floor",
+                "floor+rmw", "rmw cost", "/ floor", "/ floor+rmw");
+  for (const GuardRow& row : kGuardRows) {
+    const std::string guarded = names::RmwGuarded(row.floor);
+    const CallFigure* call = Find(calls, row.call);
+    const CallFigure* floor = Find(calls, row.floor);
+    const CallFigure* floor_rmw = Find(calls, guarded.c_str());
+    if (call == nullptr || floor == nullptr || floor_rmw == nullptr || floor->ns_per_call <= 0 ||
+        floor_rmw->ns_per_call <= 0) {
+      out << Format("  %-20s %9s\n", row.label, "n/a");
+      continue;
+    }
+    out << Format("  %-20s %8.1fns %8.1fns %11.1fns %9.1fns %8.2fx %12.2fx\n", row.label,
+                  call->ns_per_call, floor->ns_per_call, floor_rmw->ns_per_call,
+                  floor_rmw->ns_per_call - floor->ns_per_call,
+                  call->ns_per_call / floor->ns_per_call,
+                  call->ns_per_call / floor_rmw->ns_per_call);
+  }
+}
+
 const ContentionResult* FindRun(const std::vector<ContentionResult>& results, Contender who,
                                 int processes) {
   for (const ContentionResult& r : results) {
@@ -349,6 +391,7 @@ void PrintReport(const BenchOptions& options, const RunFigures& figures, std::os
       << " ====\n";
   PrintCalls(options, figures.calls, out);
   PrintRatios(figures.calls, out);
+  PrintGuardCost(figures.calls, out);
   PrintContention(options, figures.contention, out);
   PrintLongCommands(figures.long_commands, out);
   PrintGrowth(figures.growth, out);

@@ -17,6 +17,7 @@
 #include "command/get_data_by_cmd.h"
 #include "command/text_conversion.h"
 #include "support/fault_platform.h"
+#include "support/narrow_to_wide.h"
 #include "library/share_mem.h"
 
 namespace VuVezodEduVer::fuzz {

@@ -9,6 +9,7 @@
 
 #include "command/text_conversion.h"
 #include "fuzz_support.h"
+#include "support/narrow_to_wide.h"
 
 namespace VuVezodEduVer::fuzz {
 namespace {

@@ -2,8 +2,8 @@
 # Packages the checked-out commit twice, from two clones at two different
 # paths, and compares byte by byte the artifacts in dist/, both DLLs and
 # the shared library. Uncommitted changes are not part of it. The DLLs'
-# separate debug files are compared too; nothing in them names a build's
-# own directory (the paths are mapped to /usr/src). The two builds differ
+# separate debug files and PDBs are compared too; nothing in them names a
+# build's own directory (the paths are mapped to /usr/src, or relative). The two builds differ
 # in umask (022, 077: the clone's files too), time zone, locale (a German
 # one made with localedef where the locale sources are installed, else
 # C.UTF-8 against POSIX) and number of jobs (VVE_JOBS, and one). Run by
@@ -39,7 +39,7 @@ done
 
 # What is compared, relative to each clone.
 compared=$(cd "${clones[0]}" && find dist -type f | sort
-           find build/package/mingw/bin build/package/mingw64/bin -name 'VuVezodEduVer.dll*' | sort
+           find build/package/mingw/bin build/package/mingw64/bin -name 'VuVezodEduVer.*' | sort
            find build/package/native/VuVezodEduVer -name 'libVuVezodEduVer.so.*.*' -type f)
 status=0
 for f in $compared; do

@@ -53,6 +53,11 @@ prepare() {
   echo "built $vvctl"
 }
 
+# The library's processes read /proc, which a bare chroot lacks: mounted
+# for the demo's run, as root, and unmounted at its end.
+source scripts/proc-mount.sh
+need_proc demo
+trap 'proc_unmount demo' EXIT
 prepare
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vvdemo.XXXXXX")
@@ -63,6 +68,7 @@ cleanup() {
     wait "$holder" 2>/dev/null || true
   fi
   rm -rf "$tmp"
+  proc_unmount demo
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM

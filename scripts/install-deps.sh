@@ -37,17 +37,19 @@ sanitizer_packages=(clang libclang-rt-14-dev)
 # The libFuzzer targets.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The 32-bit and 64-bit Windows DLLs cross-built and their tests under Wine;
-# llvm-dlltool makes the MSVC import libraries, clang and lld-link build the
-# MSVC-ABI test program.
+# clang and lld build the DLLs (and their PDBs) and the MSVC-ABI test
+# programs, llvm-dlltool makes the MSVC import libraries, llvm-pdbutil reads
+# the PDBs.
 wine_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld
                # clang-cl, the MSVC driver, for the MSVC-ABI consumer of the SDK
                clang-tools-14)
 
-# The release artifacts (scripts/package.sh): the cross compilers and
-# llvm-dlltool for the DLLs, dpkg-deb's companions, the wheel's builder, git
-# for the source tarball and the build number, mcs for the NuGet package's
-# assembly, the locale sources for --check-reproducible's second locale.
-package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm dpkg-dev git help2man
+# The release artifacts (scripts/package.sh): the cross compilers, clang and
+# lld (which build the DLLs and their PDBs) and llvm-dlltool, dpkg-deb's
+# companions, the wheel's builder, git for the source tarball and the build
+# number, mcs for the NuGet package's assembly, the locale sources for
+# --check-reproducible's second locale.
+package_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm clang lld dpkg-dev git help2man
                   python3 python3-pip python3-setuptools python3-wheel mono-mcs locales)
 
 usage() {

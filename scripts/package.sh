@@ -74,7 +74,7 @@ echo "== native build"
 # install, would leave the build directory's length in the binary's layout.
 step cmake -S "$root" -B "$work/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVVE_BUILD_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON
-step cmake --build "$work/native" -j"$jobs" --target VuVezodEduVer vvctl
+step cmake --build "$work/native" -j"$jobs" --target VuVezodEduVer vvctl vvctl_docs
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$work/native/CMakeCache.txt")
 [[ -n $version ]] || { echo "package.sh: no project version" >&2; exit 1; }
 
@@ -103,7 +103,8 @@ sed -i 's|^prefix=.*|prefix=${pcfiledir}/../../..|' "$sdk"/x*/lib/pkgconfig/VuVe
 pages=(windows.md)
 for (( i = 0; i < ${#pages[@]}; ++i )); do
   for page in $(grep -o '](\([a-z0-9-]*\.md\)' "$root/docs/${pages[i]}" | sed 's/^](//' | sort -u); do
-    [[ " ${pages[*]} " == *" $page "* ]] || pages+=("$page")
+    # A page that does not exist is left out; check_packages.sh names the link.
+    [[ ! -f $root/docs/$page || " ${pages[*]} " == *" $page "* ]] || pages+=("$page")
   done
 done
 mkdir -p "$sdk/docs"

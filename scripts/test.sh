@@ -22,26 +22,12 @@ for arg in "$@"; do
   esac
 done
 
-# The tests look at their processes through /proc (descriptors, mappings,
-# file locks), and so do Wine and Mono; a bare chroot has none mounted. What this
-# command mounts it unmounts when it ends.
-unmount_proc() {
-  if umount /proc 2>/dev/null; then
-    echo "test.sh: unmounted /proc, which it had mounted"
-  else
-    echo "test.sh: /proc stays mounted: something still uses it (as root: umount /proc)" >&2
-  fi
-}
-if [[ ! -e /proc/self ]]; then
-  if (( EUID == 0 )) && mount -t proc proc /proc; then
-    echo "test.sh: /proc was not mounted; mounted it for this run, for the tests read their processes there"
-    trap unmount_proc EXIT
-  else
-    echo "test.sh: /proc is not mounted, and the tests read their processes there." \
-         "As root: mount -t proc proc /proc" >&2
-    exit 1
-  fi
-fi
+# The tests look at their processes through /proc, and so do Wine and
+# Mono; a bare chroot has none mounted. What this command mounts it
+# unmounts when it ends.
+source scripts/proc-mount.sh
+need_proc test.sh
+trap 'proc_unmount test.sh' EXIT
 # After /proc: the installation of Mono and Wine runs programs that need it.
 scripts/install-deps.sh test "$@" || exit 1
 export VVE_JOBS=${VVE_JOBS:-$(nproc)}

@@ -22,7 +22,8 @@
 
 #if defined(_WIN32)
 #if defined(VUVEZODEDUVER_BUILDING)
-#define VUVEZODEDUVER_API __declspec(dllexport)
+// The DLL exports what VuVezodEduVer.def lists, each at its fixed ordinal.
+#define VUVEZODEDUVER_API
 #else
 #define VUVEZODEDUVER_API __declspec(dllimport)
 #endif

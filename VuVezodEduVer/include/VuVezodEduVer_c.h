@@ -26,7 +26,8 @@
 
 #if defined(_WIN32)
 #if defined(VUVEZODEDUVER_BUILDING)
-#define VVE_API __declspec(dllexport)
+/* The DLL exports what VuVezodEduVer.def lists, each at its fixed ordinal. */
+#define VVE_API
 #else
 #define VVE_API __declspec(dllimport)
 #endif
@@ -89,7 +90,8 @@ VVE_API int VVE_CALL vve_init_share_mem(void);
  * not initialised all the same (vve_init_share_mem attaches anew). While the
  * process ends (Windows: DllMain's DLL_PROCESS_DETACH after ExitProcess,
  * which has stopped every other thread) nothing is waited for and nothing is
- * given back: the system closes it all. */
+ * given back: the system closes it all. So it may be called from DllMain's
+ * DLL_PROCESS_DETACH, as vve_release may (docs/windows.md). */
 VVE_API void VVE_CALL vve_exit_share_mem(void);
 
 /* The setters. A text is `length` bytes at `bytes` (a zero byte inside counts

@@ -8,6 +8,7 @@ waits for a change with no time set and prints "interrupted" when Ctrl-C
 (SIGINT) ends the wait."""
 
 import json
+import signal
 import sys
 
 import vuvezodeduver
@@ -26,8 +27,11 @@ def main() -> int:
         if mode == "write":
             print(all(segment.set_user_state(text) for text in sys.argv[2:]))
         elif mode == "wait":
-            print("waiting", flush=True)
+            # Python's own handler, even where SIGINT came in ignored.
+            signal.signal(signal.SIGINT, signal.default_int_handler)
             try:
+                # Inside the try: Ctrl-C may come as soon as this is out.
+                print("waiting", flush=True)
                 segment.wait_for_change()
             except KeyboardInterrupt:
                 print("interrupted", flush=True)

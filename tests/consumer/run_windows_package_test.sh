@@ -38,7 +38,7 @@ for f in include/VuVezodEduVer.h include/VuVezodEduVer_c.h \
   [[ -f $work/both/$f ]] || fail "not installed: $f"
 done
 for arch in x86 x64; do
-  for f in bin/VuVezodEduVer.dll bin/VuVezodEduVer.dll.debug lib/VuVezodEduVer.lib \
+  for f in bin/VuVezodEduVer.dll bin/VuVezodEduVer.dll.debug bin/VuVezodEduVer.pdb lib/VuVezodEduVer.lib \
       lib/libVuVezodEduVer.dll.a lib/VuVezodEduVer.def lib/pkgconfig/VuVezodEduVer.pc \
       lib/cmake/VuVezodEduVer/VuVezodEduVerTargets.cmake; do
     [[ -f $work/both/$arch/$f ]] || fail "not installed: $arch/$f"

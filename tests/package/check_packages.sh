@@ -45,7 +45,7 @@ expected=(README.md LICENSE include/VuVezodEduVer.h include/VuVezodEduVer_c.h
 [[ ! -f $source/VuVezodEduVer/include/vve.hpp ]] || expected+=(include/vve.hpp)
 [[ ! -f $source/csharp/VuVezodEduVer.cs ]] || expected+=(include/VuVezodEduVer.cs)
 for word in x86 x64; do
-  for f in bin/VuVezodEduVer.dll bin/VuVezodEduVer.dll.debug lib/VuVezodEduVer.lib \
+  for f in bin/VuVezodEduVer.dll bin/VuVezodEduVer.dll.debug bin/VuVezodEduVer.pdb lib/VuVezodEduVer.lib \
       lib/libVuVezodEduVer.dll.a lib/VuVezodEduVer.def lib/pkgconfig/VuVezodEduVer.pc \
       lib/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake; do
     expected+=("$word/$f")

@@ -21,7 +21,7 @@ while IFS='|' read -r args present absent; do
   [[ $(sort <<<"$list" | uniq -d) == "" ]] || { echo "FAIL [$args]: a package listed twice"; status=1; }
 done <<'TABLE'
 demo|cmake g++ make|libgtest-dev libbenchmark-dev libboost-dev clang wine wine32:i386 g++-mingw-w64-i686
-package|cmake g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm dpkg-dev git python3-wheel|libgtest-dev wine clang
+package|cmake g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm clang lld dpkg-dev git python3-wheel mono-mcs|libgtest-dev wine
 test|cmake libgtest-dev libbenchmark-dev clang libclang-rt-14-dev wine wine32:i386 g++-mingw-w64-i686|
 test --no-wine|libgtest-dev clang|wine wine32:i386 g++-mingw-w64-i686
 test --no-sanitizers|clang libclang-rt-14-dev wine|

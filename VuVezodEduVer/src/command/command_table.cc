@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
-#include <utility>
 
+#include "common/first_match.h"
 #include "common/text_helpers.h"
 
 namespace VuVezodEduVer {
@@ -41,21 +41,16 @@ constexpr Names<Char> kNames = [] {
   return names;
 }();
 
-// Each row's length and units are constants of its comparison: the rows are
-// tried one after another, unrolled and flattened, and a row whose length
-// differs costs one comparison of lengths.
+// A row whose length differs costs one comparison of lengths.
 template <typename Char>
 [[gnu::flatten]] const CommandEntry* Find(std::basic_string_view<Char> name) {
-  const CommandEntry* found = nullptr;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    static_cast<void>(
-        ((name.size() == LengthOf(kCommands[I]) &&
-          SameText(name, std::basic_string_view<Char>(kNames<Char>.text[I],
-                                                      LengthOf(kCommands[I]))) &&
-          (found = &kCommands[I], true)) ||
-         ...));
-  }(std::make_index_sequence<kCount>());
-  return found;
+  return FirstMatch<kCount>(
+      [&](auto i) {
+        constexpr std::size_t length = LengthOf(kCommands[i]);
+        return name.size() == length &&
+               SameText(name, std::basic_string_view<Char>(kNames<Char>.text[i], length));
+      },
+      [](auto i) { return &kCommands[i]; });
 }
 
 }  // namespace

@@ -7,17 +7,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "VuVezodEduVer_c.h"
 #include "common/wide_text.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
 
-// The results of the query call. Codes 2 and 4 mean nothing beyond being
-// the codes that the table gives the commands answered by code alone.
-inline constexpr std::uint32_t kAnswered = 1;
-inline constexpr std::uint32_t kCacheOrFileCommand = 2;  // SetCache, GetCache, ReadFile
-inline constexpr std::uint32_t kNotAnswered = 3;
-inline constexpr std::uint32_t kPageEventCommand = 4;  // Resize, showwindowex, domComplete, LogRealTime
+// The results of the query call, as the C header publishes them. Codes 2
+// and 4 mean nothing beyond being the codes that the table gives the
+// commands answered by code alone.
+inline constexpr std::uint32_t kAnswered = VVE_ANSWERED;
+inline constexpr std::uint32_t kCacheOrFileCommand = VVE_CACHE_OR_FILE_COMMAND;  // SetCache, GetCache, ReadFile
+inline constexpr std::uint32_t kNotAnswered = VVE_NOT_ANSWERED;
+inline constexpr std::uint32_t kPageEventCommand = VVE_PAGE_EVENT_COMMAND;  // Resize, showwindowex, domComplete, LogRealTime
 
 enum class AnsweredBy {
   kCodeAlone,        // no answer: the code, with the empty text

@@ -80,10 +80,4 @@ bool DecodeText(platform::Platform& platform, std::string_view text, int code_pa
   return units != kNotDecoded;
 }
 
-bool NarrowToWide(platform::Platform& platform, std::string_view text, int code_page,
-                  WideText& out) {
-  return DecodeText(platform, text.substr(0, std::min(text.find('\0'), text.size())),
-                    code_page, out);
-}
-
 }  // namespace VuVezodEduVer

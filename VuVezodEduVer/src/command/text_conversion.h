@@ -59,10 +59,6 @@ std::size_t DecodeTextToUtf8(platform::Platform& platform, std::string_view text
 bool DecodeText(platform::Platform& platform, std::string_view text, int code_page,
                 WideText& out);
 
-// The same for `text` up to its first zero byte.
-bool NarrowToWide(platform::Platform& platform, std::string_view text, int code_page,
-                  WideText& out);
-
 }  // namespace VuVezodEduVer
 
 #endif  // VUVEZODEDUVER_COMMAND_TEXT_CONVERSION_H_

@@ -1,11 +1,11 @@
 // The text helpers of the library, its tool and its tests: comparison of
 // short texts (exact, or folding only A-Z) a 64-bit word at a time, the
-// ASCII test of commands and answers and the widening of answers, the length of a narrow
-// text, and the search of UTF-16 text for given code units. The search is the one that a long command makes; it compares eight
+// ASCII test of commands and answers and the widening of answers, the
+// length of a narrow text, and the search of UTF-16 text for given code
+// units. The search is the one that a long command makes; it compares eight
 // code units at a time where the processor compares 128 bits at once (SSE2,
 // on every x86-64), one at a time elsewhere. Either way each code unit is
-// looked at once. The word-wise comparisons take the command path's name
-// and parameter tests from about 600 instructions to about 150.
+// looked at once.
 #ifndef VUVEZODEDUVER_COMMON_TEXT_HELPERS_H_
 #define VUVEZODEDUVER_COMMON_TEXT_HELPERS_H_
 

@@ -3,24 +3,20 @@
 // (VuVezodEduVer.def).
 #include "VuVezodEduVer_c.h"
 
-#include "command/command_table.h"
+#include "command/fetch.h"
 #include "library/c_interface.h"
 #include "library/process_instance.h"
 
 namespace ci = VuVezodEduVer::c_interface;
 using VuVezodEduVer::ProcessInstance;
 
-static_assert(VVE_ANSWER_MAX == ci::kAnswerCapacity);
-static_assert(VVE_ANSWER_UTF8_MAX == ci::kUtf8AnswerCapacity);
-static_assert(VVE_ANSWER_TOO_SMALL == ci::kAnswerTooSmall);
-static_assert(VVE_RECORD_SIZE == VuVezodEduVer::kSegmentSize);
-static_assert(VVE_STEP_MAPPING == static_cast<int>(VuVezodEduVer::AttachStep::kMapping) + 1 &&
-              VVE_STEP_VIEW == static_cast<int>(VuVezodEduVer::AttachStep::kView) + 1 &&
-              VVE_STEP_MUTEX == static_cast<int>(VuVezodEduVer::AttachStep::kMutex) + 1);
-static_assert(VVE_ANSWERED == VuVezodEduVer::kAnswered &&
-              VVE_CACHE_OR_FILE_COMMAND == VuVezodEduVer::kCacheOrFileCommand &&
-              VVE_NOT_ANSWERED == VuVezodEduVer::kNotAnswered &&
-              VVE_PAGE_EVENT_COMMAND == VuVezodEduVer::kPageEventCommand);
+// Any decoding of a field's text fits VVE_ANSWER_MAX code units with the
+// terminating zero: an answer holds at most kLongestAnswer bytes (a field's
+// last byte is never part of it), and no byte decodes to more than one code
+// unit (a four-byte sequence to two). As UTF-8 each of those units takes at
+// most three bytes (a surrogate pair four for two).
+static_assert(VVE_ANSWER_MAX == VuVezodEduVer::kLongestAnswer + 1);
+static_assert(VVE_ANSWER_UTF8_MAX == 3 * VuVezodEduVer::kLongestAnswer + 1);
 
 extern "C" {
 

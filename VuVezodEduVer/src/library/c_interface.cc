@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "VuVezodEduVer_c.h"
 #include "command/fetch.h"
 #include "command/text_conversion.h"
 #include "common/text_helpers.h"
@@ -43,7 +44,7 @@ std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched
   WideChar decoded[kLongestAnswer];
   *length = DecodeText(platform, fetched.text(), fetched.code_page, decoded);
   if (*length == kNotDecoded) return kNotAnswered;
-  if (*length + 1 > capacity) return kAnswerTooSmall;
+  if (*length + 1 > capacity) return VVE_ANSWER_TOO_SMALL;
   std::copy(decoded, decoded + *length, direct);
   direct[*length] = 0;
   return fetched.code;
@@ -72,7 +73,7 @@ std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fet
   char decoded[Utf8Room(kLongestAnswer)];
   *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, decoded);
   if (*length == kNotDecoded) return kNotAnswered;
-  if (*length + 1 > capacity) return kAnswerTooSmall;
+  if (*length + 1 > capacity) return VVE_ANSWER_TOO_SMALL;
   std::memcpy(out, decoded, *length);
   out[*length] = '\0';
   return fetched.code;
@@ -277,7 +278,7 @@ int LastFailureStep(Instance& instance, std::uint32_t* code) noexcept {
   const CallScope call(instance.guard);
   if (!call.entered() || instance.last_failure.trace[0] == 0) return 0;
   const std::uint32_t failure_code = instance.last_failure.failure.code;
-  const int step = static_cast<int>(instance.last_failure.step) + 1;
+  const int step = static_cast<int>(instance.last_failure.step);
   if (!call.current()) return 0;  // changed while it was read
   if (code != nullptr) *code = failure_code;
   return step;

@@ -13,20 +13,6 @@
 
 namespace VuVezodEduVer::c_interface {
 
-// The result of GetDataByCmd when the answer does not fit the buffer.
-inline constexpr std::uint32_t kAnswerTooSmall = 5;
-
-// UTF-16 code units that the decoding of any field of the segment needs, its
-// terminating NUL included: an answer holds at most 1023 bytes (a field's
-// last byte is never part of it), and no byte decodes to more than one code
-// unit (a four-byte sequence to two).
-inline constexpr std::size_t kAnswerCapacity = 1024;
-
-// UTF-8 bytes that any answer of QueryUtf8 needs: the 1023 code units of the
-// longest decoding each take at most three bytes (a surrogate pair takes
-// four for two units), and the terminating zero.
-inline constexpr std::size_t kUtf8AnswerCapacity = 3 * (kAnswerCapacity - 1) + 1;
-
 int InitShareMem(Instance& instance) noexcept;
 void ExitShareMem(Instance& instance) noexcept;
 int SetVer(Instance& instance, const char* bytes, std::size_t length) noexcept;

@@ -1,7 +1,6 @@
 // The DLL's entry. The process-wide instance is built by static
-// initialisation and its command table is filled by InitShareMem; FreeLibrary
-// frees it (a null `reserved`: an unload, not the process's exit, where
-// other threads may still be inside calls).
+// initialisation; FreeLibrary frees it (a null `reserved`: an unload, not
+// the process's exit, where other threads may still be inside calls).
 //
 // An unload also frees what the statically linked C++ runtime keeps for the
 // life of the module and gives back only through __gnu_cxx::__freeres: the

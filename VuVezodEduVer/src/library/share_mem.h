@@ -7,11 +7,11 @@
 
 namespace VuVezodEduVer {
 
-// Empty state: the code page (chosen once), mapping, view, mutex; 1 when
-// ready.
-// A failed step leaves what it got held and returns 0 with one trace line,
-// kept with the platform's failure in instance.last_failure; any state but
-// Empty returns 0 at once, until ExitShareMem.
+// In an instance that holds nothing: the code page (chosen once), mapping,
+// view, mutex; 1 when ready. A failed step leaves what it got held and
+// returns 0 with one trace line, kept with the platform's failure in
+// instance.last_failure; an instance that holds anything returns 0 at once,
+// until ExitShareMem.
 int InitShareMem(Instance& instance);
 
 // Closes the mutex, unmaps the view and closes the mapping, each if held,

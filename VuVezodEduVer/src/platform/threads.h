@@ -11,7 +11,10 @@ namespace VuVezodEduVer::platform {
 
 #if !defined(_WIN32)
 namespace threads_detail {
-inline thread_local void* thread_pointer = nullptr;
+// Initial-exec: every call reads it, and the general model would make that
+// a call of __tls_get_addr. Its 8 bytes come from the static TLS block,
+// which has room for that much even when the library is loaded by dlopen.
+[[gnu::tls_model("initial-exec")]] inline thread_local void* thread_pointer = nullptr;
 }  // namespace threads_detail
 
 // The calling thread's pointer: nullptr until SetThreadPointer on it.

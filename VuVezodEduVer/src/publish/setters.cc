@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "common/text_helpers.h"
 #include "segment/config_match.h"
@@ -54,10 +55,12 @@ std::string_view Kept(std::string_view text, std::size_t width) {
 }
 
 // Under the lock: the kept text, then zeros to the end of the field at
-// `offset`, the whole field journaled first. Inline, so that the copies are
-// made with the field's width as a constant.
-[[gnu::always_inline]] inline void StoreText(const Target& target, std::uint32_t offset,
-                                             std::uint32_t width, std::string_view kept) {
+// `offset`, the whole field journaled first. `Width` is the field's width as
+// a type, std::integral_constant<std::uint32_t, N>, for copies of constant
+// width, or std::uint32_t.
+template <typename Width>
+inline void StoreText(const Target& target, std::uint32_t offset, Width width,
+                      std::string_view kept) {
   const JournaledChange change(target.journal, target.segment, offset, width);
   char* field = FieldBytes(target.segment, offset);
   // An empty text may have no storage at all (a null pointer from C).
@@ -75,14 +78,16 @@ static_assert([] {
   return true;
 }());
 
-// StoreText for the long user state: out of line and opaque to the
-// compiler, its width unknown to it, so that the 1,024 bytes are copied by
-// the C library, faster than the string instructions that the compiler puts
-// in place of a copy of constant width.
-[[gnu::noipa]] void StoreLongText(const Target& target, std::uint32_t offset,
-                                  std::uint32_t width, std::string_view kept) {
-  StoreText(target, offset, width, kept);
-}
+template <std::uint32_t width>
+constexpr std::integral_constant<std::uint32_t, width> kWidth{};
+
+// StoreText for the long user state, reached through a pointer that no
+// compiler can see through, so that its width is a value it cannot know and
+// the 1,024 bytes are copied by the C library's routines: faster here than
+// the string instructions that a compiler may put in place of a copy of
+// constant width.
+void (*const volatile store_long_text)(const Target&, std::uint32_t, std::uint32_t,
+                                       std::string_view) = &StoreText<std::uint32_t>;
 
 // A flag word and the short text field after it, changed together.
 constexpr std::uint32_t kFlagAndSwitch = 8;
@@ -97,7 +102,8 @@ int SetVer(SegmentAccess& access, std::string_view text) {
   // Longer texts are cut at 127 bytes.
   const std::string_view kept = Kept(text, sizeof(SharedSegment::version));
   return UnderLock(access, [&](const Target& target) {
-    StoreText(target, offsetof(SharedSegment, version), sizeof(SharedSegment::version), kept);
+    StoreText(target, offsetof(SharedSegment, version), kWidth<sizeof(SharedSegment::version)>,
+              kept);
     return 1;
   });
 }
@@ -106,8 +112,8 @@ int SetUserState(SegmentAccess& access, std::string_view text) {
   const std::string_view kept = Kept(text, sizeof(SharedSegment::userState));
   return UnderLock(access, [&](const Target& target) {
     if (text.size() >= kUserStateLimit) return 0;
-    StoreLongText(target, offsetof(SharedSegment, userState), sizeof(SharedSegment::userState),
-                  kept);
+    store_long_text(target, offsetof(SharedSegment, userState), sizeof(SharedSegment::userState),
+                    kept);
     return 1;
   });
 }
@@ -141,7 +147,7 @@ int SetConfig(SegmentAccess& access, std::string_view section, std::string_view 
     if (field == nullptr) return 1;  // a pair that addresses no field is accepted and ignored
     switch (field->rule) {
       case ConfigRule::kTextCopy:
-        StoreText(target, field->field->offset, kConfigValueLimit, kept);
+        StoreText(target, field->field->offset, kWidth<kConfigValueLimit>, kept);
         break;
       case ConfigRule::kImageSwitch:
         if (!value.empty()) {

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <utility>
 
+#include "common/first_match.h"
 #include "common/text_helpers.h"
 #include "segment/shared_segment.h"
 
@@ -41,20 +41,14 @@ constexpr auto PreparedRows() {
 }  // namespace config_match_detail
 
 // The row of `section` and `key`, each compared whole ignoring the case of
-// A-Z, or nullptr. The rows are tried one after another, unrolled and
-// flattened so that each comparison is made with its literal's length and
-// units as constants.
+// A-Z, or nullptr.
 template <typename Char>
 [[gnu::flatten]] const ConfigField* MatchConfigField(std::basic_string_view<Char> section,
                                                      std::basic_string_view<Char> key) {
   static constexpr auto kRows = config_match_detail::PreparedRows<Char>();
-  const ConfigField* found = nullptr;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    static_cast<void>(((kRows[I].key.Matches(key) && kRows[I].section.Matches(section) &&
-                        (found = &kConfigFields[I], true)) ||
-                       ...));
-  }(std::make_index_sequence<kRows.size()>());
-  return found;
+  return FirstMatch<kRows.size()>(
+      [&](auto i) { return kRows[i].key.Matches(key) && kRows[i].section.Matches(section); },
+      [](auto i) { return &kConfigFields[i]; });
 }
 
 }  // namespace VuVezodEduVer

@@ -2,18 +2,6 @@
 
 namespace VuVezodEduVer {
 
-const char* StepName(AttachStep step) {
-  switch (step) {
-    case AttachStep::kMapping:
-      return "mapping";
-    case AttachStep::kView:
-      return "view";
-    case AttachStep::kMutex:
-      break;
-  }
-  return "mutex";
-}
-
 namespace {
 
 void OpenChangeBoard(platform::Platform& platform, LibraryState& state) {

@@ -6,15 +6,14 @@
 #ifndef VUVEZODEDUVER_SEGMENT_SEGMENT_OBJECTS_H_
 #define VUVEZODEDUVER_SEGMENT_SEGMENT_OBJECTS_H_
 
+#include "VuVezodEduVer_c.h"
 #include "platform/platform.h"
 #include "segment/library_state.h"
 
 namespace VuVezodEduVer {
 
-enum class AttachStep { kMapping, kView, kMutex };
-
-// "mapping", "view" or "mutex".
-const char* StepName(AttachStep step);
+// The steps as the C interface names them (vve_last_failure_step).
+enum class AttachStep { kMapping = VVE_STEP_MAPPING, kView = VVE_STEP_VIEW, kMutex = VVE_STEP_MUTEX };
 
 struct OpenOutcome {
   bool opened = false;

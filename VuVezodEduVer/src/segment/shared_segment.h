@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "VuVezodEduVer_c.h"
 #include "common/wide_text.h"
 
 namespace VuVezodEduVer {
@@ -40,7 +41,7 @@ struct SharedSegment {
   char openImage[4];
 };
 
-inline constexpr std::uint32_t kSegmentSize = 1704;
+inline constexpr std::uint32_t kSegmentSize = VVE_RECORD_SIZE;
 
 // Words are stored as host integers; the format is little-endian.
 static_assert(std::endian::native == std::endian::little);

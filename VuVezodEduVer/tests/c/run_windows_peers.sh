@@ -31,7 +31,8 @@ cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" ||
 bin=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 lib=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 echo "== the installed tree"
-for f in "$bin/VuVezodEduVer.dll" "$bin/VuVezodEduVer.dll.debug" "$lib/libVuVezodEduVer.dll.a" \
+for f in "$bin/VuVezodEduVer.dll" "$bin/VuVezodEduVer.dll.debug" "$bin/VuVezodEduVer.pdb" \
+    "$lib/libVuVezodEduVer.dll.a" \
     "$lib/VuVezodEduVer.lib" "$lib/VuVezodEduVer.def" include/VuVezodEduVer.h \
     include/VuVezodEduVer_c.h include/VuVezodEduVer_version.h include/vve.hpp "$lib/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake" \
     "$lib/pkgconfig/VuVezodEduVer.pc"; do
@@ -44,6 +45,16 @@ sections=$("$objdump" -h "$prefix/$bin/VuVezodEduVer.dll")
 grep -q '\.debug_info' <<<"$sections" && fail "the installed DLL is not stripped"
 grep -q '\.gnu_debuglink' <<<"$sections" || fail "the installed DLL names no debug file"
 grep -q '\.rsrc' <<<"$sections" || fail "the installed DLL has no version resource"
+# The PDB that the DLL's CodeView record names, and the hardening the DLL
+# carries (docs/windows.md says what is not set, and why).
+python3 "$here/../check_pdb.py" "$prefix/$bin/VuVezodEduVer.dll" "$prefix/$bin/VuVezodEduVer.pdb" \
+  "$(cd "$here/../../.." && pwd -P)" || fail "the PDB is not the DLL's"
+hardening=(DYNAMIC_BASE NX_COMPAT)
+[[ $llvm_machine == i386 ]] || hardening+=(HIGH_ENTROPY_VA)
+for flag in "${hardening[@]}"; do
+  grep -qx "[[:space:]]*$flag" <<<"$("$objdump" -p "$prefix/$bin/VuVezodEduVer.dll")" ||
+    fail "the DLL is not $flag"
+done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 python3 "$here/../check_version_resource.py" "$prefix/$bin/VuVezodEduVer.dll" "$version" ||
   fail "the version resource does not state one version $version.N"

@@ -35,7 +35,7 @@ class CommandCodeTest : public CommandTest,
 TEST_P(CommandCodeTest, KnownNamesReplaceTheAnswerWithTheirCode) {
   const auto expected = std::make_pair(GetParam().code, WideText());  // nothing published
   EXPECT_EQ(Run(GetParam().command), expected);
-  // Registering again, after ExitShareMem and InitShareMem, changes nothing.
+  // The same after ExitShareMem and InitShareMem.
   ExitShareMem(instance_);
   Init();
   EXPECT_EQ(Run(GetParam().command), expected);

@@ -2,6 +2,7 @@
 // converters of the platform (iconv natively, Windows' under Wine).
 #include "command/text_conversion.h"
 #include "core_fixture.h"
+#include "support/narrow_to_wide.h"
 
 namespace VuVezodEduVer::testing {
 namespace {

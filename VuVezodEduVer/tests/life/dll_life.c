@@ -17,6 +17,17 @@
  *                             ROUNDS processes each end with ExitProcess
  *                             while another thread is inside calls: each
  *                             ends with ExitProcess's status
+ *   dll_life exit-with-plugin ROUNDS
+ *                             the same with a plug-in (exit_plugin.dll)
+ *                             that leaves the segment when it is detached:
+ *                             by vve_release or vve_exit_share_mem in its
+ *                             DllMain, or by a global vve::Session; ROUNDS
+ *                             processes for each
+ *   dll_life terminate-in-call
+ *                             a thread is terminated inside a call: the
+ *                             host's vve_exit_share_mem returns within its
+ *                             bound, and later calls work as after any
+ *                             vve_exit_share_mem
  * Exit status 0 when every check holds; each failure prints a FAILED line. */
 #include <stdint.h>
 #include <stdio.h>
@@ -377,15 +388,117 @@ static int exit_while_calling(void) {
   ExitProcess(EXIT_DURING_CALL_STATUS);
 }
 
-static int exit_during_call(long rounds) {
+/* Runs `rounds` processes of this program with `arguments`: each must end
+ * with ExitProcess's status. */
+static int exits_during_calls(const char* arguments, long rounds) {
   long round;
   for (round = 0; round < rounds; ++round) {
-    HANDLE child = start_self("exit-while-calling", NULL);
+    HANDLE child = start_self(arguments, NULL);
     DWORD code;
     if (child == NULL) return 1;
-    code = exit_code_of(child, "a process ending during a call");
-    if (code != EXIT_DURING_CALL_STATUS) failed("exit status of a process ending during a call", (long)code);
+    code = exit_code_of(child, arguments);
+    if (code != EXIT_DURING_CALL_STATUS) {
+      printf("FAILED: %s: exit status %lu\n", arguments, (unsigned long)code);
+      ++failures;
+    }
   }
+  return failures != 0;
+}
+
+/* The ways exit_plugin.dll leaves the segment at its detach (its LeaveBy). */
+static const char* const plugin_leaves[] = {"", "vve_release in DllMain",
+                                            "vve_exit_share_mem in DllMain",
+                                            "a global vve::Session"};
+
+/* ExitProcess while two threads are inside calls and the plug-in that holds
+ * the segment leaves it as it is detached. */
+static int exit_with_plugin(int how) {
+  struct calls vve;
+  struct worker w[2];
+  int (*start)(int);
+  int i;
+  HMODULE plugin = LoadLibraryW(L"exit_plugin.dll");
+  if (plugin == NULL) {
+    failed("LoadLibraryW exit_plugin.dll", (long)GetLastError());
+    return 1;
+  }
+  start = (int (*)(int))find(plugin, "exit_plugin_start");
+  if (start == NULL || start(how) != 1 || !load(&vve)) return 1;
+  for (i = 0; i < 2; ++i) {
+    w[i].vve = &vve;
+    w[i].called = CreateEventW(NULL, FALSE, FALSE, NULL);
+    w[i].go = NULL;
+    CreateThread(NULL, 0, call_forever, &w[i], 0, NULL);
+  }
+  for (i = 0; i < 2; ++i) {
+    wait_or_hang(w[i].called, "a thread's first call");
+    wait_or_hang(w[i].called, "a thread's second call");
+  }
+  ExitProcess(EXIT_DURING_CALL_STATUS);
+}
+
+static int exits_with_plugin(long rounds) {
+  int how;
+  char arguments[64];
+  for (how = 1; how <= 3; ++how) {
+    snprintf(arguments, sizeof arguments, "exit-with-plugin-leaving-by %d", how);
+    printf("a plug-in leaving by %s\n", plugin_leaves[how]);
+    fflush(stdout);
+    exits_during_calls(arguments, rounds);
+  }
+  return failures != 0;
+}
+
+#define NAMED_MUTEX L"DeVavoDidid-201703031800"
+/* Far above ExitShareMem's wait for calls in flight (1 s), far below a hang. */
+#define EXIT_BOUND_MS 10000
+
+static DWORD WINAPI set_version_once(void* argument) {
+  struct worker* w = argument;
+  SetEvent(w->called);
+  w->answered = w->vve->set_ver("terminated", 10);
+  return 0;
+}
+
+/* A thread waits inside a call for the lock, which this thread holds, and is
+ * terminated there: it never leaves the call. */
+static int terminate_in_call(void) {
+  struct calls vve;
+  struct worker w;
+  HANDLE mutex, thread;
+  ULONGLONG started, took;
+  if (!load(&vve) || vve.init_share_mem() != 1) return 1;
+  mutex = CreateMutexW(NULL, FALSE, NAMED_MUTEX);
+  if (mutex == NULL || WaitForSingleObject(mutex, 5000) != WAIT_OBJECT_0) {
+    failed("the named mutex", (long)GetLastError());
+    return 1;
+  }
+  w.vve = &vve;
+  w.called = CreateEventW(NULL, TRUE, FALSE, NULL);
+  w.go = NULL;
+  w.answered = -1;
+  thread = CreateThread(NULL, 0, set_version_once, &w, 0, NULL);
+  wait_or_hang(w.called, "the thread's call");
+  Sleep(100); /* inside the call's 500 ms wait */
+  TerminateThread(thread, 9);
+  wait_or_hang(thread, "the terminated thread");
+  CloseHandle(thread);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+  if (w.answered != -1) failed("the call ended before the thread was terminated", w.answered);
+
+  started = GetTickCount64();
+  vve.exit_share_mem();
+  took = GetTickCount64() - started;
+  printf("vve_exit_share_mem after the thread's termination: %lu ms\n", (unsigned long)took);
+  if (took > EXIT_BOUND_MS) failed("vve_exit_share_mem waited (ms)", (long)took);
+  if (vve.set_ver("after", 5) != 0) failed("a call after vve_exit_share_mem", 0);
+  if (vve.init_share_mem() != 1) failed("vve_init_share_mem after the termination", 0);
+  if (vve.set_ver("again", 5) != 1 || !read_version(&vve)) failed("calls after InitShareMem", 0);
+  started = GetTickCount64();
+  unload(&vve, "loaded after FreeLibrary", 0);
+  took = GetTickCount64() - started;
+  if (took > EXIT_BOUND_MS) failed("the second vve_exit_share_mem waited (ms)", (long)took);
   return failures != 0;
 }
 
@@ -402,11 +515,18 @@ int main(int argc, char** argv) {
   } else if (strcmp(what, "many-threads") == 0 && n > 0) {
     status = many_threads(n);
   } else if (strcmp(what, "exit-during-call") == 0 && n > 0) {
-    status = exit_during_call(n);
+    status = exits_during_calls("exit-while-calling", n);
   } else if (strcmp(what, "exit-while-calling") == 0) {
     return exit_while_calling();
+  } else if (strcmp(what, "exit-with-plugin") == 0 && n > 0) {
+    status = exits_with_plugin(n);
+  } else if (strcmp(what, "exit-with-plugin-leaving-by") == 0 && n >= 1 && n <= 3) {
+    return exit_with_plugin((int)n);
+  } else if (strcmp(what, "terminate-in-call") == 0) {
+    status = terminate_in_call();
   } else {
-    puts("usage: dll_life cycles N | worker-after-free | many-threads N | exit-during-call ROUNDS");
+    puts("usage: dll_life cycles N | worker-after-free | many-threads N | exit-during-call ROUNDS"
+         " | exit-with-plugin ROUNDS | terminate-in-call");
     return 2;
   }
   if (status == 0) printf("dll_life %s: passed\n", what);
