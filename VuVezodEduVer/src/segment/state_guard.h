@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "segment/call_records.h"
 #include "segment/library_state.h"
@@ -89,11 +90,7 @@ class CallScope {
     }
     version_ = guard.version_.load(std::memory_order_acquire);
     if ((version_ & 1) != 0) return;
-    std::uintptr_t words[StateGuard::kWords];
-    for (std::size_t i = 0; i < StateGuard::kWords; ++i) {
-      words[i] = guard.published_[i].load(std::memory_order_relaxed);
-    }
-    std::memcpy(&state_, words, sizeof state_);
+    Read(guard, std::make_index_sequence<StateGuard::kWords>());
     entered_ = current();
   }
   ~CallScope() {
@@ -103,9 +100,10 @@ class CallScope {
   CallScope& operator=(const CallScope&) = delete;
 
   bool entered() const { return entered_; }
-  // What the call works with: the state when it entered, never changed under
-  // it (a change that gave up waiting leaves it open and mapped).
-  const LibraryState& state() const { return state_; }
+  // What the call works with, once entered(): the state when it entered,
+  // never changed under it (a change that gave up waiting leaves it open and
+  // mapped).
+  const LibraryState& state() const { return snapshot_.state; }
   // False once a change has begun since the call entered: what the call
   // read of the instance besides state() may have been changing under it.
   bool current() const {
@@ -114,11 +112,24 @@ class CallScope {
   }
 
  private:
+  // The published words, each loaded once, into the snapshot.
+  template <std::size_t... Index>
+  void Read(const StateGuard& guard, std::index_sequence<Index...>) {
+    const std::uintptr_t words[] = {guard.published_[Index].load(std::memory_order_relaxed)...};
+    std::memcpy(&snapshot_.state, words, sizeof snapshot_.state);
+  }
+
+  // Written only once the call has entered, and read only then.
+  union Snapshot {
+    Snapshot() {}
+    LibraryState state;
+  };
+
   const StateGuard& guard_;
   CallRecord* const record_;
   const void* outer_ = nullptr;
   std::uint32_t version_ = 1;
-  LibraryState state_;
+  Snapshot snapshot_;
   bool entered_ = false;
 };
 
