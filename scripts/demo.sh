@@ -44,7 +44,7 @@ prepare() {
   mkdir -p "$build"
   local log=$build/demo-build.log
   if ! { cmake --preset release &&
-         cmake --build --preset release --target vvctl -j "$(nproc 2>/dev/null || echo 2)"; } \
+         cmake --build --preset release --target vvctl vvctl_docs -j "$(nproc 2>/dev/null || echo 2)"; } \
        >"$log" 2>&1; then
     cat "$log" >&2
     echo "demo: the build failed (log: $log)" >&2

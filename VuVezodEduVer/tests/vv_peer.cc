@@ -42,6 +42,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -321,10 +322,14 @@ int main() {
       reply = limits.Unlimit();
     } else if (op == "hide-proc") {
       // The process's own view of the mounts, with an empty file system
-      // over /proc: what a process in a chroot without /proc sees.
-      const bool hidden = unshare(CLONE_NEWNS) == 0 &&
-                          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                          mount("vve-no-proc", "/proc", "tmpfs", 0, nullptr) == 0;
+      // over /proc: what a process in a chroot without /proc sees. /proc
+      // is made private, not "/", which in a chroot is no mount point; the
+      // mount over it then reaches no other namespace.
+      struct stat st;
+      const bool hidden = stat("/proc/self/ns/pid", &st) != 0 ||
+                          (unshare(CLONE_NEWNS) == 0 &&
+                           mount(nullptr, "/proc", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                           mount("vve-no-proc", "/proc", "tmpfs", 0, nullptr) == 0);
       reply = hidden ? "ok" : "error";
 #endif
     } else if (op == "die") {
