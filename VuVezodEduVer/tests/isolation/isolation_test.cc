@@ -355,14 +355,16 @@ TEST_F(IsolationTest, EachCopyOfTheLibraryWaitsForItsOwnCallsInFlight) {
   ASSERT_EQ(InitShareMem(), 1);
   ASSERT_EQ(second.init(), 1);
   Peer holder;
-  std::atomic<bool> asked{false}, call_ended{false};
+  std::atomic<bool> first_called{false}, asked{false}, call_ended{false};
   std::thread caller([&] {
-    SetVer("through the first copy");
+    EXPECT_EQ(SetVer("through the first copy"), 1);
+    first_called = true;
     while (!asked.load()) std::this_thread::yield();
     second.set_ver("through the second", 18);  // waits the lock's 500 ms
     call_ended = true;
   });
-  ASSERT_EQ(holder.Ask("lock"), "acquired");
+  while (!first_called.load()) std::this_thread::yield();
+  EXPECT_EQ(holder.Ask("lock"), "acquired");
   asked = true;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   second.exit();
