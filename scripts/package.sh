@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release artifacts into dist/, each named with the version:
-#   VuVezodEduVer-V-windows-sdk.zip   both DLLs (x86/, x64/) as installed, with
-#                                     their import libraries, .def and debug
-#                                     files, include/, the C# binding, README
+#   VuVezodEduVer-V-windows-sdk.zip   both DLLs (x86/, x64/) and vvctl.exe as
+#                                     installed, with their import libraries,
+#                                     .def and debug files, include/, the C#
+#                                     binding, README
 #                                     (docs/windows.md) and the docs/ it links
 #                                     to, LICENSE
 #   libvuvezodeduver1_V_amd64.deb     the shared library (shlibs, symbols)
@@ -82,7 +83,7 @@ for preset in mingw mingw64; do
   [[ -z ${!preset} ]] || continue
   echo "== $preset build"
   step cmake --preset "$preset" -B "$work/$preset" -DVVE_BUILD_TESTS=OFF
-  step cmake --build "$work/$preset" -j"$jobs" --target VuVezodEduVer
+  step cmake --build "$work/$preset" -j"$jobs" --target VuVezodEduVer vvctl
   printf -v "$preset" '%s' "$work/$preset"
 done
 

@@ -45,7 +45,8 @@ expected=(README.md LICENSE include/VuVezodEduVer.h include/VuVezodEduVer_c.h
 [[ ! -f $source/VuVezodEduVer/include/vve.hpp ]] || expected+=(include/vve.hpp)
 [[ ! -f $source/csharp/VuVezodEduVer.cs ]] || expected+=(include/VuVezodEduVer.cs)
 for word in x86 x64; do
-  for f in bin/VuVezodEduVer.dll bin/VuVezodEduVer.dll.debug bin/VuVezodEduVer.pdb lib/VuVezodEduVer.lib \
+  for f in bin/VuVezodEduVer.dll bin/VuVezodEduVer.dll.debug bin/VuVezodEduVer.pdb bin/vvctl.exe \
+      lib/VuVezodEduVer.lib \
       lib/libVuVezodEduVer.dll.a lib/VuVezodEduVer.def lib/pkgconfig/VuVezodEduVer.pc \
       lib/cmake/VuVezodEduVer/VuVezodEduVerConfig.cmake; do
     expected+=("$word/$f")
@@ -77,6 +78,9 @@ for pair in "x86 i686" "x64 x86_64"; do
   fi
   cp "$sdk/$word/bin/VuVezodEduVer.dll" "$out/"
   (cd "$out" && wine ./consumer.exe) || fail "the $word consumer under Wine"
+  # vvctl.exe runs from the SDK's bin, beside the DLL it loads.
+  [[ $(cd "$sdk/$word/bin" && wine ./vvctl.exe --version) == "vvctl $version" ]] ||
+    fail "the $word vvctl.exe does not run from the SDK"
 done
 wineserver -k 2>/dev/null
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command.h"
+#include "console.h"
 #include "display.h"
 #include "exit_codes.h"
 #include "json_writer.h"
@@ -99,8 +100,7 @@ void PrintJson(const SegmentBytes& bytes, const SegmentReader& reader) {
   }
   json.EndArray();
   json.EndObject();
-  const std::string text = json.Take();
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  WriteText(stdout, json.Take());
 }
 
 void PrintHex(const SegmentBytes& bytes, const SegmentReader& reader) {

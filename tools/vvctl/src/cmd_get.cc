@@ -9,6 +9,7 @@
 #include "VuVezodEduVer_c.h"
 #include "command.h"
 #include "common/utf8.h"
+#include "console.h"
 #include "display.h"
 #include "encoding.h"
 #include "exit_codes.h"
@@ -61,8 +62,7 @@ int Run(const ParsedArgs& args) {
       json.String(values[i]);
     }
     json.EndObject();
-    const std::string text = json.Take();
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteText(stdout, json.Take());
   } else {
     // One line each, and no control character reaches the terminal.
     for (const std::string& value : values) PrintOut(EscapedText(value, 0));

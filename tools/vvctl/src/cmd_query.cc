@@ -10,6 +10,7 @@
 #include "VuVezodEduVer_c.h"
 #include "command.h"
 #include "common/utf8.h"
+#include "console.h"
 #include "display.h"
 #include "encoding.h"
 #include "exit_codes.h"
@@ -122,8 +123,7 @@ void PrintJson(const std::vector<Result>& results, bool new_segment) {
   }
   json.EndArray();
   json.EndObject();
-  const std::string text = json.Take();
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  WriteText(stdout, json.Take());
 }
 
 int Run(const ParsedArgs& args) {

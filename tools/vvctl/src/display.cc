@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console.h"
 #include "encoding.h"
 #include "json_writer.h"
 
@@ -43,8 +44,7 @@ void Print(std::FILE* stream, std::string_view utf8) {
   bool replaced = false;
   const std::string line = Utf8ToLocale(utf8, replaced);
   if (replaced) WarnOfReplacement();
-  std::fwrite(line.data(), 1, line.size(), stream);
-  std::fputc('\n', stream);
+  WriteText(stream, line + '\n');
 }
 
 }  // namespace

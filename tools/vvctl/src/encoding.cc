@@ -1,21 +1,18 @@
 #include "encoding.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-
 #include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <functional>
 
 #include "VuVezodEduVer_c.h"
+#include "codec.h"
 #include "common/utf8.h"
 
 namespace vvctl {
 
 namespace {
 
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
 bool IsUtf8Name(std::string_view name) {
@@ -26,55 +23,6 @@ bool IsUtf8Name(std::string_view name) {
   return lower == "utf8";
 }
 
-class Converter {
- public:
-  Converter(const char* from, const char* to) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd_ != kNoConverter) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != kNoConverter; }
-
-  // Converts all of `in`; on a sequence it cannot convert, calls `on_error`
-  // with the offset and errno (EILSEQ or EINVAL), which returns how many
-  // bytes to skip (0 stops the conversion with false).
-  bool Run(std::string_view in, std::string& out,
-           const std::function<std::size_t(std::size_t, int)>& on_error) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char* src = const_cast<char*>(in.data());
-    std::size_t src_left = in.size();
-    char buffer[1024];
-    while (src_left > 0) {
-      char* dst = buffer;
-      std::size_t dst_left = sizeof buffer;
-      const std::size_t rc = iconv(cd_, &src, &src_left, &dst, &dst_left);
-      const int error = rc == static_cast<std::size_t>(-1) ? errno : 0;
-      out.append(buffer, static_cast<std::size_t>(dst - buffer));
-      if (error == 0 || error == E2BIG) continue;
-      if (error != EILSEQ && error != EINVAL) return false;
-      const std::size_t offset = in.size() - src_left;
-      std::size_t skip = on_error(offset, error);
-      if (skip == 0) return false;
-      if (skip > src_left) skip = src_left;
-      src += skip;
-      src_left -= skip;
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    }
-    while (true) {  // the final shift sequence of a stateful encoding
-      char* dst = buffer;
-      std::size_t dst_left = sizeof buffer;
-      const std::size_t rc = iconv(cd_, nullptr, nullptr, &dst, &dst_left);
-      out.append(buffer, static_cast<std::size_t>(dst - buffer));
-      if (rc != static_cast<std::size_t>(-1) || errno != E2BIG) return true;
-    }
-  }
-
- private:
-  iconv_t cd_;
-};
-
-
 std::string HexByte(unsigned char byte) {
   static const char kDigits[] = "0123456789abcdef";
   return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
@@ -82,21 +30,8 @@ std::string HexByte(unsigned char byte) {
 
 }  // namespace
 
-// The C and POSIX locales are what a machine without LANG runs in; their
-// ASCII would refuse every other text. As Python does, vvctl takes them as
-// UTF-8.
-bool IsPlainCLocale() {
-  const char* name = std::setlocale(LC_CTYPE, nullptr);
-  return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
-}
-
 const std::string& LocaleCodeset() {
-  static const std::string codeset = [] {
-    std::setlocale(LC_ALL, "");
-    if (IsPlainCLocale()) return std::string("UTF-8");
-    const char* name = nl_langinfo(CODESET);
-    return std::string(name != nullptr && *name != '\0' ? name : "ANSI_X3.4-1968");
-  }();
+  static const std::string codeset = SystemCodeset();
   return codeset;
 }
 
@@ -111,7 +46,7 @@ ConversionFailure Convert(const char* from, const char* to,
   out.clear();
   Converter converter(from, to);
   if (!converter.ok()) {
-    return {std::string("iconv cannot convert from ") + from + " to " + to};
+    return {std::string("no converter from ") + from + " to " + to};
   }
   std::string reason;
   const bool ok = converter.Run(in, out, [&](std::size_t offset, int error) {
@@ -127,7 +62,7 @@ ConversionFailure Convert(const char* from, const char* to,
     }
     return std::size_t{0};
   });
-  if (!ok && reason.empty()) reason = "iconv failed: " + std::string(std::strerror(errno));
+  if (!ok && reason.empty()) reason = "the conversion failed: " + std::string(std::strerror(errno));
   return {ok ? std::string() : reason};
 }
 
@@ -195,8 +130,8 @@ std::string SegmentToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
+VuVezodEduVer::WideText Utf8ToUtf16(std::string_view utf8) {
+  VuVezodEduVer::WideText out;
   for (std::size_t i = 0; i < utf8.size();) {
     const char32_t c = VuVezodEduVer::NextUtf8(utf8, i);
     VuVezodEduVer::AppendUtf16(out, c == VuVezodEduVer::kNotUtf8 ? U'\uFFFD' : c);

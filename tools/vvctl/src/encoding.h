@@ -1,6 +1,6 @@
 // Text encodings: the user's locale (typed arguments, printed output), the
-// segment's GB18030 and the library's UTF-16. Conversions go through iconv;
-// UTF-8 <-> UTF-16 is done here. Lenient conversions never fail: each byte
+// segment's GB18030 and the library's UTF-16. Conversions go through the
+// system's converters (codec.h); UTF-8 <-> UTF-16 is done here. Lenient conversions never fail: each byte
 // sequence that cannot be decoded or encoded becomes one substitute.
 #ifndef VVCTL_ENCODING_H_
 #define VVCTL_ENCODING_H_
@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "VuVezodEduVer.h"
+
 namespace vvctl {
 
-// Calls setlocale(LC_ALL, "") once and returns nl_langinfo(CODESET), or
-// "UTF-8" where that leaves the C or POSIX locale (no LANG, LC_ALL or
-// LC_CTYPE, or one that names no installed locale).
+// SystemCodeset() (codec.h), asked once: on POSIX the locale's, "UTF-8"
+// where that is the C or POSIX locale (no LANG, LC_ALL or LC_CTYPE, or one
+// that names no installed locale); "UTF-8" on Windows.
 const std::string& LocaleCodeset();
 bool LocaleIsUtf8();
 
@@ -43,7 +45,7 @@ std::string SegmentToUtf8(std::string_view bytes);
 
 // UTF-8 to UTF-16; invalid UTF-8 becomes U+FFFD. (The other way is the
 // library's Utf16ToUtf8.)
-std::u16string Utf8ToUtf16(std::string_view utf8);
+VuVezodEduVer::WideText Utf8ToUtf16(std::string_view utf8);
 
 }  // namespace vvctl
 

@@ -9,6 +9,7 @@
 
 #include "args.h"
 #include "command.h"
+#include "console.h"
 #include "display.h"
 #include "exit_codes.h"
 
@@ -128,7 +129,7 @@ int Main(const std::vector<std::string>& argv) {
 
 int main(int argc, char** argv) {
   try {
-    const int status = vvctl::Main(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = vvctl::Main(vvctl::StartConsole(argc, argv));
     // A write that failed earlier (a full device, a closed pipe) leaves the
     // stream's error mark even when this last flush has nothing to write.
     errno = 0;

@@ -1,14 +1,11 @@
 #include "named_objects.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "VuVezodEduVer_c.h"
+#include "object_checks.h"
 #include "segment/shared_segment.h"
 
 namespace vvctl {
@@ -19,48 +16,6 @@ std::string Narrow(const VuVezodEduVer::WideChar* name) {
   std::string out;
   for (; *name != 0; ++name) out += static_cast<char>(*name);  // ASCII names
   return out;
-}
-
-std::string UserName(uid_t uid) {
-  const passwd* entry = getpwuid(uid);
-  std::string name = entry != nullptr ? entry->pw_name : "uid";
-  return name + " (uid " + std::to_string(uid) + ")";
-}
-
-void Inspect(const std::string& path, std::uint32_t min_size,
-             std::vector<std::string>& hints) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
-  const std::string remove =
-      " Remove it (rm " + path + ") once no process that uses it runs.";
-  if (S_ISLNK(st.st_mode)) {
-    hints.push_back(path + " is a symbolic link, which the library refuses." + remove);
-  } else if (!S_ISREG(st.st_mode)) {
-    hints.push_back(path + " is not a regular file, which the library refuses." + remove);
-  } else if (st.st_uid != geteuid()) {
-    hints.push_back(path + " belongs to " + UserName(st.st_uid) + ", not to you, " +
-                    UserName(geteuid()) +
-                    "; the library opens only objects of its own user. Run as "
-                    "that user, or remove it once none of its processes runs.");
-  } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    hints.push_back(path + " is writable by group or others (mode " + mode +
-                    "), which the library refuses." + remove);
-  } else if (min_size > 0 && st.st_size < static_cast<off_t>(min_size)) {
-    hints.push_back(path + " is " + std::to_string(st.st_size) +
-                    " bytes, smaller than the " + std::to_string(min_size) +
-                    "-byte segment; a process holding it uses another layout.");
-  }
-}
-
-// The object directory cannot be used: the remedy that always serves. What
-// is wrong there, and what to do about it in that case, is the library's
-// failure text, which ReportInitFailure prints first.
-std::string DirectoryHint() {
-  return "every process that shares the values may name another directory, the same for all "
-         "of them, made 0700 when missing: export " VVE_OBJECT_DIR_VARIABLE "=/tmp/vve-objects-" +
-         std::to_string(geteuid());
 }
 
 // The library's failure text without its trace line ("CreateFileMapping
@@ -94,27 +49,22 @@ ObjectPlace FindObjectPlace() {
 
 std::string MappingFileName() { return Narrow(VuVezodEduVer::kMappingName); }
 
-std::string MappingPath() {
-  return FindObjectPlace().directory + "/" + MappingFileName();
-}
+std::string MappingPath() { return ObjectPath(FindObjectPlace().directory, MappingFileName()); }
 
 std::string MutexPath() {
-  return FindObjectPlace().directory + "/" + Narrow(VuVezodEduVer::kMutexName);
+  return ObjectPath(FindObjectPlace().directory, Narrow(VuVezodEduVer::kMutexName));
 }
 
 std::string ErrorText(std::uint32_t error) {
-  return std::string(std::strerror(static_cast<int>(error))) + " (code " +
-         std::to_string(error) + ")";
+  return SystemErrorText(error) + " (code " + std::to_string(error) + ")";
 }
 
 std::vector<std::string> NamedObjectHints() {
   std::vector<std::string> hints;
-  Inspect(MappingPath(), VVE_RECORD_SIZE, hints);
-  Inspect(MutexPath(), 0, hints);
+  InspectObject(MappingPath(), VVE_RECORD_SIZE, hints);
+  InspectObject(MutexPath(), 0, hints);
   if (FindObjectPlace().error != 0) hints.push_back(DirectoryHint());
-  if (hints.empty()) {
-    hints.push_back("check the objects with: ls -l " + MappingPath() + " " + MutexPath());
-  }
+  if (hints.empty()) hints.push_back(LookAtObjectsHint(MappingPath(), MutexPath()));
   return hints;
 }
 
@@ -149,15 +99,13 @@ void ReportInitFailure() {
   // The system's word for the code, then the library's account of it.
   const std::string cause = PlainCause(text, line);
   std::fprintf(stderr, "vvctl: %s: %s%s%s\n", step.c_str(),
-               code != 0 ? std::strerror(static_cast<int>(code)) : "",
+               code != 0 ? SystemErrorText(code).c_str() : "",
                code != 0 && !cause.empty() ? ": " : "", cause.c_str());
   for (const std::string& hint : NamedObjectHints()) {
     std::fprintf(stderr, "hint: %s\n", hint.c_str());
   }
-  std::fprintf(stderr,
-               "vvctl: InitShareMem failed with the trace line \"%s\" (sent to syslog at debug "
-               "level, e.g. journalctl -p debug -t vvctl)\n",
-               line.c_str());
+  std::fprintf(stderr, "vvctl: InitShareMem failed with the trace line \"%s\" (%s)\n",
+               line.c_str(), TraceDestination());
 }
 
 }  // namespace vvctl

@@ -12,7 +12,8 @@
 namespace vvctl {
 
 // The other processes of this user that map the mapping once named
-// `mapping_path` after its name was removed, by their maps in /proc.
+// `mapping_path` after its name was removed, by their maps in /proc (none on
+// Windows, where a name lasts as long as a handle to its object).
 std::vector<long> HoldersOfRemovedSegment(const std::string& mapping_path);
 
 // What a reader of a new segment says about them; empty when there are none.

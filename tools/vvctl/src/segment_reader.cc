@@ -2,6 +2,7 @@
 
 #include "VuVezodEduVer_c.h"
 #include "named_objects.h"
+#include "object_checks.h"
 
 namespace vvctl {
 
@@ -20,7 +21,7 @@ ReadStatus SegmentReader::Read(SegmentBytes& out) {
 }
 
 std::string SegmentReader::MappingPath() const {
-  return directory_ + "/" + MappingFileName();
+  return ObjectPath(directory_, MappingFileName());
 }
 
 std::string SegmentReader::DirectoryLine() const {

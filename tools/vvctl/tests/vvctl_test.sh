@@ -5,6 +5,9 @@
 # CASE: roundtrip limits sole_holder locale switches get_config json hex watch
 #       usage init_failure lock_busy removed get
 # lock_busy needs VV_PEER (the library tests' peer) in the environment.
+# Under Wine, VVCTL runs vvctl.exe through wine and VVCTL_WINE_EXE is the
+# exe's path: a holder is stopped by Ctrl-C, which Wine delivers as SIGINT
+# to the Windows process itself (not to the wine launcher).
 # Exit 0 passed, 77 skipped, anything else failed.
 set -uo pipefail
 
@@ -79,12 +82,28 @@ start_holder() {
   wait_for "$T/holder.err" "holding; Ctrl-C to stop" "$HOLDER"
 }
 
+# stop PID: the request to stop that vvctl takes (SIGTERM; under Wine,
+# Ctrl-C to the processes of this build's vvctl.exe).
+stop() {
+  if [[ -z ${VVCTL_WINE_EXE:-} ]]; then
+    kill -TERM "$1"
+    return
+  fi
+  local exe="Z:${VVCTL_WINE_EXE//\//\\}" cmdline line
+  for cmdline in /proc/[0-9]*/cmdline; do
+    line=$(tr '\0' ' ' 2>/dev/null <"$cmdline")
+    [[ $line == "$exe "* ]] || continue
+    cmdline=${cmdline#/proc/}
+    kill -INT "${cmdline%/cmdline}" 2>/dev/null
+  done
+}
+
 stop_holder() {
-  kill -TERM "$HOLDER"
+  stop "$HOLDER"
   wait "$HOLDER"
   local rc=$?
   HOLDER=
-  [[ $rc == 0 ]] || fail "holder ended with $rc after SIGTERM"
+  [[ $rc == 0 ]] || fail "holder ended with $rc after the request to stop"
 }
 
 require_new_segment() {
@@ -664,6 +683,43 @@ assert values == {"userState": "你好\x1b[31m\x9b\\", "version": "2.4.1"}, valu
     expect_in "$T/bad.err" "unknown field"
   done
   stop_holder
+}
+
+# vvctl.exe under Wine: one holder, readers in other processes, the exit
+# statuses, the JSON and where the objects are (the session's namespace:
+# no directory). Texts in GBK's range: Wine has no GB18030 code page, so the
+# library stores GBK there.
+case_windows() {
+  run none get version
+  expect_rc 4 none
+  expect_in "$T/none.err" "no process holds the segment"
+  start_holder --version "1.2-测试" --config Netsong SearchServerDNS1 "dns.例子.cn"
+  expect_in "$T/holder.out" "version: stored (8 bytes)"
+  run q query GetVer 'GetConfig?section=Netsong&key=SearchServerDNS1' NoSuchCommand
+  expect_rc 1 q
+  expect_in "$T/q.out" 'GetVer: 1 "1.2-测试"'
+  expect_in "$T/q.out" 'GetConfig?section=Netsong&key=SearchServerDNS1: 1 "dns.例子.cn"'
+  expect_in "$T/q.out" 'NoSuchCommand: 3 (unknown command)'
+  run g get --json version searchServerDns1
+  expect_rc 0 g
+  run d dump --json
+  expect_rc 0 d
+  python3 -c 'import json, sys
+got = json.load(open(sys.argv[1]))
+assert got == {"version": "1.2-测试", "searchServerDns1": "dns.例子.cn"}, got
+dump = json.load(open(sys.argv[2]))
+assert dump["segment"] == "DeDavudAdadud--201703031800", dump["segment"]
+assert dump["directory"] == "" and dump["directory_reason"] == "", dump
+assert dump["existed"] is True and dump["removed_holders"] == [], dump' "$T/g.out" "$T/d.out" ||
+    fail "JSON: $(cat "$T/g.out" "$T/d.out")"
+  run bad publish --user-state "😀"
+  expect_rc 1 bad
+  run u get nosuchfield
+  expect_rc 2 u
+  stop_holder
+  expect_in "$T/holder.err" "released the segment"
+  run after get version
+  expect_rc 4 after
 }
 
 declare -F "case_$CASE" >/dev/null || { echo "no case '$CASE'" >&2; exit 2; }
