@@ -9,9 +9,10 @@
 // calls cannot starve a change, and no call waits for one: while a change is
 // under way calls report "not ready".
 //
-// A call that waits for long (for a change of the segment, say) takes part by
-// leaving its scope while it sleeps, or by sleeping in short slices inside it
-// and returning as soon as changing() says that a change waits for it.
+// A call that waits for long takes part by leaving its scope while it
+// sleeps, or by sleeping inside it only until the changer wakes it and then
+// returning (the waits for a change: segment/change_wait.h, which ExitShareMem
+// stops before its BeginChange).
 #ifndef VUVEZODEDUVER_SEGMENT_STATE_GUARD_H_
 #define VUVEZODEDUVER_SEGMENT_STATE_GUARD_H_
 
@@ -38,9 +39,6 @@ class StateGuard {
   explicit StateGuard(Ordering ordering);
   StateGuard(const StateGuard&) = delete;
   StateGuard& operator=(const StateGuard&) = delete;
-
-  // True while a change is under way: a long call should leave.
-  bool changing() const { return (version_.load(std::memory_order_relaxed) & 1) != 0; }
 
   // For InitShareMem and ExitShareMem, one at a time. Shuts new calls out
   // and waits at most `wait_ms` for those in flight. True when none is left;

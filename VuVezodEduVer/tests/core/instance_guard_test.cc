@@ -45,7 +45,12 @@ TEST_P(GuardOrderingTest, CallsOverlappingInitAndExitNeverUseClosedHandles) {
     });
   }
   while (running.load() < 4) std::this_thread::yield();
-  for (int round = 0; round < 300; ++round) {
+  // 300 rounds, and more until some call has met a ready instance (on a
+  // loaded machine the callers may not have run yet), for at most 10 s.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int round = 0;
+       round < 300 || (served.load() == 0 && std::chrono::steady_clock::now() < give_up);
+       ++round) {
     InitShareMem(instance);
     std::this_thread::yield();
     ExitShareMem(instance);

@@ -3,12 +3,14 @@
 // threads call, threads still calling while the process exits, and heap
 // allocations failing while attaching. Real processes over the real named
 // objects.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -305,6 +307,71 @@ bool Held(const std::string& path) {
   const bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
   close(fd);
   return held;
+}
+
+// ---- two copies ------------------------------------------------------------
+
+// A second copy of the library, loaded from a copy of its file: its own
+// state, and its own records of the threads inside its calls.
+class SecondCopy {
+ public:
+  SecondCopy() {
+    char directory[] = "/tmp/vve-copy.XXXXXX";
+    if (mkdtemp(directory) == nullptr) return;
+    directory_ = directory;
+    path_ = directory_ + "/libVuVezodEduVer-copy.so";
+    std::ifstream in(VVE_LIBRARY_FILE, std::ios::binary);
+    std::ofstream(path_, std::ios::binary) << in.rdbuf();
+    handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) return;
+    init = reinterpret_cast<int (*)()>(dlsym(handle_, "vve_init_share_mem"));
+    exit = reinterpret_cast<void (*)()>(dlsym(handle_, "vve_exit_share_mem"));
+    set_ver = reinterpret_cast<int (*)(const char*, std::size_t)>(dlsym(handle_, "vve_set_ver"));
+  }
+  // The copy stays loaded: its instance lives as long as the process, as
+  // the first copy's does.
+  ~SecondCopy() {
+    if (!path_.empty()) unlink(path_.c_str());
+    if (!directory_.empty()) rmdir(directory_.c_str());
+  }
+  bool loaded() const { return init != nullptr && exit != nullptr && set_ver != nullptr; }
+
+  int (*init)() = nullptr;
+  void (*exit)() = nullptr;
+  int (*set_ver)(const char*, std::size_t) = nullptr;
+
+ private:
+  std::string directory_, path_;
+  void* handle_ = nullptr;
+};
+
+// A thread that has called into one copy and then waits inside a call of the
+// other (for the lock, which another process holds) is waited for by that
+// other copy's ExitShareMem: its mark is in that copy's record, not the first
+// copy's.
+TEST_F(IsolationTest, EachCopyOfTheLibraryWaitsForItsOwnCallsInFlight) {
+  SecondCopy second;
+  ASSERT_TRUE(second.loaded()) << dlerror();
+  ASSERT_EQ(InitShareMem(), 1);
+  ASSERT_EQ(second.init(), 1);
+  Peer holder;
+  std::atomic<bool> first_called{false}, asked{false}, call_ended{false};
+  std::thread caller([&] {
+    EXPECT_EQ(SetVer("through the first copy"), 1);
+    first_called = true;
+    while (!asked.load()) std::this_thread::yield();
+    second.set_ver("through the second", 18);  // waits the lock's 500 ms
+    call_ended = true;
+  });
+  while (!first_called.load()) std::this_thread::yield();
+  EXPECT_EQ(holder.Ask("lock"), "acquired");
+  asked = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  second.exit();
+  const bool waited = call_ended.load();
+  caller.join();
+  EXPECT_TRUE(waited) << "the second copy's ExitShareMem did not wait for its call in flight";
+  EXPECT_EQ(holder.Ask("unlock"), "ok");
 }
 
 TEST_F(IsolationTest, CallsRacingTheProcessExitTouchNothingFreed) {
