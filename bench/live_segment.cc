@@ -9,7 +9,7 @@ namespace VuVezodEduVer::bench {
 bool AnotherProcessHoldsTheSegment(const char* program) {
   SegmentObjects objects;
   const OpenOutcome outcome = objects.Open();
-  if (!outcome.opened || !outcome.existed) return false;
+  if (!outcome.opened || objects.state().created) return false;
   std::fprintf(stderr,
                "%s: another process holds the segment, and the benchmark would "
                "overwrite its values.\nRun it through scripts/bench.sh or "

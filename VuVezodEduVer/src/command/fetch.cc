@@ -31,7 +31,7 @@ const RecordField* AnsweringField(const CommandEntry& entry, std::basic_string_v
 }
 
 template <typename Char>
-FetchedAnswer Fetch(SegmentAccess& access, std::basic_string_view<Char> command) {
+FetchedAnswer Fetch(Instance& access, std::basic_string_view<Char> command) {
   FetchedAnswer fetched;
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return fetched;
@@ -58,15 +58,15 @@ FetchedAnswer Fetch(SegmentAccess& access, std::basic_string_view<Char> command)
 
 }  // namespace
 
-FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command) {
+FetchedAnswer FetchAnswer(Instance& access, WideView command) {
   return Fetch(access, command);
 }
 
-FetchedAnswer FetchAnswer(SegmentAccess& access, std::string_view utf8_command) {
+FetchedAnswer FetchAnswer(Instance& access, std::string_view utf8_command) {
   return Fetch(access, utf8_command);
 }
 
-int FetchRecord(SegmentAccess& access, void* out, std::size_t size) {
+int FetchRecord(Instance& access, void* out, std::size_t size) {
   if (out == nullptr || size < kSegmentSize) return 0;
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return 0;

@@ -14,7 +14,7 @@
 
 #include "command/command_table.h"
 #include "command/text_conversion.h"
-#include "segment/segment_access.h"
+#include "segment/instance.h"
 
 namespace VuVezodEduVer {
 
@@ -36,18 +36,18 @@ struct FetchedAnswer {
 // Answers "Name" or "Name?params" out of the segment: code 3, not known,
 // when the library is not ready, the lock stays busy for 500 ms or the name
 // is unknown.
-FetchedAnswer FetchAnswer(SegmentAccess& access, WideView command);
+FetchedAnswer FetchAnswer(Instance& access, WideView command);
 
 // The same for a command of valid UTF-8, read as its bytes: its special
 // characters and every name it can match are ASCII, single bytes that no
 // other character's encoding holds, so the answer is that of its UTF-16.
-FetchedAnswer FetchAnswer(SegmentAccess& access, std::string_view utf8_command);
+FetchedAnswer FetchAnswer(Instance& access, std::string_view utf8_command);
 
 // Copies the whole record, under the segment lock, into out[0..kSegmentSize):
 // a snapshot that no writer tears. 1 copied; 0, nothing written, when `out`
 // is null, `size` is less than the record, the library is not ready or the
 // lock stays busy for 500 ms.
-int FetchRecord(SegmentAccess& access, void* out, std::size_t size);
+int FetchRecord(Instance& access, void* out, std::size_t size);
 
 }  // namespace VuVezodEduVer
 

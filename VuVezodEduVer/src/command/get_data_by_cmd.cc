@@ -5,7 +5,7 @@
 
 namespace VuVezodEduVer {
 
-std::uint32_t GetDataByCmd(SegmentAccess& access, const WideText& command, WideText& answer) {
+std::uint32_t GetDataByCmd(Instance& access, const WideText& command, WideText& answer) {
   const FetchedAnswer fetched = FetchAnswer(access, command);
   // `command` is not read again: it may be `answer`. A text that cannot be
   // decoded is not answered, rather than answered empty.

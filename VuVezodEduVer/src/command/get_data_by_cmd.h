@@ -6,14 +6,14 @@
 #include <cstdint>
 
 #include "command/command_table.h"
-#include "segment/segment_access.h"
+#include "segment/instance.h"
 
 namespace VuVezodEduVer {
 
 // Returns the command's code (command/fetch.h); for a known name the answer
 // replaces the whole of `answer`, which is otherwise left as it was.
 // `command` and `answer` may be the same string.
-std::uint32_t GetDataByCmd(SegmentAccess& access, const WideText& command, WideText& answer);
+std::uint32_t GetDataByCmd(Instance& access, const WideText& command, WideText& answer);
 
 }  // namespace VuVezodEduVer
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/instance.h"
+#include "segment/instance.h"
 
 namespace VuVezodEduVer::c_interface {
 

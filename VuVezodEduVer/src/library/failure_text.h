@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "segment/segment_access.h"
+#include "segment/instance.h"
 
 namespace VuVezodEduVer {
 

@@ -6,7 +6,7 @@
 #ifndef VUVEZODEDUVER_LIBRARY_PROCESS_INSTANCE_H_
 #define VUVEZODEDUVER_LIBRARY_PROCESS_INSTANCE_H_
 
-#include "library/instance.h"
+#include "segment/instance.h"
 
 namespace VuVezodEduVer {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "command/text_conversion.h"
-#include "segment/attach.h"
+#include "segment/debug_trace.h"
 #include "segment/change_wait.h"
 #include "segment/segment_objects.h"
 
@@ -49,6 +49,38 @@ bool Publish(Instance& instance, const LibraryState& state,
   return drained;
 }
 
+// Into the empty `state`: mapping, view, mutex; true when all three are
+// held. A failed step leaves what it got held in `state`, sends its one
+// trace line, keeps it with the platform's failure in `failure` and returns
+// false. It waits for other processes (each object's guard, bounded by the
+// platform), so the caller holds no guard of its own.
+bool OpenWithTrace(platform::Platform& platform, LibraryState& state,
+                   AttachFailure& failure) {
+  failure = AttachFailure{};
+  const OpenOutcome outcome = OpenObjects(platform, state);
+  if (outcome.opened) return true;
+
+  failure.failure = outcome.failure;
+  failure.step = outcome.failed_step;
+  switch (outcome.failed_step) {
+    case AttachStep::kMapping:
+      DebugTrace(platform, failure.trace, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"),
+                 outcome.failure.code);
+      break;
+    case AttachStep::kView:
+      DebugTrace(platform, failure.trace, VVE_WIDE("MapViewOfFile fail: 0x%08x\n"),
+                 outcome.failure.code);
+      break;
+    case AttachStep::kMutex: {
+      constexpr const WideChar* kLine = VVE_WIDE("DeVavoDidid fail:\n");
+      platform.DebugOutput(kLine);
+      KeepLine(kLine, failure.trace);
+      break;
+    }
+  }
+  return false;
+}
+
 // Attaches, with `changing` held, an instance that holds nothing.
 int Attach(Instance& instance) {
   // The code page is chosen here, before any lock: the first probe readies
@@ -69,7 +101,7 @@ int Attach(Instance& instance) {
   AttachFailure failure;
   bool ready = false;
   try {
-    ready = AttachSegment(instance.platform, attached, failure);
+    ready = OpenWithTrace(instance.platform, attached, failure);
   } catch (...) {
     // Out of memory while a failure is being reported (the platform's
     // debug output may allocate): what was opened is given back, and the

@@ -3,7 +3,7 @@
 #ifndef VUVEZODEDUVER_LIBRARY_SHARE_MEM_H_
 #define VUVEZODEDUVER_LIBRARY_SHARE_MEM_H_
 
-#include "library/instance.h"
+#include "segment/instance.h"
 
 namespace VuVezodEduVer {
 

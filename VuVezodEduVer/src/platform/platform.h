@@ -1,8 +1,9 @@
 // The thin layer between the library's logic and the operating system: named
 // shared memory, a named inter-process mutex with a timed wait, debug output
-// and the decoding of narrow texts. One implementation per OS
-// (win32_platform.cc, posix_platform.cc) and a fault-injecting one for tests
-// (fault_platform.h). The logic above never calls the OS directly.
+// and the decoding of narrow texts. One implementation per OS, in a folder
+// of its own (win32/, linux/), and a fault-injecting one kept with the tests
+// (tests/support/fault_platform.h). The logic above never calls the OS
+// directly; docs/design.md has the porter's checklist.
 #ifndef VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 #define VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 

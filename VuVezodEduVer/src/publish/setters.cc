@@ -26,7 +26,7 @@ struct Target {
 // Runs `write` on the segment under the segment lock; 0 when the library is
 // not ready or the lock stays busy for 500 ms, else what `write` returns.
 template <typename Write>
-int UnderLock(SegmentAccess& access, Write write) {
+int UnderLock(Instance& access, Write write) {
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return 0;
   int result;
@@ -98,7 +98,7 @@ static_assert(sizeof(SharedSegment::chargeSong) == 4 && sizeof(SharedSegment::op
 
 }  // namespace
 
-int SetVer(SegmentAccess& access, std::string_view text) {
+int SetVer(Instance& access, std::string_view text) {
   // Longer texts are cut at 127 bytes.
   const std::string_view kept = Kept(text, sizeof(SharedSegment::version));
   return UnderLock(access, [&](const Target& target) {
@@ -108,7 +108,7 @@ int SetVer(SegmentAccess& access, std::string_view text) {
   });
 }
 
-int SetUserState(SegmentAccess& access, std::string_view text) {
+int SetUserState(Instance& access, std::string_view text) {
   const std::string_view kept = Kept(text, sizeof(SharedSegment::userState));
   return UnderLock(access, [&](const Target& target) {
     if (text.size() >= kUserStateLimit) return 0;
@@ -118,7 +118,7 @@ int SetUserState(SegmentAccess& access, std::string_view text) {
   });
 }
 
-int SetOpenChargeSong(SegmentAccess& access, int on) {
+int SetOpenChargeSong(Instance& access, int on) {
   return UnderLock(access, [&](const Target& target) {
     SharedSegment& segment = target.segment;
     const JournaledChange change(target.journal, segment, offsetof(SharedSegment, chargeSongSet),
@@ -131,7 +131,7 @@ int SetOpenChargeSong(SegmentAccess& access, int on) {
   });
 }
 
-int SetConfig(SegmentAccess& access, std::string_view section, std::string_view key,
+int SetConfig(Instance& access, std::string_view section, std::string_view key,
               std::string_view value) {
   // Refused before the lock is requested, so a busy lock never delays it;
   // the field is found before it too, so that the lock is held only for

@@ -5,16 +5,16 @@
 
 #include <string_view>
 
-#include "segment/segment_access.h"
+#include "segment/instance.h"
 
 namespace VuVezodEduVer {
 
 // Texts are bytes with a length: the limits count every byte, while the
 // text stored and compared ends at the first zero byte.
-int SetVer(SegmentAccess& access, std::string_view text);
-int SetUserState(SegmentAccess& access, std::string_view text);
-int SetOpenChargeSong(SegmentAccess& access, int on);
-int SetConfig(SegmentAccess& access, std::string_view section, std::string_view key,
+int SetVer(Instance& access, std::string_view text);
+int SetUserState(Instance& access, std::string_view text);
+int SetOpenChargeSong(Instance& access, int on);
+int SetConfig(Instance& access, std::string_view section, std::string_view key,
               std::string_view value);
 
 }  // namespace VuVezodEduVer

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "library/instance.h"
+#include "segment/instance.h"
 
 namespace VuVezodEduVer {
 

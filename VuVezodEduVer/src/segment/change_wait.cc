@@ -83,7 +83,7 @@ class WaiterSlot {
 // When it is due, compares the record with the board's copy under the
 // segment mutex; a difference that no sequence announced is announced now.
 // A busy mutex puts the comparison off to the next round.
-void CompareRecord(SegmentAccess& access, const LibraryState& state) {
+void CompareRecord(Instance& access, const LibraryState& state) {
   const HeldBoard& held = state.changes;
   const SegmentLock lock(access.platform, state, kForeignCheckLockMs);
   if (!lock.acquired()) return;
@@ -105,7 +105,7 @@ void CompareRecord(SegmentAccess& access, const LibraryState& state) {
 
 }  // namespace
 
-std::uint64_t Generation(SegmentAccess& access) {
+std::uint64_t Generation(Instance& access) {
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return 0;
   if (call.state().changes.handle == nullptr) return 0;
@@ -113,7 +113,7 @@ std::uint64_t Generation(SegmentAccess& access) {
   return GenerationOf(access.platform, *board, board->sequence.load());
 }
 
-int WaitForChange(SegmentAccess& access, std::uint64_t* generation, std::uint32_t timeout_ms) {
+int WaitForChange(Instance& access, std::uint64_t* generation, std::uint32_t timeout_ms) {
   if (generation == nullptr) return -1;
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return -1;
@@ -154,7 +154,7 @@ int WaitForChange(SegmentAccess& access, std::uint64_t* generation, std::uint32_
   }
 }
 
-void StopWaiters(SegmentAccess& access) {
+void StopWaiters(Instance& access) {
   access.leaving.store(true);
   const HeldBoard held = access.state.changes;
   const std::uint64_t give_up = MonotonicMilliseconds() + kStopWaitersMs;
@@ -168,6 +168,6 @@ void StopWaiters(SegmentAccess& access) {
   }
 }
 
-void EndLeaving(SegmentAccess& access) { access.leaving.store(false); }
+void EndLeaving(Instance& access) { access.leaving.store(false); }
 
 }  // namespace VuVezodEduVer

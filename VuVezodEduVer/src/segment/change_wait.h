@@ -6,24 +6,24 @@
 
 #include <cstdint>
 
-#include "segment/segment_access.h"
+#include "segment/instance.h"
 
 namespace VuVezodEduVer {
 
 // A number that differs whenever the record may have changed; 0 when the
 // process is not initialised (or holds no change board).
-std::uint64_t Generation(SegmentAccess& access);
+std::uint64_t Generation(Instance& access);
 
 // 1 when the generation differs from *generation, at once or within
 // `timeout_ms`; 0 when the time ran out; either way *generation becomes the
 // current one. -1 when not initialised, `generation` is null, or the
 // process's ExitShareMem ends the wait.
-int WaitForChange(SegmentAccess& access, std::uint64_t* generation, std::uint32_t timeout_ms);
+int WaitForChange(Instance& access, std::uint64_t* generation, std::uint32_t timeout_ms);
 
 // Has every waiter of this process return -1, and waits (boundedly) until
 // they have; `changing` is held. New waits fail until EndLeaving.
-void StopWaiters(SegmentAccess& access);
-void EndLeaving(SegmentAccess& access);
+void StopWaiters(Instance& access);
+void EndLeaving(Instance& access);
 
 }  // namespace VuVezodEduVer
 

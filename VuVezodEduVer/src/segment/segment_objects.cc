@@ -30,7 +30,6 @@ OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
   }
   state.mapping = mapping.handle;
   state.created = !mapping.existed;
-  outcome.existed = mapping.existed;
 
   const platform::ViewResult view = platform.MapView(state.mapping, kSegmentSize);
   if (view.address == nullptr) {

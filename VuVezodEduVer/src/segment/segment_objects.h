@@ -17,7 +17,6 @@ enum class AttachStep { kMapping = VVE_STEP_MAPPING, kView = VVE_STEP_VIEW, kMut
 
 struct OpenOutcome {
   bool opened = false;
-  bool existed = false;  // the mapping existed before (another process holds it)
   AttachStep failed_step = AttachStep::kMapping;  // when !opened
   platform::Failure failure;                       // when !opened
 };

@@ -46,7 +46,7 @@ TEST_F(CoreTest, SegmentObjectsShareTheLibrarysRecordAndCloseInReverse) {
     SegmentObjects objects(fake_);
     const OpenOutcome outcome = objects.Open();
     ASSERT_TRUE(outcome.opened);
-    EXPECT_TRUE(outcome.existed);
+    EXPECT_FALSE(objects.state().created);
     EXPECT_STREQ(objects.segment()->version, "seen");
     EXPECT_EQ(fake_.Wait(objects.mutex(), 0), platform::WaitOutcome::kAcquired);
     fake_.Release(objects.mutex());

@@ -1,8 +1,12 @@
-// What every call on the shared segment works with: the platform, the
-// in-process guard, the hold on the named objects between InitShareMem and
-// ExitShareMem, and what the last failed attaching left.
-#ifndef VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
-#define VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
+// Everything the library keeps per loaded copy, which every call on the
+// shared segment works with: the platform, the in-process guard, the hold on
+// the named objects between InitShareMem and ExitShareMem (library/
+// share_mem.cc, the one place that changes it), what the last failed
+// attaching left, and the code page. The exported functions use one
+// process-wide instance (library/process_instance.h); tests make their own on
+// a fault-injecting platform.
+#ifndef VUVEZODEDUVER_SEGMENT_INSTANCE_H_
+#define VUVEZODEDUVER_SEGMENT_INSTANCE_H_
 
 #include <atomic>
 
@@ -23,11 +27,11 @@ struct AttachFailure {
   platform::Failure failure;
 };
 
-struct SegmentAccess {
-  explicit SegmentAccess(platform::Platform& p) : platform(p) {}
-  SegmentAccess(platform::Platform& p, StateGuard::Ordering ordering) : platform(p), guard(ordering) {}
-  SegmentAccess(const SegmentAccess&) = delete;
-  SegmentAccess& operator=(const SegmentAccess&) = delete;
+struct Instance {
+  explicit Instance(platform::Platform& p) : platform(p) {}
+  Instance(platform::Platform& p, StateGuard::Ordering ordering) : platform(p), guard(ordering) {}
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
 
   platform::Platform& platform;
   // Serialises InitShareMem and ExitShareMem, which hold it across their
@@ -57,4 +61,4 @@ struct SegmentAccess {
 
 }  // namespace VuVezodEduVer
 
-#endif  // VUVEZODEDUVER_SEGMENT_SEGMENT_ACCESS_H_
+#endif  // VUVEZODEDUVER_SEGMENT_INSTANCE_H_
