@@ -355,18 +355,29 @@ TEST_F(IsolationTest, EachCopyOfTheLibraryWaitsForItsOwnCallsInFlight) {
   ASSERT_EQ(InitShareMem(), 1);
   ASSERT_EQ(second.init(), 1);
   Peer holder;
-  std::atomic<bool> first_called{false}, asked{false}, call_ended{false};
+  std::atomic<bool> asked{false}, call_ended{false};
+  std::atomic<pid_t> caller_id{0};
   std::thread caller([&] {
     EXPECT_EQ(SetVer("through the first copy"), 1);
-    first_called = true;
+    caller_id = gettid();
     while (!asked.load()) std::this_thread::yield();
     second.set_ver("through the second", 18);  // waits the lock's 500 ms
     call_ended = true;
   });
-  while (!first_called.load()) std::this_thread::yield();
+  while (caller_id.load() == 0) std::this_thread::yield();
   EXPECT_EQ(holder.Ask("lock"), "acquired");
   asked = true;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The caller sleeps only in the wait for the lock, inside the call.
+  const std::string stat = "/proc/self/task/" + std::to_string(caller_id.load()) + "/stat";
+  const Clock::time_point asked_at = Clock::now();
+  while (!call_ended.load() && MillisecondsSince(asked_at) < 5000) {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const std::size_t state = line.rfind(") ");
+    if (state != std::string::npos && line[state + 2] == 'S') break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   second.exit();
   const bool waited = call_ended.load();
   caller.join();
