@@ -175,15 +175,29 @@ TEST_F(IsolationTest, ChildOutlivingItsParentHoldsNothing) {
   ASSERT_EQ(pipe2(to_child, O_CLOEXEC), 0);
   const int parent = InForkedChild([&] {
     if (InitShareMem() != 1 || SetVer("the parent's") != 1) return 1;
+    // fork returns in the parent before the child has run the fork handlers
+    // that close its copies of the descriptors: until then the child holds
+    // what the parent held. It says when it is past them (fork has returned
+    // in it), and only then does the parent end.
+    int forked[2];
+    if (pipe2(forked, O_CLOEXEC) != 0) return 1;
     if (fork() == 0) {  // lives until the test closes its pipe
       close(to_child[1]);
+      close(forked[0]);
+      const char past = 1;
+      if (write(forked[1], &past, 1) != 1) _exit(1);
+      close(forked[1]);
       char c;
       while (read(to_child[0], &c, 1) > 0) {
       }
       ExitShareMem();
       _exit(0);
     }
-    return 0;  // ends without ExitShareMem, as a killed process would
+    close(forked[1]);
+    char past = 0;
+    const bool child_past_its_handlers = read(forked[0], &past, 1) == 1;
+    close(forked[0]);
+    return child_past_its_handlers ? 0 : 1;  // ends without ExitShareMem, as a killed process would
   });
   close(to_child[0]);
   ASSERT_EQ(parent, 0);
