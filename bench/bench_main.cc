@@ -91,6 +91,7 @@ vb::RunFigures RunAll(const vb::BenchOptions& options, bool calls_only) {
   vb::FigureCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   figures.calls = collector.figures();
+  figures.ran_processes = !calls_only;
   if (calls_only) return figures;
 
   std::cout << "\nRunning the contention runs...\n" << std::flush;
@@ -126,9 +127,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (args.contention_only) {
-    vb::RunFigures figures;
-    figures.contention = vb::RunContention(options);
-    vb::PrintReport(options, figures, std::cout);
+    vb::PrintContentionReport(options, vb::RunContention(options), std::cout);
   } else if (!args.storm_only) {
     const vb::RunFigures figures = RunAll(options, args.calls_only);
     vb::PrintReport(options, figures, std::cout);

@@ -276,14 +276,12 @@ void RatioGoal(std::ostream& out, const CallFigures& calls, const Pair& p) {
   Goal(out, p.label, r, Format("<= %.2fx", p.bound).c_str(), r && *r <= p.bound);
 }
 
-void PrintGoals(const RunFigures& f, std::ostream& out) {
-  out << "\nGoals (the floors take the lock try-first and parse the command; each setter's\n"
-         "  floor keeps the journal; the C and UTF-8 calls against their C++ or byte calls)\n";
-  for (const Pair& p : kCallGoals) RatioGoal(out, f.calls, p);
-
+// The goals of 8 and 14 contending processes against the floor with the
+// journal.
+void PrintContentionGoals(const std::vector<ContentionResult>& results, std::ostream& out) {
   for (const int processes : {8, 14}) {
-    const ContentionResult* library = FindRun(f.contention, Contender::kLibrary, processes);
-    const ContentionResult* floor = FindRun(f.contention, Contender::kFloorJournal, processes);
+    const ContentionResult* library = FindRun(results, Contender::kLibrary, processes);
+    const ContentionResult* floor = FindRun(results, Contender::kFloorJournal, processes);
     const std::optional<double> share =
         library && floor && floor->calls_per_second > 0
             ? std::optional<double>(library->calls_per_second / floor->calls_per_second)
@@ -291,54 +289,68 @@ void PrintGoals(const RunFigures& f, std::ostream& out) {
     Goal(out, Format("%d processes: calls/s / floor + journal's", processes).c_str(), share,
          ">= 0.90x", share && *share >= 0.9);
   }
-  std::uint64_t timed_out = 0;
-  bool complete = true;
-  for (const int processes : {2, 4, 8, 14}) {
-    const ContentionResult* library = FindRun(f.contention, Contender::kLibrary, processes);
-    if (library == nullptr) complete = false;
-    else timed_out += library->failed;
-  }
-  if (!complete) {
-    out << Format("  %-48s %9s  (0)  NOT MET: no figure\n", "contention: timed-out calls", "n/a");
-  } else {
-    out << Format("  %-48s %9llu  (0)  %s\n", "contention: timed-out calls",
-                  static_cast<unsigned long long>(timed_out), Verdict(timed_out == 0));
+}
+
+void PrintGoals(const RunFigures& f, std::ostream& out) {
+  out << "\nGoals (the floors take the lock try-first and parse the command; each setter's\n"
+         "  floor keeps the journal; the C and UTF-8 calls against their C++ or byte calls)\n";
+  for (const Pair& p : kCallGoals) {
+    // A run of some calls alone shows the goals of those it measured.
+    if (!f.ran_processes && !Ratio(f.calls, p.numerator, p.denominator)) continue;
+    RatioGoal(out, f.calls, p);
   }
 
-  const StartupResult* library_start = FindStartup(f.startup, "library");
-  const StartupResult* floor_start = FindStartup(f.startup, "floor");
-  const std::optional<double> start =
-      library_start && floor_start && floor_start->us_to_answer > 0
-          ? std::optional<double>(library_start->us_to_answer / floor_start->us_to_answer)
-          : std::nullopt;
-  Goal(out, "start-up: library process / floor process", start, "<= 1.30x",
-       start && *start <= 1.3);
+  if (f.ran_processes) {
+    PrintContentionGoals(f.contention, out);
+    std::uint64_t timed_out = 0;
+    bool complete = true;
+    for (const int processes : {2, 4, 8, 14}) {
+      const ContentionResult* library = FindRun(f.contention, Contender::kLibrary, processes);
+      if (library == nullptr) complete = false;
+      else timed_out += library->failed;
+    }
+    if (!complete) {
+      out << Format("  %-48s %9s  (0)  NOT MET: no figure\n", "contention: timed-out calls",
+                    "n/a");
+    } else {
+      out << Format("  %-48s %9llu  (0)  %s\n", "contention: timed-out calls",
+                    static_cast<unsigned long long>(timed_out), Verdict(timed_out == 0));
+    }
 
-  // Linear: the time per code unit does not grow with the length (a
-  // quadratic parse would grow it 64x and 16x from one size to the next;
-  // the shortest carries the call's fixed costs, so it may be higher).
-  double growth = 0;
-  std::uint64_t failed = 0;
-  bool long_complete = f.long_commands.size() > 1;
-  for (std::size_t i = 0; i < f.long_commands.size(); ++i) {
-    const LongCommandResult& r = f.long_commands[i];
-    if (!r.error.empty() || r.ns_per_unit <= 0) long_complete = false;
-    failed += r.failed + r.others_failed;
-    if (i > 0 && long_complete) {
-      growth = std::max(growth, r.ns_per_unit / f.long_commands[i - 1].ns_per_unit);
+    const StartupResult* library_start = FindStartup(f.startup, "library");
+    const StartupResult* floor_start = FindStartup(f.startup, "floor");
+    const std::optional<double> start =
+        library_start && floor_start && floor_start->us_to_answer > 0
+            ? std::optional<double>(library_start->us_to_answer / floor_start->us_to_answer)
+            : std::nullopt;
+    Goal(out, "start-up: library process / floor process", start, "<= 1.30x",
+         start && *start <= 1.3);
+
+    // Linear: the time per code unit does not grow with the length (a
+    // quadratic parse would grow it 64x and 16x from one size to the next;
+    // the shortest carries the call's fixed costs, so it may be higher).
+    double growth = 0;
+    std::uint64_t failed = 0;
+    bool long_complete = f.long_commands.size() > 1;
+    for (std::size_t i = 0; i < f.long_commands.size(); ++i) {
+      const LongCommandResult& r = f.long_commands[i];
+      if (!r.error.empty() || r.ns_per_unit <= 0) long_complete = false;
+      failed += r.failed + r.others_failed;
+      if (i > 0 && long_complete) {
+        growth = std::max(growth, r.ns_per_unit / f.long_commands[i - 1].ns_per_unit);
+      }
+    }
+    const std::optional<double> spread =
+        long_complete ? std::optional<double>(growth) : std::nullopt;
+    Goal(out, "long commands: ns/unit, most growth per size", spread, "<= 1.50x",
+         spread && *spread <= 1.5);
+    if (!long_complete) {
+      out << Format("  %-48s %9s\n", "long commands: timed-out calls, all processes", "n/a");
+    } else {
+      out << Format("  %-48s %9llu  (0)  %s\n", "long commands: timed-out calls, all processes",
+                    static_cast<unsigned long long>(failed), Verdict(failed == 0));
     }
   }
-  const std::optional<double> spread =
-      long_complete ? std::optional<double>(growth) : std::nullopt;
-  Goal(out, "long commands: ns/unit, most growth per size", spread, "<= 1.50x",
-       spread && *spread <= 1.5);
-  if (!long_complete) {
-    out << Format("  %-48s %9s\n", "long commands: timed-out calls, all processes", "n/a");
-  } else {
-    out << Format("  %-48s %9llu  (0)  %s\n", "long commands: timed-out calls, all processes",
-                  static_cast<unsigned long long>(failed), Verdict(failed == 0));
-  }
-
   double most_allocations = 0;
   for (const auto& [name, figure] : f.calls) {
     if (name.find("floor/") == std::string::npos && name.rfind("peer/", 0) != 0) {
@@ -348,6 +360,7 @@ void PrintGoals(const RunFigures& f, std::ostream& out) {
   out << Format("  %-48s %9.2f  (0)  %s\n", "allocations per library call, most",
                 most_allocations, Verdict(most_allocations == 0));
 
+  if (!f.ran_processes) return;
   const MemoryGrowth& g = f.growth;
   const long rss = g.rss_last_kib - g.rss_first_kib;
   const bool no_growth = g.rss_first_kib > 0 && rss <= kRssNoiseKib &&
@@ -366,6 +379,7 @@ void PrintChecks(const RunFigures& f, std::ostream& out) {
                 (kFloorMargin - 1) * 100);
   for (const Pair& p : kFloorChecks) {
     const std::optional<double> r = Ratio(f.calls, p.numerator, p.denominator);
+    if (!r && !f.ran_processes) continue;  // a run of some calls alone
     if (!r) {
       out << Format("  %-40s %10s  DEFECT: no figure\n", p.label, "n/a");
     } else if (*r > kFloorMargin) {
@@ -386,16 +400,25 @@ void PrintChecks(const RunFigures& f, std::ostream& out) {
 
 }  // namespace
 
+void PrintContentionReport(const BenchOptions& options,
+                           const std::vector<ContentionResult>& results, std::ostream& out) {
+  PrintContention(options, results, out);
+  out << "\nGoals\n";
+  PrintContentionGoals(results, out);
+}
+
 void PrintReport(const BenchOptions& options, const RunFigures& figures, std::ostream& out) {
   out << "\n==== VuVezodEduVer benchmark" << (options.short_run ? " (--short)" : "")
       << " ====\n";
   PrintCalls(options, figures.calls, out);
   PrintRatios(figures.calls, out);
   PrintGuardCost(figures.calls, out);
-  PrintContention(options, figures.contention, out);
-  PrintLongCommands(figures.long_commands, out);
-  PrintGrowth(figures.growth, out);
-  PrintStartup(figures.startup, out);
+  if (figures.ran_processes) {
+    PrintContention(options, figures.contention, out);
+    PrintLongCommands(figures.long_commands, out);
+    PrintGrowth(figures.growth, out);
+    PrintStartup(figures.startup, out);
+  }
   PrintGoals(figures, out);
   PrintChecks(figures, out);
 }

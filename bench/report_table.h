@@ -21,6 +21,9 @@ struct RunFigures {
   std::vector<LongCommandResult> long_commands;
   MemoryGrowth growth;
   std::vector<StartupResult> startup;
+  // False for a run of the calls alone (vve_bench --calls): the figures of
+  // processes, their tables and their goals are left out.
+  bool ran_processes = true;
 };
 
 // The table, the goals with met or NOT MET, and the benchmark's own checks:
@@ -28,6 +31,10 @@ struct RunFigures {
 // reported as a defect of the benchmark (a line beginning "DEFECT"), which
 // scripts/bench.sh turns into a failing exit.
 void PrintReport(const BenchOptions& options, const RunFigures& figures, std::ostream& out);
+
+// The contention table and its goals alone (vve_bench --contention).
+void PrintContentionReport(const BenchOptions& options,
+                           const std::vector<ContentionResult>& results, std::ostream& out);
 
 }  // namespace VuVezodEduVer::bench
 

@@ -97,19 +97,19 @@ Result Contained(Result failure, Call call) noexcept {
   }
 }
 
-// A setter of one text from the caller's bytes and length: 0, with nothing
-// stored, for a pair that describes no text.
+// Calls a setter of one text with the caller's bytes and length: 0, with
+// nothing stored, for a pair that describes no text.
 template <typename Setter>
-int StoreText(const char* bytes, std::size_t length, Setter set) noexcept {
+int CallSetter(const char* bytes, std::size_t length, Setter set) noexcept {
   if (!DescribesText(bytes, length)) return 0;
   return Contained(0, [&] { return set(std::string_view(bytes, length)); });
 }
 
 // The same for a configuration entry's section, key and value.
 template <typename Setter>
-int StoreConfig(const char* section, std::size_t section_length, const char* key,
-                std::size_t key_length, const char* value, std::size_t value_length,
-                Setter set) noexcept {
+int CallConfigSetter(const char* section, std::size_t section_length, const char* key,
+                     std::size_t key_length, const char* value, std::size_t value_length,
+                     Setter set) noexcept {
   if (!DescribesText(section, section_length) || !DescribesText(key, key_length) ||
       !DescribesText(value, value_length)) {
     return 0;
@@ -137,13 +137,13 @@ void ExitShareMem(Instance& instance) noexcept {
 }
 
 int SetVer(Instance& instance, const char* bytes, std::size_t length) noexcept {
-  return StoreText(bytes, length, [&](std::string_view text) {
+  return CallSetter(bytes, length, [&](std::string_view text) {
     return VuVezodEduVer::SetVer(instance, text);
   });
 }
 
 int SetUserState(Instance& instance, const char* bytes, std::size_t length) noexcept {
-  return StoreText(bytes, length, [&](std::string_view text) {
+  return CallSetter(bytes, length, [&](std::string_view text) {
     return VuVezodEduVer::SetUserState(instance, text);
   });
 }
@@ -155,10 +155,10 @@ int SetOpenChargeSong(Instance& instance, int on) noexcept {
 int SetConfig(Instance& instance, const char* section, std::size_t section_length,
               const char* key, std::size_t key_length, const char* value,
               std::size_t value_length) noexcept {
-  return StoreConfig(section, section_length, key, key_length, value, value_length,
-                     [&](std::string_view s, std::string_view k, std::string_view v) {
-                       return VuVezodEduVer::SetConfig(instance, s, k, v);
-                     });
+  return CallConfigSetter(section, section_length, key, key_length, value, value_length,
+                          [&](std::string_view s, std::string_view k, std::string_view v) {
+                            return VuVezodEduVer::SetConfig(instance, s, k, v);
+                          });
 }
 
 std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
@@ -214,13 +214,13 @@ std::size_t LastFailure(Instance& instance, char* text, std::size_t capacity) no
 }
 
 int SetVerUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept {
-  return StoreText(utf8, length, [&](std::string_view text) {
+  return CallSetter(utf8, length, [&](std::string_view text) {
     return VuVezodEduVer::SetVerUtf8(instance, text);
   });
 }
 
 int SetUserStateUtf8(Instance& instance, const char* utf8, std::size_t length) noexcept {
-  return StoreText(utf8, length, [&](std::string_view text) {
+  return CallSetter(utf8, length, [&](std::string_view text) {
     return VuVezodEduVer::SetUserStateUtf8(instance, text);
   });
 }
@@ -228,10 +228,10 @@ int SetUserStateUtf8(Instance& instance, const char* utf8, std::size_t length) n
 int SetConfigUtf8(Instance& instance, const char* section, std::size_t section_length,
                   const char* key, std::size_t key_length, const char* value,
                   std::size_t value_length) noexcept {
-  return StoreConfig(section, section_length, key, key_length, value, value_length,
-                     [&](std::string_view s, std::string_view k, std::string_view v) {
-                       return VuVezodEduVer::SetConfigUtf8(instance, s, k, v);
-                     });
+  return CallConfigSetter(section, section_length, key, key_length, value, value_length,
+                          [&](std::string_view s, std::string_view k, std::string_view v) {
+                            return VuVezodEduVer::SetConfigUtf8(instance, s, k, v);
+                          });
 }
 
 int Acquire(Instance& instance) noexcept {

@@ -175,15 +175,29 @@ TEST_F(IsolationTest, ChildOutlivingItsParentHoldsNothing) {
   ASSERT_EQ(pipe2(to_child, O_CLOEXEC), 0);
   const int parent = InForkedChild([&] {
     if (InitShareMem() != 1 || SetVer("the parent's") != 1) return 1;
+    // fork returns in the parent before the child has run the fork handlers
+    // that close its copies of the descriptors: until then the child holds
+    // what the parent held. It says when it is past them (fork has returned
+    // in it), and only then does the parent end.
+    int forked[2];
+    if (pipe2(forked, O_CLOEXEC) != 0) return 1;
     if (fork() == 0) {  // lives until the test closes its pipe
       close(to_child[1]);
+      close(forked[0]);
+      const char past = 1;
+      if (write(forked[1], &past, 1) != 1) _exit(1);
+      close(forked[1]);
       char c;
       while (read(to_child[0], &c, 1) > 0) {
       }
       ExitShareMem();
       _exit(0);
     }
-    return 0;  // ends without ExitShareMem, as a killed process would
+    close(forked[1]);
+    char past = 0;
+    const bool child_past_its_handlers = read(forked[0], &past, 1) == 1;
+    close(forked[0]);
+    return child_past_its_handlers ? 0 : 1;  // ends without ExitShareMem, as a killed process would
   });
   close(to_child[0]);
   ASSERT_EQ(parent, 0);
@@ -355,18 +369,29 @@ TEST_F(IsolationTest, EachCopyOfTheLibraryWaitsForItsOwnCallsInFlight) {
   ASSERT_EQ(InitShareMem(), 1);
   ASSERT_EQ(second.init(), 1);
   Peer holder;
-  std::atomic<bool> first_called{false}, asked{false}, call_ended{false};
+  std::atomic<bool> asked{false}, call_ended{false};
+  std::atomic<pid_t> caller_id{0};
   std::thread caller([&] {
     EXPECT_EQ(SetVer("through the first copy"), 1);
-    first_called = true;
+    caller_id = gettid();
     while (!asked.load()) std::this_thread::yield();
     second.set_ver("through the second", 18);  // waits the lock's 500 ms
     call_ended = true;
   });
-  while (!first_called.load()) std::this_thread::yield();
+  while (caller_id.load() == 0) std::this_thread::yield();
   EXPECT_EQ(holder.Ask("lock"), "acquired");
   asked = true;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The caller sleeps only in the wait for the lock, inside the call.
+  const std::string stat = "/proc/self/task/" + std::to_string(caller_id.load()) + "/stat";
+  const Clock::time_point asked_at = Clock::now();
+  while (!call_ended.load() && MillisecondsSince(asked_at) < 5000) {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const std::size_t state = line.rfind(") ");
+    if (state != std::string::npos && line[state + 2] == 'S') break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   second.exit();
   const bool waited = call_ended.load();
   caller.join();

@@ -165,7 +165,7 @@ TEST_F(CrossProcessTest, LockFreedWithoutWakingTheWaiterIsTakenAtTheEndOfTheWait
   ASSERT_EQ(holder.Ask("lock"), "acquired");
   std::string freed;
   std::thread release([&] {
-    holder.Ask("sleep 150");
+    holder.Ask("sleep 50");  // the call is asleep in its wait by then
     freed = holder.Ask("unlock-unwoken");
   });
   const Clock::time_point start = Clock::now();

@@ -1,8 +1,9 @@
 // A busy writer (vve_stress_worker calling only the setters) is killed at
 // random moments, many times, so that it often dies holding the lock in the
-// middle of a setter's copy; every 25th writer is made to die inside a write
-// (vve_torn_writer: its journal entry full, the user state half
-// overwritten). After each death, before the next writer starts, every
+// middle of a setter's copy; the first 3 writers, and every 25th after, are
+// made to die inside a write (vve_torn_writer: its journal entry full, the
+// user state half overwritten), so that however slow the build, each run
+// has such deaths. After each death, before the next writer starts, every
 // field is read: each must read as a whole value (never a mix of two), and
 // none of the values published before the run may be lost (read empty).
 // Two ways to hold the segment meanwhile:
@@ -13,7 +14,7 @@
 //   so the reading process rebuilds it, and the journal must reach the
 //   record first.
 //
-// Each run takes 3 s; VVE_KILL_SECONDS=60 runs longer, VVE_KILL_COUNT=20000
+// Each run takes 3 s (and at least the first forced deaths); VVE_KILL_SECONDS=60 runs longer, VVE_KILL_COUNT=20000
 // until that many writers were killed (scripts/bench.sh).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -41,6 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kKilledStatus = 128 + 9;  // SIGKILL
+constexpr long kFirstForced = 3;
 constexpr long kForcedEvery = 25;
 
 // A writer that has attached and begun writing, or nullptr.
@@ -125,7 +127,8 @@ TEST_P(KilledWriterTest, ReadersNeverSeeATornOrLostValueAfterAWriterDiesUnderThe
   const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                    std::chrono::duration<double>(seconds));
   do {
-    const bool forced = (counts.kills + 1) % kForcedEvery == 0;
+    const bool forced =
+        counts.kills < kFirstForced || (counts.kills + 1) % kForcedEvery == 0;
     std::unique_ptr<ChildProcess> writer =
         forced ? StartTornWriter() : StartWriter(static_cast<int>(counts.kills));
     ASSERT_NE(writer, nullptr);
@@ -138,14 +141,15 @@ TEST_P(KilledWriterTest, ReadersNeverSeeATornOrLostValueAfterAWriterDiesUnderThe
     ++counts.kills;
     if (forced) ++counts.forced;
     ReadEveryField(holding, random, counts);
-  } while (wanted_kills > 0 ? counts.kills < wanted_kills : Clock::now() < end);
+  } while (counts.kills < kFirstForced ||
+           (wanted_kills > 0 ? counts.kills < wanted_kills : Clock::now() < end));
   std::cout << counts.kills << " writers killed (" << counts.forced
             << " of them inside a write), " << counts.reads << " reads, " << counts.torn
             << " torn, " << counts.lost << " lost, " << counts.unanswered << " unanswered\n";
   EXPECT_EQ(counts.torn, 0);
   EXPECT_EQ(counts.lost, 0);
   EXPECT_EQ(counts.unanswered, 0);
-  EXPECT_GT(counts.forced, 0);
+  EXPECT_GE(counts.forced, kFirstForced);
   EXPECT_EQ(failures, std::vector<int>()) << "statuses of writers that ended by themselves";
   if (holding == Holding::kAnotherHoldsOnlyTheMapping) ASSERT_EQ(InitShareMem(), 1);
   ExpectWholeObjects();

@@ -21,6 +21,7 @@
 #include "VuVezodEduVer.h"
 #include "named_object_checks.h"
 #include "support/child_process.h"
+#include "support/hex.h"
 #include "support/named_objects.h"
 #include "support/peer.h"
 
@@ -141,7 +142,8 @@ TEST_P(ObjectStepTest, ProcessKilledThereLeavesObjectsTheNextProcessAttachesWhol
   }
   worker->Kill();
   EXPECT_EQ(worker->Wait(), kKilledStatus);
-  EXPECT_EQ(waited ? next->ReadLine() : next->Ask("init"), "1");
+  const std::string started = waited ? next->ReadLine() : next->Ask("init");
+  EXPECT_EQ(started, "1") << (started == "0" ? FromHex(next->Ask("failure")) : "");
 
   // The worker publishes between attaching and leaving. Its value survives
   // where someone held the segment when it died: this process, or the next
@@ -163,6 +165,55 @@ TEST_P(ObjectStepTest, ProcessKilledThereLeavesObjectsTheNextProcessAttachesWhol
   EXPECT_EQ(reader.Command(VVE_WIDE("GetVer")),
             std::make_pair(1u, WideText(VVE_WIDE("after the crash"))));
 }
+
+// A process that holds an object's guard for longer than the guard's bound
+// (kGuardWaitMs, 1 s) while it runs (here: sleeps at the step) is waited
+// for, as a slow or loaded machine makes any holder; only one that is
+// stopped (SIGSTOP, a debugger) ends the next process's wait, which fails
+// then and succeeds once the stopped one is gone.
+struct GuardHolderCase {
+  const char* name;
+  bool stopped;
+};
+
+class GuardHolderTest : public ::testing::TestWithParam<GuardHolderCase> {
+ protected:
+  void SetUp() override { signal(SIGPIPE, SIG_IGN); }
+};
+
+TEST_P(GuardHolderTest, NextProcessWaitsForARunningHolderAndGivesUpOnlyOnAStoppedOne) {
+  const GuardHolderCase& c = GetParam();
+  std::vector<std::string> args = {MutexObject().file_name, "GuardTaken", kWorkerVersion};
+  if (c.stopped) args.push_back("stop");
+  std::unique_ptr<ChildProcess> worker =
+      ChildProcess::Start(HelperProgram("vve_object_step_worker"), args);
+  ASSERT_NE(worker, nullptr);
+  ASSERT_EQ(worker->ReadLine(), "paused at GuardTaken");
+  std::unique_ptr<ChildProcess> next = ChildProcess::Start(HelperProgram("vv_peer"), {});
+  ASSERT_NE(next, nullptr);
+  const int mapping_holders = ReadLocksOn(MappingObject().path());
+  ASSERT_TRUE(next->Send("init"));
+  ASSERT_TRUE(WaitForAnotherHolder(MappingObject().path(), mapping_holders));
+  if (c.stopped) {
+    EXPECT_EQ(next->ReadLine(), "0");
+    EXPECT_NE(FromHex(next->Ask("failure")).find("its guard stays taken"), std::string::npos);
+    EXPECT_EQ(next->Ask("exit"), "ok");  // gives back the mapping the failed attempt holds
+  } else {
+    // Twice the bound: the holder is slow, not gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  }
+  worker->Kill();
+  EXPECT_EQ(worker->Wait(), kKilledStatus);
+  const std::string started = c.stopped ? next->Ask("init") : next->ReadLine();
+  EXPECT_EQ(started, "1") << (started == "0" ? FromHex(next->Ask("failure")) : "");
+  ExpectWholeObjects();
+  ExpectRobustMutex();
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, GuardHolderTest,
+                         ::testing::Values(GuardHolderCase{"Running", false},
+                                           GuardHolderCase{"Stopped", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EachStep, ObjectStepTest, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) {

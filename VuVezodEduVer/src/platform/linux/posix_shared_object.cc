@@ -40,6 +40,11 @@ constexpr std::chrono::milliseconds kLeastCoupleWait(100);
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
 constexpr off_t kMutexHolderByte = 2;  // of a mapping
+// Beside the guard, its holder keeps a process-associated (classic POSIX)
+// write lock on this byte, the one kind of lock whose holder the kernel
+// names (F_GETLK's l_pid): an opener that has waited long for the guard
+// looks at that process to tell a stopped holder from a slow one.
+constexpr off_t kGuardOwnerByte = 3;
 
 // Why an opener is refused when a mutex object and its mapping disagree.
 constexpr const char* kMutexRemoved =
@@ -56,19 +61,54 @@ constexpr const char* kMappingRemoved =
 std::mutex g_registry_mutex;
 PosixSharedObject* g_live = nullptr;
 
-int SetLock(int fd, short type, off_t byte) {
+int SetLock(int fd, short type, off_t byte, int command = F_OFD_SETLK) {
   struct flock lock = {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = byte;
   lock.l_len = 1;
-  while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+  while (fcntl(fd, command, &lock) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
 }
 
-// Takes the guard, polling until `deadline`; ETIMEDOUT when it stays taken.
+// The process that holds the guard of `fd`'s object, as its owner lock
+// names it, or 0 when that cannot be told (none taken, or a process outside
+// this one's PID namespace).
+pid_t GuardOwner(int fd) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kGuardOwnerByte;
+  lock.l_len = 1;
+  if (fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return 0;
+  return lock.l_pid > 0 ? lock.l_pid : 0;
+}
+
+// Whether process `pid` runs on, or will soon let go: anything but stopped
+// (SIGSTOP, a debugger's stop) or unknown. A dying process is not stopped.
+bool MakesProgress(pid_t pid) {
+  if (pid <= 0) return false;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[512];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return false;
+  text[n] = '\0';
+  // "PID (COMMAND) STATE ...": the command may hold ')' itself.
+  const char* end = std::strrchr(text, ')');
+  if (end == nullptr || end[1] != ' ') return false;
+  return end[2] != 'T' && end[2] != 't' && end[2] != '\0';
+}
+
+// Takes the guard, polling until `deadline`, and after it for as long as
+// the guard's holder makes progress: a process that runs, however slowly,
+// or dies, lets go of the guard; only one that is stopped (or that cannot
+// be told) ends the wait, with ETIMEDOUT.
 // Linux has no timed wait for a lock of a file, so waiters poll: from
 // kFirstGuardPause, doubling up to kGuardPauseCap and no further, so that a
 // waiter that has waited long polls as often as one that has just come and
@@ -82,12 +122,23 @@ int TakeGuard(int fd, Clock::time_point deadline) {
   auto pause = kFirstGuardPause;
   for (;;) {
     const int error = SetLock(fd, F_WRLCK, kGuardByte);
+    if (error == 0) {
+      // Never contended: only a holder of the guard takes it, and lets it
+      // go before the guard. Without it, waiters only wait less.
+      SetLock(fd, F_WRLCK, kGuardOwnerByte, F_SETLK);
+      return 0;
+    }
     if (error != EAGAIN && error != EACCES) return error;
-    if (Clock::now() >= deadline) return ETIMEDOUT;
+    if (Clock::now() >= deadline && !MakesProgress(GuardOwner(fd))) return ETIMEDOUT;
     std::uniform_int_distribution<long> part(pause.count() / 2, pause.count());
     std::this_thread::sleep_for(std::chrono::microseconds(part(random)));
     pause = std::min(pause * 2, kGuardPauseCap);
   }
+}
+
+void ReleaseGuard(int fd) {
+  SetLock(fd, F_UNLCK, kGuardOwnerByte, F_SETLK);
+  SetLock(fd, F_UNLCK, kGuardByte);
 }
 
 // Why an object with status `st` cannot be trusted, or nullptr. An object
@@ -325,7 +376,7 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
     }
   }
   Step(name, ObjectStep::kHolding);
-  SetLock(object->fd_, F_UNLCK, kGuardByte);
+  ReleaseGuard(object->fd_);
   Step(name, ObjectStep::kAttached);
   opened.object = object;
   opened.existed = !alone;
@@ -445,7 +496,7 @@ void PosixSharedObject::Discard() {
       // file description; a fork child, whose descriptors are closed
       // already, never comes here with one.
       SetLock(fd_, F_UNLCK, kHolderByte);
-      SetLock(fd_, F_UNLCK, kGuardByte);
+      ReleaseGuard(fd_);
       close(fd_);
     }
     if (partner_fd_ >= 0) {

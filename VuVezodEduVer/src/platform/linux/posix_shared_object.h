@@ -30,7 +30,9 @@
 //
 // Every check of trust (the directory's, then the object's type, owner,
 // mode and link count) comes before the wait for the guard, and that wait
-// is bounded (kGuardWaitMs).
+// ends after kGuardWaitMs when the guard's holder is stopped: one that
+// runs, however slowly, or is dying, is waited for (byte 3 of the object
+// names it: its holder keeps a process-associated lock there).
 //
 // Every descriptor and view of an object is opened (or mapped), recorded
 // and excluded from fork children as one step under the lock that the fork
@@ -50,9 +52,10 @@
 
 namespace VuVezodEduVer::platform {
 
-// The longest wait for an object's guard, over all attempts of one Open or
-// Close. The guard is held for microseconds by a running process; only a
-// stopped one (SIGSTOP, a debugger) holds it longer.
+// The longest wait for an object's guard held by a stopped process, over
+// all attempts of one Open or Close. The guard is held for microseconds by
+// a running process; a stopped one (SIGSTOP, a debugger) holds it for as
+// long as it is stopped. A holder that is not stopped is waited for.
 inline constexpr int kGuardWaitMs = 1000;
 
 class PosixSharedObject {
@@ -102,7 +105,7 @@ class PosixSharedObject {
 
   // Leaves, unlinking the name when this was the last holder, and unlocks
   // its guard and holder bytes before it closes. When the guard stays taken
-  // for kGuardWaitMs it leaves without that test: the next opener finds no
+  // by a stopped process for kGuardWaitMs it leaves without that test: the next opener finds no
   // holder and rebuilds the object.
   void Close();
 
