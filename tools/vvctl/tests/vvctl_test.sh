@@ -83,16 +83,18 @@ start_holder() {
 }
 
 # stop PID: the request to stop that vvctl takes (SIGTERM; under Wine,
-# Ctrl-C to the processes of this build's vvctl.exe).
+# Ctrl-C to the Windows process: PID itself where wine became it, else the
+# process of this build's vvctl.exe that wine's start.exe made).
 stop() {
   if [[ -z ${VVCTL_WINE_EXE:-} ]]; then
     kill -TERM "$1"
     return
   fi
   local exe="Z:${VVCTL_WINE_EXE//\//\\}" cmdline line
-  for cmdline in /proc/[0-9]*/cmdline; do
+  for cmdline in "/proc/$1/cmdline" /proc/[0-9]*/cmdline; do
     line=$(tr '\0' ' ' 2>/dev/null <"$cmdline")
-    [[ $line == "$exe "* ]] || continue
+    [[ $line == "$exe "* || ($cmdline == "/proc/$1/cmdline" && $line == *vvctl.exe\ *) ]] ||
+      continue
     cmdline=${cmdline#/proc/}
     kill -INT "${cmdline%/cmdline}" 2>/dev/null
   done
