@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "VuVezodEduVer.h"
 #include "VuVezodEduVer_c.h"
@@ -33,17 +34,24 @@ LONG CALLBACK CaptureDebugString(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
+// InitShareMem's result, and the line the listener caught, while an object
+// of another kind (`squatter`, closed afterwards) holds one of the names.
+std::pair<int, std::string> InitShareMemBeside(HANDLE squatter) {
+  void* handler = AddVectoredExceptionHandler(1, CaptureDebugString);
+  captured.clear();
+  const int result = VuVezodEduVer::InitShareMem();
+  RemoveVectoredExceptionHandler(handler);
+  CloseHandle(squatter);
+  return {result, captured.substr(0, captured.find('\0'))};
+}
+
 // An object of another kind holding the mapping's name makes the mapping's
 // creation fail with ERROR_INVALID_HANDLE.
 TEST(DebugOutput, MappingFailureSendsItsLineToTheListener) {
   const HANDLE squatter = CreateMutexW(nullptr, FALSE, L"DeDavudAdadud--201703031800");
   ASSERT_NE(squatter, nullptr);
-  void* handler = AddVectoredExceptionHandler(1, CaptureDebugString);
-  captured.clear();
-  EXPECT_EQ(VuVezodEduVer::InitShareMem(), 0);
-  RemoveVectoredExceptionHandler(handler);
-  CloseHandle(squatter);
-  EXPECT_EQ(captured.substr(0, captured.find('\0')), "CreateFileMapping fail: 0x00000006\n");
+  EXPECT_EQ(InitShareMemBeside(squatter),
+            std::make_pair(0, std::string("CreateFileMapping fail: 0x00000006\n")));
   EXPECT_EQ(VuVezodEduVer::InitShareMem(), 1);  // nothing held after that failure
   VuVezodEduVer::ExitShareMem();
 }
@@ -53,12 +61,7 @@ TEST(DebugOutput, MappingFailureSendsItsLineToTheListener) {
 TEST(DebugOutput, MutexFailureSendsItsLineAndKeepsTheCode) {
   const HANDLE squatter = CreateEventW(nullptr, FALSE, FALSE, L"DeVavoDidid-201703031800");
   ASSERT_NE(squatter, nullptr);
-  void* handler = AddVectoredExceptionHandler(1, CaptureDebugString);
-  captured.clear();
-  EXPECT_EQ(VuVezodEduVer::InitShareMem(), 0);
-  RemoveVectoredExceptionHandler(handler);
-  CloseHandle(squatter);
-  EXPECT_EQ(captured.substr(0, captured.find('\0')), "DeVavoDidid fail:\n");
+  EXPECT_EQ(InitShareMemBeside(squatter), std::make_pair(0, std::string("DeVavoDidid fail:\n")));
   char why[512];
   vve_last_failure(why, sizeof why);
   EXPECT_EQ(std::string(why),
