@@ -29,17 +29,10 @@ constexpr int kProcessCounts[] = {2, 4, 8, 14};
 constexpr Contender kContenders[] = {Contender::kLibrary, Contender::kFloor,
                                      Contender::kFloorJournal};
 
-// The prefix of a floor worker's role.
+// The prefix of a floor worker's role: the contender's name and a dash; the
+// library's workers have none.
 std::string RolePrefix(Contender who) {
-  switch (who) {
-    case Contender::kLibrary:
-      return "";
-    case Contender::kFloor:
-      return "floor-";
-    case Contender::kFloorJournal:
-      return "floor+journal-";
-  }
-  return "";
+  return who == Contender::kLibrary ? std::string() : std::string(ContenderName(who)) + "-";
 }
 
 // "GetConfig?section=netsong&key=searchserverdns1" followed by items of
