@@ -135,6 +135,22 @@ def test_refusals_return_false(call, accepted):
         assert call(segment) is accepted
 
 
+@pytest.mark.parametrize("length", [255, 256, 300])
+def test_texts_about_the_length_table_pass_whole(length):
+    # The frequent calls pass lengths below 256 from a table, longer ones
+    # made per call: both sides of the boundary reach the library whole.
+    tail = "&section=netsong&key=searchserverdns1"
+    command = "GetConfig?pad=" + "x" * (length - len("GetConfig?pad=") - len(tail)) + tail
+    assert len(command.encode()) == length
+    with Segment() as segment:
+        assert segment.set_version("v" * length)
+        assert segment.query("GetVer") == Answer(1, "v" * 127)
+        assert segment.set_config("netsong", "searchserverdns1", "dns")
+        assert segment.query(command) == Answer(1, "dns")
+        assert segment.set_user_state("u" * length)
+        assert segment.query("UserState") == Answer(1, "u" * length)
+
+
 @pytest.mark.parametrize(
     "call",
     [
