@@ -27,6 +27,7 @@ import vuvezodeduver
 COMMAND = "GetConfig?section=netsong&key=searchserverdns1"
 SECTION, KEY, VALUE = "netsong", "searchserverdns1", "dns1.example.cn"
 VERSION = "8.2.0.1711"
+USER_STATE = "logged-in:42"
 GOAL = 1.3  # the package's call against the bare one
 
 
@@ -51,6 +52,8 @@ def main() -> int:
         query.restype = ctypes.c_uint32
         set_config_utf8 = lib.vve_set_config_utf8
         set_ver_utf8 = lib.vve_set_ver_utf8
+        set_user_state_utf8 = lib.vve_set_user_state_utf8
+        set_open_charge_song = lib.vve_set_open_charge_song
         size = ctypes.c_size_t
         command = COMMAND.encode()
         command_length = size(len(command))
@@ -62,6 +65,8 @@ def main() -> int:
         ns, nk, nv = size(len(s)), size(len(k)), size(len(v))
         version = VERSION.encode()
         version_length = size(len(version))
+        user_state = USER_STATE.encode()
+        user_state_length = size(len(user_state))
 
         # (label, bare call, the package's call, what both must give)
         pairs = [
@@ -82,6 +87,18 @@ def main() -> int:
                 "set_version(str)",
                 lambda: set_ver_utf8(version, version_length) == 1,
                 lambda: segment.set_version(VERSION),
+                True,
+            ),
+            (
+                "set_user_state(str)",
+                lambda: set_user_state_utf8(user_state, user_state_length) == 1,
+                lambda: segment.set_user_state(USER_STATE),
+                True,
+            ),
+            (
+                "set_charge_song(True)",
+                lambda: set_open_charge_song(1) == 1,
+                lambda: segment.set_charge_song(True),
                 True,
             ),
         ]

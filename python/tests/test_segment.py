@@ -10,6 +10,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 from pathlib import Path
 
 import pytest
@@ -199,6 +200,32 @@ def test_a_short_answer_after_a_long_one_is_only_itself():
         assert segment.set_version("v")
         assert segment.query("GetVer") == Answer(1, "v")
         assert segment.query("NoSuchCommand") == Answer(3, "")
+
+
+def test_threads_querying_at_once_each_get_their_own_answer():
+    # The call runs without the GIL: each thread's answer must land in a
+    # buffer of its own, whatever the others read meanwhile.
+    commands = {"UserState": "長" * 500, "GetVer": "v", "OpenChargeSong": "1"}
+    wrong = []
+
+    def read(command, expected):
+        for _ in range(2000):
+            answer = segment.query(command)
+            if answer != (1, expected):
+                wrong.append((command, answer))
+                return
+
+    with Segment() as segment:
+        assert segment.set_user_state(commands["UserState"])
+        assert segment.set_version(commands["GetVer"]) and segment.set_charge_song(True)
+        threads = [
+            threading.Thread(target=read, args=item) for item in list(commands.items()) * 2
+        ]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+    assert wrong == []
 
 
 @pytest.mark.parametrize(

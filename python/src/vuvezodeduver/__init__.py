@@ -200,6 +200,7 @@ class Segment:
         self._set_config_utf8 = _undeclared(self._lib, "vve_set_config_utf8")
         self._set_ver_utf8 = _undeclared(self._lib, "vve_set_ver_utf8")
         self._set_user_state_utf8 = _undeclared(self._lib, "vve_set_user_state_utf8")
+        self._set_open_charge_song = _undeclared(self._lib, "vve_set_open_charge_song")
         self._generation: Optional[int] = None
         self._seen = ctypes.c_uint64(0)  # the generation the last wait ended on
 
@@ -340,10 +341,12 @@ class Segment:
         """Stores the charge-song switch: "1" for True or a nonzero int, "0"
         for False or 0. Anything else (a text such as "false") raises
         TypeError rather than counting as true."""
-        if not isinstance(on, int):
+        # True and False, the usual arguments, pass on their identity alone.
+        if on is not True and on is not False and not isinstance(on, int):
             raise _type_error("on", on, "bool or int")
-        self._check()
-        return self._lib.vve_set_open_charge_song(1 if on else 0) == 1
+        if self._generation != _fork_generation:
+            self._check()
+        return self._set_open_charge_song(1 if on else 0) == 1
 
     def set_config(self, section: Text, key: Text, value: Text) -> bool:
         """Stores a configuration value by section and key (A-Z in any

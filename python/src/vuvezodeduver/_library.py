@@ -135,14 +135,15 @@ OPTIONAL_PROTOTYPES = {
 #: converts each argument of a call whose argtypes are declared through the
 #: type's from_param, which makes an object (about 60 ns an argument, more
 #: than the C function takes); undeclared, it passes bytes, arrays, byref()
-#: pointers and ctypes numbers as they are. The callers pass exactly the C
-#: prototype's types, every length as a c_size_t (never a Python int, which
-#: would go as a C int).
+#: pointers and ctypes numbers as they are, and a Python int as a C int. The
+#: callers pass exactly the C prototype's types, every length as a c_size_t
+#: (never a Python int).
 UNDECLARED_CALLS = {
     "vve_query_utf8": ctypes.c_uint32,
     "vve_set_ver_utf8": ctypes.c_int,
     "vve_set_user_state_utf8": ctypes.c_int,
     "vve_set_config_utf8": ctypes.c_int,
+    "vve_set_open_charge_song": ctypes.c_int,  # its int goes as a C int
 }
 
 
