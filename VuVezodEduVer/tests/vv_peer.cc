@@ -118,15 +118,15 @@ const char* OutcomeName(vv::platform::WaitOutcome outcome) {
 // The segment's bytes as a foreign process sees them.
 std::string RawSegment(vv::platform::Platform& platform) {
   const vv::platform::OpenResult mapping =
-      platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+      platform.CreateNamedMapping(vv::kMappingName, VVE_RECORD_SIZE);
   if (mapping.handle == nullptr) return "error " + std::to_string(mapping.failure.code);
-  const vv::platform::ViewResult view = platform.MapView(mapping.handle, vv::kSegmentSize);
+  const vv::platform::ViewResult view = platform.MapView(mapping.handle, VVE_RECORD_SIZE);
   std::string line;
   if (view.address == nullptr) {
     line = "error " + std::to_string(view.failure.code);
   } else {
     line = std::string(mapping.existed ? "existed " : "created ") +
-           HexBytes(view.address, vv::kSegmentSize);
+           HexBytes(view.address, VVE_RECORD_SIZE);
     platform.UnmapView(view.address);
   }
   platform.Close(mapping.handle);
@@ -136,11 +136,11 @@ std::string RawSegment(vv::platform::Platform& platform) {
 // Writes `bytes` at `offset` of the record under the named mutex, through
 // objects of its own, announcing nothing.
 bool Poke(vv::platform::Platform& platform, std::size_t offset, const std::string& bytes) {
-  if (offset + bytes.size() > vv::kSegmentSize) return false;
+  if (offset + bytes.size() > VVE_RECORD_SIZE) return false;
   const vv::platform::OpenResult mapping =
-      platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+      platform.CreateNamedMapping(vv::kMappingName, VVE_RECORD_SIZE);
   if (mapping.handle == nullptr) return false;
-  const vv::platform::ViewResult view = platform.MapView(mapping.handle, vv::kSegmentSize);
+  const vv::platform::ViewResult view = platform.MapView(mapping.handle, VVE_RECORD_SIZE);
   const vv::platform::OpenResult mutex = platform.CreateNamedMutex(vv::kMutexName, mapping.handle);
   bool written = false;
   if (view.address != nullptr && mutex.handle != nullptr &&
@@ -285,7 +285,7 @@ int main() {
       reply = std::to_string(code) + " " + HexWide(answer);
     } else if (op == "hold") {
       const vv::platform::OpenResult opened =
-          platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+          platform.CreateNamedMapping(vv::kMappingName, VVE_RECORD_SIZE);
       if (held == nullptr) held = opened.handle;
       reply = opened.handle == nullptr ? "error " + std::to_string(opened.failure.code)
                                        : opened.existed ? "existed" : "created";

@@ -28,13 +28,13 @@ class Utf8Out {
 }  // namespace
 
 CodePageChoice ChooseCodePage(platform::CodePageCodec& codec) {
-  const platform::CodePageProbe gb18030 = codec.Probe(kCodePageGb18030);
-  if (gb18030.outcome != platform::CodePageProbe::kNotOffered) return {kCodePageGb18030, {}};
-  const platform::CodePageProbe gbk = codec.Probe(kCodePageGbk);
-  if (gbk.outcome == platform::CodePageProbe::kOffered) return {kCodePageGbk, {}};
+  const platform::CodePageProbe gb18030 = codec.Probe(VVE_CODE_PAGE_GB18030);
+  if (gb18030.outcome != platform::CodePageProbe::kNotOffered) return {VVE_CODE_PAGE_GB18030, {}};
+  const platform::CodePageProbe gbk = codec.Probe(VVE_CODE_PAGE_GBK);
+  if (gbk.outcome == platform::CodePageProbe::kOffered) return {VVE_CODE_PAGE_GBK, {}};
   return {0, platform::MakeFailure(gbk.failure.code,
                                    "the texts' code page: neither %d nor %d can be decoded: %s",
-                                   kCodePageGb18030, kCodePageGbk, gbk.failure.detail)};
+                                   VVE_CODE_PAGE_GB18030, VVE_CODE_PAGE_GBK, gbk.failure.detail)};
 }
 
 // Both code pages are ASCII supersets: bytes below 0x80 stand for

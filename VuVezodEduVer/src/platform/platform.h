@@ -1,7 +1,7 @@
 // The thin layer between the library's logic and the operating system: named
 // shared memory, a named inter-process mutex with a timed wait and debug
-// output (the code pages' conversions are code_page_codec.h's). One
-// implementation per OS, in a folder
+// output (platform/trace_output.h); the code pages' conversions are
+// platform/code_page_codec.h's. One implementation per OS, in a folder
 // of its own (win32/, linux/), and a fault-injecting one kept with the tests
 // (tests/support/fault_platform.h). The logic above never calls the OS
 // directly; docs/design.md has the porter's checklist.
@@ -16,6 +16,7 @@
 #include "common/wide_text.h"
 #include "platform/failure.h"
 #include "platform/rollback_journal.h"
+#include "platform/trace_output.h"
 
 namespace VuVezodEduVer::platform {
 
@@ -52,7 +53,7 @@ struct ObjectPlace {
   Failure failure;          // code 0 when the place can be had
 };
 
-class Platform {
+class Platform : public TraceOutput {
  public:
   virtual ~Platform() = default;
 
@@ -153,14 +154,6 @@ class Platform {
     return {};
   }
 
-  // Formats a trace line: `format` with its one "%08x" directive replaced
-  // by `code` as eight lowercase hex digits, into `buffer` of `size` code
-  // units, always terminated within it.
-  virtual void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
-                           ErrorCode code) = 0;
-
-  // Offers a zero-terminated text to a debugger or another listener.
-  virtual void DebugOutput(const WideChar* text) = 0;
 
   // Has `handler` (one; a later call replaces it) run in the child of every
   // fork made after this call, once the platform has made void every handle

@@ -22,7 +22,7 @@ void OpenChangeBoard(platform::Platform& platform, LibraryState& state) {
 
 OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
   OpenOutcome outcome;
-  const platform::OpenResult mapping = platform.CreateNamedMapping(kMappingName, kSegmentSize);
+  const platform::OpenResult mapping = platform.CreateNamedMapping(kMappingName, VVE_RECORD_SIZE);
   if (mapping.handle == nullptr) {
     outcome.failed_step = AttachStep::kMapping;
     outcome.failure = mapping.failure;
@@ -31,7 +31,7 @@ OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
   state.mapping = mapping.handle;
   state.created = !mapping.existed;
 
-  const platform::ViewResult view = platform.MapView(state.mapping, kSegmentSize);
+  const platform::ViewResult view = platform.MapView(state.mapping, VVE_RECORD_SIZE);
   if (view.address == nullptr) {
     outcome.failed_step = AttachStep::kView;
     outcome.failure = view.failure;

@@ -74,8 +74,6 @@ class FaultPlatform final : public Platform {
   void Release(Handle mutex) override;
   RollbackJournal* Journal(Handle mutex) override;
   void Close(Handle handle) override;
-  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
-                   ErrorCode code) override;
   void DebugOutput(const WideChar* text) override;
 
   // The codec that goes with this platform: its calls are counted and fail
