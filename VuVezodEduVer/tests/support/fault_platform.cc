@@ -329,11 +329,6 @@ void FaultPlatform::Close(Handle handle) {
   handles_.erase(it);
 }
 
-void FaultPlatform::FormatTrace(WideChar* buffer, std::size_t size,
-                                const WideChar* format, ErrorCode code) {
-  NativePlatform().FormatTrace(buffer, size, format, code);
-}
-
 void FaultPlatform::DebugOutput(const WideChar* text) {
   std::lock_guard lock(mutex_);
   debug_output_.emplace_back(text);

@@ -69,8 +69,6 @@ class FaultPlatform final : public Platform {
   void Release(Handle mutex) override;
   RollbackJournal* Journal(Handle mutex) override;
   void Close(Handle handle) override;
-  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
-                   ErrorCode code) override;
   void DebugOutput(const WideChar* text) override;
   CodePageProbe ProbeCodePage(int code_page) override;
   std::size_t Decode(int code_page, std::string_view text, WideChar* out,
