@@ -178,11 +178,11 @@ int SegmentWasNew(Instance& instance) {
 
 int SegmentStatus(Instance& instance) {
   const CallScope call(instance.guard);
-  if (!call.entered() || call.state().mutex == nullptr) return -1;
+  if (!call.entered() || call.state().mutex == nullptr) return VVE_SEGMENT_NOT_INITIALISED;
   platform::Platform& platform = instance.platform;
   return platform.StillNamed(call.state().mapping) && platform.StillNamed(call.state().mutex)
-             ? 1
-             : 0;
+             ? VVE_SEGMENT_LINKED
+             : VVE_SEGMENT_REMOVED;
 }
 
 void ForgetInForkedChild(Instance& instance) {
