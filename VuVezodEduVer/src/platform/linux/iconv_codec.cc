@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -66,25 +67,38 @@ struct TableDecoded {
 
 TableDecoded DecodeWithTable(const GbTwoByteTable& table, std::string_view text, WideChar* out,
                              std::size_t capacity) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  TableDecoded d;
-  while (d.read < n && d.written < capacity) {
-    const unsigned lead = bytes[d.read];
-    if (lead < 0x80) {
-      out[d.written++] = static_cast<WideChar>(lead);
-      ++d.read;
+  // Each step writes one unit for one or two bytes, so reading no more
+  // bytes than `capacity` never writes beyond it; what is left is iconv's.
+  const auto* const first = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = first + std::min(text.size(), capacity);
+  const unsigned char* in = first;
+  WideChar* next = out;
+  while (end - in > 1) {
+    // Two two-byte characters at a time, the usual run of a Chinese text.
+    if (end - in > 3 && (in[0] & in[2] & 0x80) != 0) {
+      const char16_t a = table.units[in[0] - kGbHighFirst][in[1]];
+      const char16_t b = table.units[in[2] - kGbHighFirst][in[3]];
+      if (a != 0 && b != 0) {
+        next[0] = static_cast<WideChar>(a);
+        next[1] = static_cast<WideChar>(b);
+        next += 2;
+        in += 4;
+        continue;
+      }
+    }
+    const unsigned lead = in[0];
+    if (lead < kGbHighFirst) {
+      *next++ = static_cast<WideChar>(lead);
+      ++in;
       continue;
     }
-    if (lead < kGbLeadFirst || lead > kGbLeadLast || d.read + 1 == n) break;
-    const unsigned trail = bytes[d.read + 1];
-    if (trail < kGbTrailFirst || trail > kGbTrailLast) break;
-    const char16_t unit = table.units[lead - kGbLeadFirst][trail - kGbTrailFirst];
+    const char16_t unit = table.units[lead - kGbHighFirst][in[1]];
     if (unit == 0) break;
-    out[d.written++] = static_cast<WideChar>(unit);
-    d.read += 2;
+    *next++ = static_cast<WideChar>(unit);
+    in += 2;
   }
-  return d;
+  if (end - in == 1 && in[0] < kGbHighFirst) *next++ = static_cast<WideChar>(*in++);
+  return {static_cast<std::size_t>(in - first), static_cast<std::size_t>(next - out)};
 }
 
 // Encodes the start of the valid UTF-8 `utf8` that is ASCII and characters
