@@ -6,9 +6,10 @@
 // character, a cut-off or four-byte form, or beyond the Basic Multilingual
 // Plane): iconv decodes from there. Every byte indexes a row or column
 // directly, so a lookup tests no range. 65,536 bytes each. And for encoding
-// into GB18030, the two bytes (lead << 8 | trail) of each code point of the
-// Basic Multilingual Plane that GB18030 writes in two bytes, 0 for any other
-// (ASCII, the four-byte forms, surrogates): 131,072 bytes. GBK, used only
+// into GB18030, the two bytes (lead, then trail, as they are written) of
+// each code point of the Basic Multilingual Plane that GB18030 writes in two
+// bytes, zeros for any other (ASCII, the four-byte forms, surrogates):
+// 131,072 bytes. GBK, used only
 // where GB18030 is missing, encodes through iconv alone.
 #ifndef VUVEZODEDUVER_PLATFORM_LINUX_GB_TABLES_H_
 #define VUVEZODEDUVER_PLATFORM_LINUX_GB_TABLES_H_
@@ -26,7 +27,7 @@ extern const GbTwoByteTable kGb18030TwoByte;
 extern const GbTwoByteTable kGbkTwoByte;
 
 struct GbEncodeTable {
-  unsigned short pairs[0x10000];
+  unsigned char pairs[0x10000][2];  // lead 0: not in the table
 };
 
 extern const GbEncodeTable kGb18030Encode;

@@ -76,7 +76,8 @@ bool WriteEncodeTable(const char* iconv_name, const char* variable) {
         pair = static_cast<unsigned>(bytes[0]) << 8 | bytes[1];
       }
     }
-    std::printf("0x%04X%s", pair, unit % 12 == 11 || unit == 0xFFFF ? ",\n" : ", ");
+    std::printf("{0x%02X, 0x%02X}%s", pair >> 8, pair & 0xFF,
+                unit % 8 == 7 || unit == 0xFFFF ? ",\n" : ", ");
   }
   std::printf("}};\n\n");
   iconv_close(descriptor);
