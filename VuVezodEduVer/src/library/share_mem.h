@@ -36,7 +36,7 @@ int SegmentWasNew(Instance& instance);
 // either was removed from under this instance, -1 when not ready.
 int SegmentStatus(Instance& instance);
 
-// In the child of fork, once the platform has made the inherited handles
+// In the child of fork, once the platform has made the inherited objects
 // void: the instance holds nothing, and the child may call InitShareMem.
 void ForgetInForkedChild(Instance& instance);
 

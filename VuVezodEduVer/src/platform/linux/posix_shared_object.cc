@@ -474,17 +474,6 @@ void PosixSharedObject::SettleIntoPartner() {
   }
 }
 
-void PosixSharedObject::UnmapView(void* address) {
-  std::lock_guard lock(g_registry_mutex);
-  for (PosixSharedObject* object = g_live; object != nullptr; object = object->next_) {
-    if (object->address_ == address && address != nullptr) {
-      munmap(object->address_, object->size_);
-      object->address_ = nullptr;
-      return;
-    }
-  }
-}
-
 void PosixSharedObject::Discard() {
   {
     // Under the registry's lock, so that a fork in between never leaves the

@@ -120,8 +120,6 @@ class PosixSharedObject {
   // was opened in, leads to this object, and the directory's path to that
   // directory. False, too, when that cannot be told (void after fork).
   bool StillNamed() const;
-  // Unmaps the view at `address`, whichever live object owns it.
-  static void UnmapView(void* address);
 
   // Void after fork in the child: no descriptor, no view.
   bool valid() const { return fd_ >= 0; }
