@@ -34,7 +34,7 @@ class BoostPeer {
     Remove();
     memory_ = bip::shared_memory_object(bip::create_only, kPeerSegmentName,
                                         bip::read_write);
-    memory_.truncate(kSegmentSize);
+    memory_.truncate(VVE_RECORD_SIZE);
     region_ = bip::mapped_region(memory_, bip::read_write);
     mutex_ = std::make_unique<bip::named_mutex>(bip::create_only, kPeerMutexName);
   }

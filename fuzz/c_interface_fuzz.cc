@@ -34,11 +34,11 @@ class Pair {
   Instance& cpp() { return cpp_; }
   bool SameSegments() {
     return std::memcmp(c_platform_.MappingBytes(kMappingName),
-                       cpp_platform_.MappingBytes(kMappingName), kSegmentSize) == 0;
+                       cpp_platform_.MappingBytes(kMappingName), VVE_RECORD_SIZE) == 0;
   }
   void Clear() {
-    std::memset(c_platform_.MappingBytes(kMappingName), 0, kSegmentSize);
-    std::memset(cpp_platform_.MappingBytes(kMappingName), 0, kSegmentSize);
+    std::memset(c_platform_.MappingBytes(kMappingName), 0, VVE_RECORD_SIZE);
+    std::memset(cpp_platform_.MappingBytes(kMappingName), 0, VVE_RECORD_SIZE);
   }
 
  private:
@@ -122,15 +122,15 @@ void CheckCommand(Pair& pair, FuzzedDataProvider& input) {
   Require(untouched_from(capacity), "nothing is written past the capacity");
 
   if (null_length || (null_command && !command.empty()) || (null_answer && capacity != 0)) {
-    Require(code == kNotAnswered && untouched_from(0) && length == 12345,
+    Require(code == VVE_NOT_ANSWERED && untouched_from(0) && length == 12345,
             "refused arguments give 3 and touch nothing");
     return;
   }
   WideText answer;
   const std::uint32_t cpp_code =
       GetDataByCmd(pair.cpp(), null_command ? WideText() : command, answer);
-  if (cpp_code == kNotAnswered) {
-    Require(code == kNotAnswered && length == 0 && untouched_from(0),
+  if (cpp_code == VVE_NOT_ANSWERED) {
+    Require(code == VVE_NOT_ANSWERED && length == 0 && untouched_from(0),
             "3 writes nothing and gives a zero length");
   } else if (answer.size() + 1 > capacity) {
     Require(code == VVE_ANSWER_TOO_SMALL && length == answer.size() && untouched_from(0),

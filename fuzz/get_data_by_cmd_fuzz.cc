@@ -80,11 +80,11 @@ void CheckAnswer(const KnownCommand* known, const Answers& answers, std::uint32_
                  const WideText& answer, const WideText& before) {
   Require(code >= 1 && code <= 4, "the code is one of 1, 2, 3, 4");
   if (known == nullptr) {
-    Require(code == kNotAnswered, "an unknown name gives 3");
+    Require(code == VVE_NOT_ANSWERED, "an unknown name gives 3");
     Require(answer == before, "an unknown name leaves the out-string as it was");
     return;
   }
-  if (code == kNotAnswered && known->may_decline) {
+  if (code == VVE_NOT_ANSWERED && known->may_decline) {
     Require(answer.empty(), "a declined command empties the out-string");
     return;
   }

@@ -18,7 +18,7 @@ struct CodePage {
   int number;
   std::size_t max_bytes;  // of one character
 };
-constexpr CodePage kCodePages[] = {{kCodePageGbk, 2}, {kCodePageGb18030, 4}};
+constexpr CodePage kCodePages[] = {{VVE_CODE_PAGE_GBK, 2}, {VVE_CODE_PAGE_GB18030, 4}};
 
 void CheckDecoding(platform::Platform& platform, std::string_view text,
                    CodePage code_page) {

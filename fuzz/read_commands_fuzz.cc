@@ -50,7 +50,7 @@ void ReadAll(ReadyInstance& ready, const std::vector<unsigned char>& bytes) {
 void CheckInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   static ReadyInstance& ready = ReadyInstance::Get();
-  std::vector<unsigned char> bytes(kSegmentSize);
+  std::vector<unsigned char> bytes(VVE_RECORD_SIZE);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = data[i % size];
   ReadAll(ready, bytes);
 

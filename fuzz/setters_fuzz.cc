@@ -99,7 +99,7 @@ void CheckReadBack(ReadyInstance& ready, const Bytes& before, const std::string&
                            VVE_WIDE("&key=") + WideFromNarrow(key);
   WideText answer;
   const std::uint32_t code = GetDataByCmd(ready.instance(), command, answer);
-  if (code == kNotAnswered) {
+  if (code == VVE_NOT_ANSWERED) {
     Require(ChangedOnlyIn(before, ready.segment(), {}),
             "a pair GetConfig does not know is one SetConfig leaves alone");
     return;
@@ -138,11 +138,11 @@ void CheckSetConfig(ReadyInstance& ready, const Bytes& before, const std::string
 void CheckInput(const std::uint8_t* data, std::size_t size) {
   static ReadyInstance& ready = ReadyInstance::Get();
   unsigned char* segment = ready.segment();
-  std::fill(segment, segment + kSegmentSize, 0);
+  std::fill(segment, segment + VVE_RECORD_SIZE, 0);
 
   FuzzedDataProvider input(data, size);
   while (input.remaining_bytes() > 0) {
-    const Bytes before(segment, segment + kSegmentSize);
+    const Bytes before(segment, segment + VVE_RECORD_SIZE);
     switch (input.ConsumeIntegralInRange(0, 3)) {
       case 0:
         CheckSetVer(ready, before, input.ConsumeRandomLengthString(kLongestText));

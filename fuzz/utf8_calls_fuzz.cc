@@ -23,7 +23,7 @@ namespace ci = c_interface;
 constexpr char kUntouched = '\x5A';
 
 std::string Segment(ReadyInstance& ready) {
-  return std::string(reinterpret_cast<const char*>(ready.segment()), kSegmentSize);
+  return std::string(reinterpret_cast<const char*>(ready.segment()), VVE_RECORD_SIZE);
 }
 
 void CheckSetter(ReadyInstance& ready, FuzzedDataProvider& input) {

@@ -120,22 +120,22 @@ const char* OutcomeName(vv::platform::WaitOutcome outcome) {
 // The segment's bytes as a foreign process sees them.
 std::string RawSegment(vv::platform::Platform& platform) {
   const vv::platform::Opened<vv::platform::Mapping> mapping =
-      platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+      platform.CreateNamedMapping(vv::kMappingName, VVE_RECORD_SIZE);
   if (mapping.object == nullptr) return "error " + std::to_string(mapping.failure.code);
-  const vv::platform::ViewResult view = mapping.object->MapView(vv::kSegmentSize);
+  const vv::platform::ViewResult view = mapping.object->MapView(VVE_RECORD_SIZE);
   if (view.address == nullptr) return "error " + std::to_string(view.failure.code);
   return std::string(mapping.existed ? "existed " : "created ") +
-         HexBytes(view.address, vv::kSegmentSize);
+         HexBytes(view.address, VVE_RECORD_SIZE);
 }
 
 // Writes `bytes` at `offset` of the record under the named mutex, through
 // objects of its own, announcing nothing.
 bool Poke(vv::platform::Platform& platform, std::size_t offset, const std::string& bytes) {
-  if (offset + bytes.size() > vv::kSegmentSize) return false;
+  if (offset + bytes.size() > VVE_RECORD_SIZE) return false;
   const vv::platform::Opened<vv::platform::Mapping> mapping =
-      platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+      platform.CreateNamedMapping(vv::kMappingName, VVE_RECORD_SIZE);
   if (mapping.object == nullptr) return false;
-  const vv::platform::ViewResult view = mapping.object->MapView(vv::kSegmentSize);
+  const vv::platform::ViewResult view = mapping.object->MapView(VVE_RECORD_SIZE);
   const vv::platform::Opened<vv::platform::Mutex> mutex =
       platform.CreateNamedMutex(vv::kMutexName, mapping.object.get());
   if (view.address == nullptr || mutex.object == nullptr ||
@@ -277,7 +277,7 @@ int main() {
       reply = std::to_string(code) + " " + HexWide(answer);
     } else if (op == "hold") {
       vv::platform::Opened<vv::platform::Mapping> opened =
-          platform.CreateNamedMapping(vv::kMappingName, vv::kSegmentSize);
+          platform.CreateNamedMapping(vv::kMappingName, VVE_RECORD_SIZE);
       reply = opened.object == nullptr ? "error " + std::to_string(opened.failure.code)
                                        : opened.existed ? "existed" : "created";
       if (held == nullptr) held = std::move(opened.object);

@@ -13,13 +13,9 @@
 
 namespace VuVezodEduVer {
 
-// The results of the query call, as the C header publishes them. Codes 2
+// The results of the query call are the C header's VVE_* codes. Codes 2
 // and 4 mean nothing beyond being the codes that the table gives the
 // commands answered by code alone.
-inline constexpr std::uint32_t kAnswered = VVE_ANSWERED;
-inline constexpr std::uint32_t kCacheOrFileCommand = VVE_CACHE_OR_FILE_COMMAND;  // SetCache, GetCache, ReadFile
-inline constexpr std::uint32_t kNotAnswered = VVE_NOT_ANSWERED;
-inline constexpr std::uint32_t kPageEventCommand = VVE_PAGE_EVENT_COMMAND;  // Resize, showwindowex, domComplete, LogRealTime
 
 enum class AnsweredBy {
   kCodeAlone,        // no answer: the code, with the empty text
@@ -35,18 +31,18 @@ struct CommandEntry {
 };
 
 inline constexpr CommandEntry kCommands[] = {
-    {VVE_WIDE("UserState"), kAnswered, AnsweredBy::kField, RecordFieldNamed("userState")},
-    {VVE_WIDE("GetVer"), kAnswered, AnsweredBy::kField, RecordFieldNamed("version")},
-    {VVE_WIDE("GetVersion"), kAnswered, AnsweredBy::kField, RecordFieldNamed("version")},
-    {VVE_WIDE("GetConfig"), kAnswered, AnsweredBy::kSectionAndKey, nullptr},
-    {VVE_WIDE("OpenChargeSong"), kAnswered, AnsweredBy::kField, RecordFieldNamed("chargeSong")},
-    {VVE_WIDE("SetCache"), kCacheOrFileCommand, AnsweredBy::kCodeAlone, nullptr},
-    {VVE_WIDE("GetCache"), kCacheOrFileCommand, AnsweredBy::kCodeAlone, nullptr},
-    {VVE_WIDE("Resize"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
-    {VVE_WIDE("showwindowex"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
-    {VVE_WIDE("domComplete"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
-    {VVE_WIDE("LogRealTime"), kPageEventCommand, AnsweredBy::kCodeAlone, nullptr},
-    {VVE_WIDE("ReadFile"), kCacheOrFileCommand, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("UserState"), VVE_ANSWERED, AnsweredBy::kField, RecordFieldNamed("userState")},
+    {VVE_WIDE("GetVer"), VVE_ANSWERED, AnsweredBy::kField, RecordFieldNamed("version")},
+    {VVE_WIDE("GetVersion"), VVE_ANSWERED, AnsweredBy::kField, RecordFieldNamed("version")},
+    {VVE_WIDE("GetConfig"), VVE_ANSWERED, AnsweredBy::kSectionAndKey, nullptr},
+    {VVE_WIDE("OpenChargeSong"), VVE_ANSWERED, AnsweredBy::kField, RecordFieldNamed("chargeSong")},
+    {VVE_WIDE("SetCache"), VVE_CACHE_OR_FILE_COMMAND, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("GetCache"), VVE_CACHE_OR_FILE_COMMAND, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("Resize"), VVE_PAGE_EVENT_COMMAND, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("showwindowex"), VVE_PAGE_EVENT_COMMAND, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("domComplete"), VVE_PAGE_EVENT_COMMAND, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("LogRealTime"), VVE_PAGE_EVENT_COMMAND, AnsweredBy::kCodeAlone, nullptr},
+    {VVE_WIDE("ReadFile"), VVE_CACHE_OR_FILE_COMMAND, AnsweredBy::kCodeAlone, nullptr},
 };
 
 // The row of exactly `name`, or nullptr: UTF-16, or the bytes of a UTF-8

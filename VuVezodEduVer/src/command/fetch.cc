@@ -67,12 +67,12 @@ FetchedAnswer FetchAnswer(Instance& access, std::string_view utf8_command) {
 }
 
 int FetchRecord(Instance& access, void* out, std::size_t size) {
-  if (out == nullptr || size < kSegmentSize) return 0;
+  if (out == nullptr || size < VVE_RECORD_SIZE) return 0;
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return 0;
   SegmentLock lock(call.state());
   if (!lock.acquired()) return 0;
-  std::memcpy(out, call.state().view, kSegmentSize);
+  std::memcpy(out, call.state().view, VVE_RECORD_SIZE);
   return 1;
 }
 

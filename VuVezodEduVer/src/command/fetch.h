@@ -25,8 +25,8 @@ struct FetchedAnswer {
   // Whether the name is known and the lock was had: then the caller's answer
   // is replaced by the decoding of text(), which is empty unless `code` is 1.
   bool known = false;
-  std::uint32_t code = kNotAnswered;
-  int code_page = kCodePageGb18030;  // what InitShareMem chose
+  std::uint32_t code = VVE_NOT_ANSWERED;
+  int code_page = VVE_CODE_PAGE_GB18030;  // what InitShareMem chose
   std::size_t size = 0;
   char bytes[kLongestAnswer];  // text() holds no zero byte
 
@@ -43,7 +43,7 @@ FetchedAnswer FetchAnswer(Instance& access, WideView command);
 // other character's encoding holds, so the answer is that of its UTF-16.
 FetchedAnswer FetchAnswer(Instance& access, std::string_view utf8_command);
 
-// Copies the whole record, under the segment lock, into out[0..kSegmentSize):
+// Copies the whole record, under the segment lock, into out[0..VVE_RECORD_SIZE):
 // a snapshot that no writer tears. 1 copied; 0, nothing written, when `out`
 // is null, `size` is less than the record, the library is not ready or the
 // lock stays busy for 500 ms.

@@ -11,7 +11,7 @@ std::uint32_t GetDataByCmd(Instance& access, const WideText& command, WideText& 
   // decoded is not answered, rather than answered empty.
   if (fetched.known &&
       !DecodeText(access.platform, fetched.text(), fetched.code_page, answer)) {
-    return kNotAnswered;
+    return VVE_NOT_ANSWERED;
   }
   return fetched.code;
 }

@@ -28,15 +28,15 @@ class Utf8Out {
 }  // namespace
 
 CodePageChoice ChooseCodePage(platform::Platform& platform) {
-  const platform::CodePageProbe gb18030 = platform.ProbeCodePage(kCodePageGb18030);
+  const platform::CodePageProbe gb18030 = platform.ProbeCodePage(VVE_CODE_PAGE_GB18030);
   if (gb18030.offered || gb18030.failure.code != platform::kCodePageNotOffered) {
-    return {kCodePageGb18030, {}};
+    return {VVE_CODE_PAGE_GB18030, {}};
   }
-  const platform::CodePageProbe gbk = platform.ProbeCodePage(kCodePageGbk);
-  if (gbk.offered) return {kCodePageGbk, {}};
+  const platform::CodePageProbe gbk = platform.ProbeCodePage(VVE_CODE_PAGE_GBK);
+  if (gbk.offered) return {VVE_CODE_PAGE_GBK, {}};
   return {0, platform::MakeFailure(gbk.failure.code,
                                    "the texts' code page: neither %d nor %d can be decoded: %s",
-                                   kCodePageGb18030, kCodePageGbk, gbk.failure.detail)};
+                                   VVE_CODE_PAGE_GB18030, VVE_CODE_PAGE_GBK, gbk.failure.detail)};
 }
 
 // Both code pages are ASCII supersets: bytes below 0x80 stand for

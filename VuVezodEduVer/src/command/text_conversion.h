@@ -12,10 +12,6 @@
 
 namespace VuVezodEduVer {
 
-// The code pages of the texts: GB18030 where the platform offers it, else GBK.
-inline constexpr int kCodePageGb18030 = VVE_CODE_PAGE_GB18030;
-inline constexpr int kCodePageGbk = VVE_CODE_PAGE_GBK;
-
 // The code page of the texts, or none (code_page 0, the reason in
 // `failure`) when neither converter can be had.
 struct CodePageChoice {

@@ -37,13 +37,13 @@ std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched
   WideChar* const direct = reinterpret_cast<WideChar*>(out);
   if (capacity > fetched.size) {
     *length = DecodeText(platform, fetched.text(), fetched.code_page, direct);
-    if (*length == kNotDecoded) return kNotAnswered;
+    if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
     direct[*length] = 0;
     return fetched.code;
   }
   WideChar decoded[kLongestAnswer];
   *length = DecodeText(platform, fetched.text(), fetched.code_page, decoded);
-  if (*length == kNotDecoded) return kNotAnswered;
+  if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
   if (*length + 1 > capacity) return VVE_ANSWER_TOO_SMALL;
   std::copy(decoded, decoded + *length, direct);
   direct[*length] = 0;
@@ -66,13 +66,13 @@ std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fet
                           char* out, std::size_t capacity, std::size_t* length) {
   if (capacity > Utf8Room(fetched.size)) {
     *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, out);
-    if (*length == kNotDecoded) return kNotAnswered;
+    if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
     out[*length] = '\0';
     return fetched.code;
   }
   char decoded[Utf8Room(kLongestAnswer)];
   *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, decoded);
-  if (*length == kNotDecoded) return kNotAnswered;
+  if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
   if (*length + 1 > capacity) return VVE_ANSWER_TOO_SMALL;
   std::memcpy(out, decoded, *length);
   out[*length] = '\0';
@@ -166,18 +166,18 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
                            std::size_t answer_capacity,
                            std::size_t* answer_length) noexcept {
   if (!Usable(command, command_length, answer, answer_capacity, answer_length)) {
-    return kNotAnswered;
+    return VVE_NOT_ANSWERED;
   }
   *answer_length = 0;
   // The caller's code units are read as the library's own UTF-16 type of
   // the same size; they are never written through it.
   const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
-  const std::uint32_t result = Contained(kNotAnswered, [&] {
+  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&] {
     const FetchedAnswer fetched = FetchAnswer(instance, text);
-    if (fetched.code == kNotAnswered) return kNotAnswered;
+    if (fetched.code == VVE_NOT_ANSWERED) return VVE_NOT_ANSWERED;
     return Deliver(instance.platform, fetched, answer, answer_capacity, answer_length);
   });
-  if (result == kNotAnswered) *answer_length = 0;
+  if (result == VVE_NOT_ANSWERED) *answer_length = 0;
   return result;
 }
 
@@ -185,18 +185,18 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
                         char* answer, std::size_t answer_capacity,
                         std::size_t* answer_length) noexcept {
   if (!Usable(command, command_length, answer, answer_capacity, answer_length)) {
-    return kNotAnswered;
+    return VVE_NOT_ANSWERED;
   }
   *answer_length = 0;
-  const std::uint32_t result = Contained(kNotAnswered, [&] {
+  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&] {
     const std::string_view text(command, command_length);
     // The usual command is ASCII, tested eight bytes at a time.
-    if (!IsAscii(text) && !IsUtf8(text)) return kNotAnswered;
+    if (!IsAscii(text) && !IsUtf8(text)) return VVE_NOT_ANSWERED;
     const FetchedAnswer fetched = FetchAnswer(instance, text);
-    if (fetched.code == kNotAnswered) return kNotAnswered;
+    if (fetched.code == VVE_NOT_ANSWERED) return VVE_NOT_ANSWERED;
     return DeliverUtf8(instance.platform, fetched, answer, answer_capacity, answer_length);
   });
-  if (result == kNotAnswered) *answer_length = 0;
+  if (result == VVE_NOT_ANSWERED) *answer_length = 0;
   return result;
 }
 

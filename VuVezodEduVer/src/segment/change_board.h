@@ -50,7 +50,7 @@ struct ChangeBoard {
   std::atomic<std::uint32_t> copy_sequence;
   unsigned char zero[32];
   std::atomic<std::uint64_t> slots[kWaiterSlots];
-  unsigned char copy[kSegmentSize];
+  unsigned char copy[VVE_RECORD_SIZE];
 };
 
 inline constexpr std::uint32_t kChangeBoardSize = 2304;

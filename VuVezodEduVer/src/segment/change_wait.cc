@@ -94,11 +94,11 @@ void CompareRecord(const LibraryState& state) {
   const SharedSegment& record = *state.view;
   std::uint32_t sequence = board.sequence.load();
   if (board.copy_valid.load() == 1 && board.copy_sequence.load() == sequence) {
-    if (std::memcmp(board.copy, &record, kSegmentSize) == 0) return;
+    if (std::memcmp(board.copy, &record, VVE_RECORD_SIZE) == 0) return;
     AnnounceChange(held);
     ++sequence;
   }
-  std::memcpy(board.copy, &record, kSegmentSize);
+  std::memcpy(board.copy, &record, VVE_RECORD_SIZE);
   board.copy_sequence.store(sequence);
   board.copy_valid.store(1);
 }

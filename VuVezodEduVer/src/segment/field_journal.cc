@@ -4,7 +4,7 @@ namespace VuVezodEduVer {
 
 JournalReplay ReplayJournal(platform::RollbackJournal& journal, SharedSegment& segment) {
   return platform::ReplayRollbackJournal(journal, reinterpret_cast<unsigned char*>(&segment),
-                                         kSegmentSize);
+                                         VVE_RECORD_SIZE);
 }
 
 }  // namespace VuVezodEduVer

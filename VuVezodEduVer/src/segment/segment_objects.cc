@@ -24,7 +24,7 @@ void OpenChangeBoard(platform::Platform& platform, HeldObjects& held, LibrarySta
 OpenOutcome OpenObjects(platform::Platform& platform, HeldObjects& held, LibraryState& state) {
   OpenOutcome outcome;
   platform::Opened<platform::Mapping> mapping =
-      platform.CreateNamedMapping(kMappingName, kSegmentSize);
+      platform.CreateNamedMapping(kMappingName, VVE_RECORD_SIZE);
   if (mapping.object == nullptr) {
     outcome.failed_step = AttachStep::kMapping;
     outcome.failure = mapping.failure;
@@ -34,7 +34,7 @@ OpenOutcome OpenObjects(platform::Platform& platform, HeldObjects& held, Library
   state.mapping = held.mapping.get();
   state.created = !mapping.existed;
 
-  const platform::ViewResult view = held.mapping->MapView(kSegmentSize);
+  const platform::ViewResult view = held.mapping->MapView(VVE_RECORD_SIZE);
   if (view.address == nullptr) {
     outcome.failed_step = AttachStep::kView;
     outcome.failure = view.failure;

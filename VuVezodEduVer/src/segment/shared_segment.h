@@ -41,11 +41,9 @@ struct SharedSegment {
   char openImage[4];
 };
 
-inline constexpr std::uint32_t kSegmentSize = VVE_RECORD_SIZE;
-
 // Words are stored as host integers; the format is little-endian.
 static_assert(std::endian::native == std::endian::little);
-static_assert(sizeof(SharedSegment) == kSegmentSize);
+static_assert(sizeof(SharedSegment) == VVE_RECORD_SIZE);
 static_assert(alignof(SharedSegment) == 4);
 static_assert(offsetof(SharedSegment, reserved0) == 0);
 static_assert(offsetof(SharedSegment, version) == 4);
@@ -104,7 +102,7 @@ constexpr bool FieldsCoverTheRecord() {
     if (f.kind == FieldKind::kWord && f.size != 4) return false;
     next = f.offset + f.size;
   }
-  return next == kSegmentSize;
+  return next == VVE_RECORD_SIZE;
 }
 static_assert(FieldsCoverTheRecord());
 

@@ -16,6 +16,7 @@
 #ifndef VUVEZODEDUVER_SEGMENT_STATE_GUARD_H_
 #define VUVEZODEDUVER_SEGMENT_STATE_GUARD_H_
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -110,11 +111,17 @@ class CallScope {
   }
 
  private:
-  // The published words, each loaded once, into the snapshot.
+  // The published words, each loaded once and stored straight into its
+  // place in the snapshot: a word stored and then read back as a part of a
+  // wider copy would wait for the store to reach the cache.
   template <std::size_t... Index>
-  void Read(const StateGuard& guard, std::index_sequence<Index...>) {
-    const std::uintptr_t words[] = {guard.published_[Index].load(std::memory_order_relaxed)...};
-    std::memcpy(&snapshot_.state, words, sizeof snapshot_.state);
+  [[gnu::always_inline]] void Read(const StateGuard& guard, std::index_sequence<Index...>) {
+    (Store(Index, guard.published_[Index].load(std::memory_order_relaxed)), ...);
+  }
+  [[gnu::always_inline]] void Store(std::size_t index, std::uintptr_t word) {
+    const std::size_t at = index * sizeof word;
+    std::memcpy(reinterpret_cast<unsigned char*>(&snapshot_.state) + at, &word,
+                std::min(sizeof word, sizeof(LibraryState) - at));
   }
 
   // Written only once the call has entered, and read only then.

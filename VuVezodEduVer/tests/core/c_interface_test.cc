@@ -91,7 +91,7 @@ TEST_P(SameAsCppTest, SameResultAndSameBytes) {
   EXPECT_EQ(cpp_result, row.expected);
   EXPECT_EQ(c_result, cpp_result);
   EXPECT_EQ(std::memcmp(cpp_platform.MappingBytes(kMappingName),
-                        c_platform.MappingBytes(kMappingName), kSegmentSize),
+                        c_platform.MappingBytes(kMappingName), VVE_RECORD_SIZE),
             0);
   ExitShareMem(cpp);
   ci::ExitShareMem(c);
@@ -120,13 +120,13 @@ TEST_F(CInterfaceTest, NullTextsAreEmptyOnlyWithLengthZero) {
   Init();
   ASSERT_EQ(ci::SetVer(instance_, "kept", 4), 1);
   ASSERT_EQ(ci::SetUserState(instance_, "kept", 4), 1);
-  const std::string before = BytesAt(0, kSegmentSize);
+  const std::string before = BytesAt(0, VVE_RECORD_SIZE);
   EXPECT_EQ(ci::SetVer(instance_, nullptr, 1), 0);
   EXPECT_EQ(ci::SetUserState(instance_, nullptr, 3), 0);
   EXPECT_EQ(ci::SetConfig(instance_, nullptr, 7, "key", 3, "v", 1), 0);
   EXPECT_EQ(ci::SetConfig(instance_, "Netsong", 7, nullptr, 16, "v", 1), 0);
   EXPECT_EQ(ci::SetConfig(instance_, "Netsong", 7, "SearchServerDNS1", 16, nullptr, 1), 0);
-  EXPECT_EQ(BytesAt(0, kSegmentSize), before);
+  EXPECT_EQ(BytesAt(0, VVE_RECORD_SIZE), before);
   EXPECT_EQ(fake_.calls(Op::kWait), 2);  // refused before the lock
 
   EXPECT_EQ(ci::SetVer(instance_, nullptr, 0), 1);

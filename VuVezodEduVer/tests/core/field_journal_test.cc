@@ -125,7 +125,7 @@ const EntryCase kEntries[] = {
     // one that writes without the journal took it over; it is not replayed.
     {"FullWithoutAbandonment", platform::kJournalFull, 4, 6, WaitOutcome::kAcquired, false},
     {"UnknownState", 7, 4, 6, WaitOutcome::kAbandoned, false},
-    {"EndingBeyondTheRecord", platform::kJournalFull, kSegmentSize - 2, 6,
+    {"EndingBeyondTheRecord", platform::kJournalFull, VVE_RECORD_SIZE - 2, 6,
      WaitOutcome::kAbandoned, false},
     {"StartingBeyondTheRecord", platform::kJournalFull, 0xFFFFFFFF, 6, WaitOutcome::kAbandoned,
      false},
@@ -141,14 +141,14 @@ TEST_P(JournalEntryTest, OnlyAFullEntryWithinTheRecordIsPutBackAndOnlyAfterAband
   journal.offset = c.offset;
   journal.length = c.length;
   journal.state.store(c.state);
-  const std::string record_before = BytesAt(0, kSegmentSize);
+  const std::string record_before = BytesAt(0, VVE_RECORD_SIZE);
 
   if (c.outcome == WaitOutcome::kAbandoned) fake_.ForceWait(c.outcome);
   WideText answer;
   ASSERT_EQ(Command(VVE_WIDE("GetVer"), answer), 1u);
   EXPECT_EQ(answer, Wide(c.restored ? "whole" : "torn!"));
   if (!c.restored) {
-    EXPECT_EQ(BytesAt(0, kSegmentSize), record_before) << "nothing written";
+    EXPECT_EQ(BytesAt(0, VVE_RECORD_SIZE), record_before) << "nothing written";
   }
   const bool dropped = c.outcome == WaitOutcome::kAbandoned;
   EXPECT_EQ(journal.state.load(), dropped ? platform::kJournalEmpty : c.state);

@@ -156,7 +156,7 @@ TEST_F(CommandTest, AnswersAtTheWidestWidths) {
 // further: never beyond the field, never longer than a stored text can be.
 TEST_F(CommandTest, FieldWithoutZeroByteIsReadUpToItsLastByte) {
   unsigned char* bytes = fake_.MappingBytes(kMappingName);
-  std::memset(bytes, 'z', kSegmentSize);
+  std::memset(bytes, 'z', VVE_RECORD_SIZE);
   EXPECT_EQ(Run(VVE_WIDE("GetVer")).second, WideText(127, 'z'));
   EXPECT_EQ(Run(VVE_WIDE("UserState")).second, WideText(1023, 'z'));
   EXPECT_EQ(Run(VVE_WIDE("OpenChargeSong")).second, WideText(3, 'z'));

@@ -70,12 +70,12 @@ class ConfigTest : public SettersTest,
 
 TEST_P(ConfigTest, AddressesTheFieldIgnoringOnlyAsciiCase) {
   const ConfigRow& row = GetParam();
-  const std::string before = BytesAt(0, kSegmentSize);
+  const std::string before = BytesAt(0, VVE_RECORD_SIZE);
   const std::string value(127, 'c');
   EXPECT_EQ(SetConfig(instance_, row.section, row.key, value), 1);
   std::string expected = before;
   if (row.offset >= 0) expected.replace(row.offset, 127, value);
-  EXPECT_EQ(BytesAt(0, kSegmentSize), expected);
+  EXPECT_EQ(BytesAt(0, VVE_RECORD_SIZE), expected);
   if (row.offset >= 0) {
     EXPECT_EQ(SetConfig(instance_, row.section, row.key, ""), 1);
     EXPECT_TRUE(AllZero(row.offset, 128));

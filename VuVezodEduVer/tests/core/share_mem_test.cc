@@ -16,7 +16,7 @@ TEST_F(CoreTest, FirstInitCreatesZeroSegment) {
   EXPECT_NE(instance_.state.mutex, nullptr);
   EXPECT_NE(instance_.state.view, nullptr);
   EXPECT_NE(instance_.state.mapping, nullptr);
-  EXPECT_TRUE(AllZero(0, kSegmentSize));
+  EXPECT_TRUE(AllZero(0, VVE_RECORD_SIZE));
   EXPECT_TRUE(fake_.debug_output().empty());
 }
 
@@ -136,7 +136,7 @@ TEST_F(CoreTest, SegmentIsNewAndZeroAfterTheLastHolderLeaves) {
   ExitShareMem(instance_);
   EXPECT_EQ(fake_.MappingBytes(kMappingName), nullptr);
   Init();
-  EXPECT_TRUE(AllZero(0, kSegmentSize));
+  EXPECT_TRUE(AllZero(0, VVE_RECORD_SIZE));
 }
 
 // A process that attaches and publishes between the creator's creation of

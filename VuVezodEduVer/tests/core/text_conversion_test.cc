@@ -47,16 +47,17 @@ TEST_P(ChoiceTest, ChoosesFromTheProbes) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChoiceTest,
     ::testing::Values(ChoiceRow{"NotOfferedWhileGbkOpens", kCodePageNotOffered, false,
-                                kCodePageGbk, 2},
-                      ChoiceRow{"AnotherReasonKeepsGb18030", 5, false, kCodePageGb18030, 1},
+                                VVE_CODE_PAGE_GBK, 2},
+                      ChoiceRow{"AnotherReasonKeepsGb18030", 5, false, VVE_CODE_PAGE_GB18030, 1},
                       ChoiceRow{"NeitherOpens", kCodePageNotOffered, true, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoreTest, NativeProbeAnswersGb18030OrNotOffered) {
-  const platform::CodePageProbe probe = fake_.ProbeCodePage(kCodePageGb18030);
+  const platform::CodePageProbe probe = fake_.ProbeCodePage(VVE_CODE_PAGE_GB18030);
   EXPECT_TRUE(probe.offered || probe.failure.code == kCodePageNotOffered)
       << probe.failure.code;
-  EXPECT_EQ(ChooseCodePage(fake_).code_page, probe.offered ? kCodePageGb18030 : kCodePageGbk);
+  EXPECT_EQ(ChooseCodePage(fake_).code_page,
+            probe.offered ? VVE_CODE_PAGE_GB18030 : VVE_CODE_PAGE_GBK);
 }
 
 // The choice is made by InitShareMem, before any lock: no call probes.
@@ -75,10 +76,10 @@ TEST_F(CoreTest, InitShareMemChoosesTheCodePage) {
 TEST_F(CoreTest, ChoiceOfASucceedingInitShareMemIsKept) {
   fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered);
   Init();
-  EXPECT_EQ(instance_.code_page.load(), kCodePageGbk);
+  EXPECT_EQ(instance_.code_page.load(), VVE_CODE_PAGE_GBK);
   ExitShareMem(instance_);
   Init();
-  EXPECT_EQ(instance_.code_page.load(), kCodePageGbk);
+  EXPECT_EQ(instance_.code_page.load(), VVE_CODE_PAGE_GBK);
   EXPECT_EQ(fake_.calls(Op::kProbeCodePage), 2);
 }
 
@@ -122,7 +123,7 @@ class DecodeTest : public ::testing::TestWithParam<std::tuple<int, DecodeRow>> {
 
 TEST_P(DecodeTest, DecodesToUtf16) {
   const auto& [code_page, row] = GetParam();
-  if (code_page == kCodePageGb18030 && !fake_.ProbeCodePage(code_page).offered) {
+  if (code_page == VVE_CODE_PAGE_GB18030 && !fake_.ProbeCodePage(code_page).offered) {
     GTEST_SKIP() << "this platform offers no GB18030";
   }
   const WideText result = Decoded(fake_, row.narrow, code_page);
@@ -147,7 +148,7 @@ const DecodeRow kBothCodePages[] = {
 
 INSTANTIATE_TEST_SUITE_P(
     BothCodePages, DecodeTest,
-    ::testing::Combine(::testing::Values(kCodePageGbk, kCodePageGb18030),
+    ::testing::Combine(::testing::Values(VVE_CODE_PAGE_GBK, VVE_CODE_PAGE_GB18030),
                        ::testing::ValuesIn(kBothCodePages)),
     [](const auto& info) {
       return std::get<1>(info.param).name + std::string("_") +
@@ -161,7 +162,7 @@ const DecodeRow kGb18030Only[] = {
 
 INSTANTIATE_TEST_SUITE_P(
     Gb18030, DecodeTest,
-    ::testing::Combine(::testing::Values(kCodePageGb18030),
+    ::testing::Combine(::testing::Values(VVE_CODE_PAGE_GB18030),
                        ::testing::ValuesIn(kGb18030Only)),
     [](const auto& info) { return std::string(std::get<1>(info.param).name); });
 
@@ -194,10 +195,11 @@ TEST_P(Utf8DecodeTest, EncodesTheDecoding) {
 }
 
 const Utf8Row kUtf8Rows[] = {
-    {"Ascii", kCodePageGbk, "GetVer 1.0", "GetVer 1.0"},
-    {"TwoByte", kCodePageGbk, "\xC4\xE3\xBA\xC3", "\xE4\xBD\xA0\xE5\xA5\xBD"},
-    {"Longest", kCodePageGbk, Repeated("\xC4\xE3", 511) + "a", Repeated("\xE4\xBD\xA0", 511) + "a"},
-    {"SurrogatePair", kCodePageGb18030, "x\x94\x39\xFC\x36y", "x\xF0\x9F\x98\x80y"},
+    {"Ascii", VVE_CODE_PAGE_GBK, "GetVer 1.0", "GetVer 1.0"},
+    {"TwoByte", VVE_CODE_PAGE_GBK, "\xC4\xE3\xBA\xC3", "\xE4\xBD\xA0\xE5\xA5\xBD"},
+    {"Longest", VVE_CODE_PAGE_GBK, Repeated("\xC4\xE3", 511) + "a",
+     Repeated("\xE4\xBD\xA0", 511) + "a"},
+    {"SurrogatePair", VVE_CODE_PAGE_GB18030, "x\x94\x39\xFC\x36y", "x\xF0\x9F\x98\x80y"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Utf8DecodeTest, ::testing::ValuesIn(kUtf8Rows),
@@ -224,16 +226,16 @@ TEST_P(SubstituteRuleTest, KeepsEveryByteTheRuleKeeps) {
 }
 
 const RuleRow kRuleRows[] = {
-    {"LeadDigitThenAscii", kCodePageGb18030, "\x81" "1A", u"\uFFFD" "1A"},
-    {"LeadDigitThenPair", kCodePageGb18030, "\x81" "1\x81" "A", u"\uFFFD" "1\u4E04"},
-    {"FourByteBeyondTheTableThenCutPrefix", kCodePageGb18030, "\x84" "1\xA5" "0",
+    {"LeadDigitThenAscii", VVE_CODE_PAGE_GB18030, "\x81" "1A", u"\uFFFD" "1A"},
+    {"LeadDigitThenPair", VVE_CODE_PAGE_GB18030, "\x81" "1\x81" "A", u"\uFFFD" "1\u4E04"},
+    {"FourByteBeyondTheTableThenCutPrefix", VVE_CODE_PAGE_GB18030, "\x84" "1\xA5" "0",
      u"\uFFFD" "1\uFFFD"},
-    {"LoneLeadAtTheEnd", kCodePageGb18030, "\x81", u"\uFFFD"},
-    {"LeadThenBlank", kCodePageGb18030, "A\x81 B", u"A\uFFFD B"},
-    {"CutFourByteAfterTwo", kCodePageGb18030, "x\x81" "1", u"x\uFFFD"},
-    {"CutFourByteAfterThree", kCodePageGb18030, "x\x81" "1\x81", u"x\uFFFD"},
-    {"GbkLeadDigit", kCodePageGbk, "\x81" "1A", u"\uFFFD" "1A"},
-    {"GbkStrayAndCut", kCodePageGbk, "a\xFF" "b\xC4", u"a\uFFFDb\uFFFD"},
+    {"LoneLeadAtTheEnd", VVE_CODE_PAGE_GB18030, "\x81", u"\uFFFD"},
+    {"LeadThenBlank", VVE_CODE_PAGE_GB18030, "A\x81 B", u"A\uFFFD B"},
+    {"CutFourByteAfterTwo", VVE_CODE_PAGE_GB18030, "x\x81" "1", u"x\uFFFD"},
+    {"CutFourByteAfterThree", VVE_CODE_PAGE_GB18030, "x\x81" "1\x81", u"x\uFFFD"},
+    {"GbkLeadDigit", VVE_CODE_PAGE_GBK, "\x81" "1A", u"\uFFFD" "1A"},
+    {"GbkStrayAndCut", VVE_CODE_PAGE_GBK, "a\xFF" "b\xC4", u"a\uFFFDb\uFFFD"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rule, SubstituteRuleTest, ::testing::ValuesIn(kRuleRows),
@@ -245,16 +247,16 @@ INSTANTIATE_TEST_SUITE_P(Rule, SubstituteRuleTest, ::testing::ValuesIn(kRuleRows
 TEST_F(CoreTest, FailedDecodingIsToldAndWritesNothing) {
   fake_.FailCall(Op::kDecode, 1, 0, true);
   WideText out = VVE_WIDE("previous content");
-  EXPECT_FALSE(NarrowToWide(fake_, "\xC4\xE3", kCodePageGbk, out));
+  EXPECT_FALSE(NarrowToWide(fake_, "\xC4\xE3", VVE_CODE_PAGE_GBK, out));
   EXPECT_EQ(out, WideText(VVE_WIDE("previous content")));
   WideChar units[2] = {7, 7};
-  EXPECT_EQ(DecodeText(fake_, "\xC4\xE3", kCodePageGbk, units), kNotDecoded);
+  EXPECT_EQ(DecodeText(fake_, "\xC4\xE3", VVE_CODE_PAGE_GBK, units), kNotDecoded);
   char utf8[6] = "#####";
-  EXPECT_EQ(DecodeTextToUtf8(fake_, "\xC4\xE3", kCodePageGbk, utf8), kNotDecoded);
+  EXPECT_EQ(DecodeTextToUtf8(fake_, "\xC4\xE3", VVE_CODE_PAGE_GBK, utf8), kNotDecoded);
   EXPECT_EQ(std::string(utf8), "#####");
-  EXPECT_TRUE(NarrowToWide(fake_, "", kCodePageGbk, out));
+  EXPECT_TRUE(NarrowToWide(fake_, "", VVE_CODE_PAGE_GBK, out));
   EXPECT_EQ(out, WideText());
-  EXPECT_TRUE(NarrowToWide(fake_, "abc", kCodePageGbk, out));
+  EXPECT_TRUE(NarrowToWide(fake_, "abc", VVE_CODE_PAGE_GBK, out));
   EXPECT_EQ(out, WideText(VVE_WIDE("abc")));
 }
 

@@ -101,12 +101,12 @@ class Utf8SetterTest : public CoreTest, public ::testing::WithParamInterface<Utf
 TEST_P(Utf8SetterTest, StoresTheCodePagesBytes) {
   const Utf8SetterRow& row = GetParam();
   Init();
-  const bool gbk = instance_.code_page.load() == kCodePageGbk;
-  const std::string before = BytesAt(0, kSegmentSize);
+  const bool gbk = instance_.code_page.load() == VVE_CODE_PAGE_GBK;
+  const std::string before = BytesAt(0, VVE_RECORD_SIZE);
   const int expected = gbk && row.beyond_gbk ? 0 : row.result;
   EXPECT_EQ(Set(row.field, row.utf8), expected);
   if (expected == 0) {
-    EXPECT_EQ(BytesAt(0, kSegmentSize), before);
+    EXPECT_EQ(BytesAt(0, VVE_RECORD_SIZE), before);
     return;
   }
   EXPECT_EQ(StoredText(row.field), row.stored);
@@ -180,14 +180,14 @@ TEST_F(CoreTest, Utf8SectionAndKeyAddressLikeTheirBytes) {
             1);
   EXPECT_EQ(BytesAt(offsetof(SharedSegment, searchServerDns2), 3), std::string("v2\0", 3));
   const std::string long_key = Repeat(kNi, 800);
-  const std::string before = BytesAt(0, kSegmentSize);
+  const std::string before = BytesAt(0, VVE_RECORD_SIZE);
   EXPECT_EQ(ci::SetConfigUtf8(instance_, "Netsong", 7, long_key.data(), long_key.size(), "v",
                               1),
             1);
-  EXPECT_EQ(BytesAt(0, kSegmentSize), before);
+  EXPECT_EQ(BytesAt(0, VVE_RECORD_SIZE), before);
   EXPECT_EQ(ci::SetConfigUtf8(instance_, "Netsong\xFF", 8, "SearchServerDNS2", 16, "v", 1), 0);
   EXPECT_EQ(ci::SetConfigUtf8(instance_, nullptr, 1, "SearchServerDNS2", 16, "v", 1), 0);
-  EXPECT_EQ(BytesAt(0, kSegmentSize), before);
+  EXPECT_EQ(BytesAt(0, VVE_RECORD_SIZE), before);
 }
 
 class QueryUtf8Test : public CoreTest {

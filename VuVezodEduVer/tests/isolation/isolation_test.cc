@@ -123,7 +123,7 @@ TEST_P(ForkTest, ChildNeverTakesTheParentsSegmentAway) {
   EXPECT_EQ(newcomer.Quit(), 0);
   bool created = false;
   Peer last;
-  EXPECT_TRUE(last.Raw(&created) == std::string(kSegmentSize, '\0')) << "not a new segment";
+  EXPECT_TRUE(last.Raw(&created) == std::string(VVE_RECORD_SIZE, '\0')) << "not a new segment";
   EXPECT_TRUE(created) << "no process holds the segment any more";
 }
 
@@ -204,7 +204,7 @@ TEST_F(IsolationTest, ChildOutlivingItsParentHoldsNothing) {
   {
     bool created = false;
     Peer newcomer;
-    EXPECT_TRUE(newcomer.Raw(&created) == std::string(kSegmentSize, '\0')) << "not new";
+    EXPECT_TRUE(newcomer.Raw(&created) == std::string(VVE_RECORD_SIZE, '\0')) << "not new";
     EXPECT_TRUE(created) << "the child keeps the parent's segment alive";
   }
   close(to_child[1]);

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 // mutex object.
 TEST(OlderReleaseJournalTest, IsSettledIntoTheRecordBeforeTheRebuild) {
   const std::size_t offset = offsetof(SharedSegment, userState);
-  std::string record(kSegmentSize, '\0');
+  std::string record(VVE_RECORD_SIZE, '\0');
   record.replace(offset, 1000, std::string(500, 'B') + std::string(500, 'A'));
   std::string saved(1024, '\0');
   saved.replace(0, 1000, std::string(1000, 'A'));

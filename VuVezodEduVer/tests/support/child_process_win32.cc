@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "support/child_process.h"
@@ -81,9 +82,13 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
   PROCESS_INFORMATION info = {};
   const BOOL started = CreateProcessA(program.c_str(), command_line.data(), nullptr,
                                       nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
+  // Read before the handles are closed, which may set it again.
+  const DWORD start_error = started ? 0 : GetLastError();
   CloseHandle(in.read);
   CloseHandle(out.write);
   if (!started) {
+    std::fprintf(stderr, "CreateProcess of %s failed: error %lu\n", program.c_str(),
+                 static_cast<unsigned long>(start_error));
     CloseHandle(in.write);
     CloseHandle(out.read);
     return nullptr;

@@ -39,7 +39,7 @@ inline NamedObject DescribeObject(const char* label, const platform::WideChar* n
 }
 
 inline const NamedObject& MappingObject() {
-  static const NamedObject object = DescribeObject("mapping", kMappingName, kSegmentSize);
+  static const NamedObject object = DescribeObject("mapping", kMappingName, VVE_RECORD_SIZE);
   return object;
 }
 

@@ -39,7 +39,7 @@ std::vector<long> RemovedHolders(const SegmentReader& reader) {
 
 // The first lines: which object, who holds it, and where it is and why.
 void PrintHeading(const SegmentReader& reader) {
-  PrintOut("segment " + reader.MappingPath() + " (" + std::to_string(kSegmentSize) +
+  PrintOut("segment " + reader.MappingPath() + " (" + std::to_string(VVE_RECORD_SIZE) +
            " bytes): " + SegmentOrigin(reader.existed()));
   PrintOut(reader.DirectoryLine());
   const std::string removed = RemovedHoldersLine(RemovedHolders(reader));
@@ -66,7 +66,7 @@ void PrintJson(const SegmentBytes& bytes, const SegmentReader& reader) {
   json.Key("directory_reason");
   json.String(reader.directory_reason());
   json.Key("size");
-  json.Integer(kSegmentSize);
+  json.Integer(VVE_RECORD_SIZE);
   json.Key("existed");
   json.Bool(reader.existed());
   json.Key("removed_holders");

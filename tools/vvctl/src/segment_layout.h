@@ -14,8 +14,7 @@
 
 namespace vvctl {
 
-inline constexpr std::uint32_t kSegmentSize = VuVezodEduVer::kSegmentSize;
-using SegmentBytes = std::array<unsigned char, kSegmentSize>;
+using SegmentBytes = std::array<unsigned char, VVE_RECORD_SIZE>;
 
 using FieldKind = VuVezodEduVer::FieldKind;
 using Field = VuVezodEduVer::RecordField;

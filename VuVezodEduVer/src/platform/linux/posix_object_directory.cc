@@ -183,7 +183,8 @@ ObjectDirectory FromVariable(const char* value) {
 }  // namespace
 
 ObjectDirectory OpenObjectDirectory() {
-  if (const char* value = secure_getenv(kObjectDirVariable); value != nullptr && *value != '\0') {
+  if (const char* value = secure_getenv(VVE_OBJECT_DIR_VARIABLE);
+      value != nullptr && *value != '\0') {
     return FromVariable(value);
   }
   ObjectDirectory directory;

@@ -3,7 +3,7 @@
 // other user can plant, squat, read or lock an object there, and that
 // every process of the user finds in the same place whatever logins come
 // and go:
-//   - the directory named by VUVEZODEDUVER_OBJECT_DIR (kObjectDirVariable),
+//   - the directory named by VUVEZODEDUVER_OBJECT_DIR (VVE_OBJECT_DIR_VARIABLE),
 //     an absolute path, made 0700 when missing (its parent must exist);
 //     ignored in set-user-ID and set-group-ID programs (secure_getenv);
 //   - otherwise /dev/shm/VuVezodEduVer-UID (UID the effective user ID, root
@@ -24,8 +24,6 @@
 #include "platform/platform.h"
 
 namespace VuVezodEduVer::platform {
-
-inline constexpr char kObjectDirVariable[] = VVE_OBJECT_DIR_VARIABLE;
 
 struct ObjectDirectory {
   int fd = -1;            // open on the directory (O_PATH is not enough for
