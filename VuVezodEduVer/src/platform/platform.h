@@ -1,10 +1,10 @@
 // The thin layer between the library's logic and the operating system: named
 // shared memory and a named inter-process mutex with a timed wait, each a
-// small object that its holder owns, debug output and the decoding of
-// narrow texts. One implementation per OS, in a folder
-// of its own (win32/, linux/), and a fault-injecting one kept with the tests
-// (tests/support/fault_platform.h). The logic above never calls the OS
-// directly; docs/design.md has the porter's checklist.
+// small object that its holder owns and that closes when it is destroyed;
+// debug output and the decoding of narrow texts. One implementation per OS,
+// in a folder of its own (win32/, linux/), and a fault-injecting one kept
+// with the tests (tests/support/fault_platform.h). The logic above never
+// calls the OS directly; docs/design.md has the porter's checklist.
 #ifndef VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 #define VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 
@@ -155,8 +155,8 @@ class Platform {
   // Creates the named mutex, not owned, or opens it if it exists; with a
   // mapping `beside`, in the namespace that mapping was opened in (on
   // POSIX: the same object directory, through the mapping's descriptor of
-  // it, so that the two are never looked up apart). `beside` must outlive
-  // the mutex.
+  // it, so that the two are never looked up apart). `beside`, made by this
+  // platform's CreateNamedMapping, must outlive the mutex.
   virtual Opened<Mutex> CreateNamedMutex(const WideChar* name, const Mapping* beside) = 0;
 
   // Creates or opens the named mapping of `size` bytes that follows the

@@ -1,5 +1,7 @@
 #include "segment/segment_objects.h"
 
+#include <atomic>
+#include <new>
 #include <utility>
 
 #include "segment/change_board.h"
@@ -19,7 +21,28 @@ void OpenChangeBoard(platform::Platform& platform, HeldObjects& held, LibrarySta
   state.changes = HeldBoard{static_cast<ChangeBoard*>(view.address), held.changes.get()};
 }
 
+// Objects kept for the life of the process, where it can still reach them.
+struct KeptObjects {
+  HeldObjects objects;
+  KeptObjects* next;
+};
+std::atomic<KeptObjects*> g_kept{nullptr};
+
 }  // namespace
+
+void HeldObjects::Keep() {
+  auto* kept = new (std::nothrow) KeptObjects{std::move(*this), nullptr};
+  if (kept == nullptr) {
+    // Out of memory: kept all the same, unreachable.
+    static_cast<void>(changes.release());
+    static_cast<void>(mutex.release());
+    static_cast<void>(mapping.release());
+    return;
+  }
+  kept->next = g_kept.load();
+  while (!g_kept.compare_exchange_weak(kept->next, kept)) {
+  }
+}
 
 OpenOutcome OpenObjects(platform::Platform& platform, HeldObjects& held, LibraryState& state) {
   OpenOutcome outcome;

@@ -37,12 +37,8 @@ struct HeldObjects {
     mapping.reset();
   }
   // Leaves every object open and mapped for the life of the process, for a
-  // call that may still use them.
-  void Keep() {
-    static_cast<void>(changes.release());
-    static_cast<void>(mutex.release());
-    static_cast<void>(mapping.release());
-  }
+  // call that may still use them; this holds nothing after it.
+  void Keep();
 };
 
 // From empty `held` and `state`: the mapping, its view, the mutex. A failed
