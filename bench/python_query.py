@@ -3,7 +3,10 @@
 What a Python caller pays above the library: each bare call passes prebuilt
 arguments to the C function (the query's answer decoded, as any caller
 must), so the difference is the package's own work (encoding, the checks,
-the Answer tuple). Each figure is the median of interleaved rounds; the
+the Answer tuple). The bare calls are the cheapest sound ones: function
+objects of a library handle of their own without argtypes (a declared
+argument costs a from_param call that makes an object), every length a
+prebuilt c_size_t. Each figure is the median of interleaved rounds; the
 goals are printed with met or NOT MET.
 
     python3 bench/python_query.py [--short]
@@ -14,6 +17,7 @@ of its own.
 """
 
 import ctypes
+import os
 import statistics
 import sys
 import time
@@ -23,6 +27,7 @@ import vuvezodeduver
 COMMAND = "GetConfig?section=netsong&key=searchserverdns1"
 SECTION, KEY, VALUE = "netsong", "searchserverdns1", "dns1.example.cn"
 VERSION = "8.2.0.1711"
+USER_STATE = "logged-in:42"
 GOAL = 1.3  # the package's call against the bare one
 
 
@@ -40,37 +45,60 @@ def main() -> int:
         if not segment.set_config(SECTION, KEY, VALUE):
             print("python: publishing the value failed")
             return 1
-        lib = vuvezodeduver.library()
-        command = COMMAND.encode()
-        answer = ctypes.create_string_buffer(vuvezodeduver.ANSWER_UTF8_MAX)
-        length = ctypes.c_size_t(0)
-        length_pointer = ctypes.byref(length)
-        capacity = vuvezodeduver.ANSWER_UTF8_MAX
+        # The same loaded library (dlopen gives the package's handle back),
+        # through function objects of its own.
+        lib = ctypes.CDLL(os.environ["VUVEZODEDUVER_LIBRARY"])
         query = lib.vve_query_utf8
+        query.restype = ctypes.c_uint32
         set_config_utf8 = lib.vve_set_config_utf8
         set_ver_utf8 = lib.vve_set_ver_utf8
+        set_user_state_utf8 = lib.vve_set_user_state_utf8
+        set_open_charge_song = lib.vve_set_open_charge_song
+        size = ctypes.c_size_t
+        command = COMMAND.encode()
+        command_length = size(len(command))
+        answer = ctypes.create_string_buffer(vuvezodeduver.ANSWER_UTF8_MAX)
+        capacity = size(vuvezodeduver.ANSWER_UTF8_MAX)
+        length = size(0)
+        length_pointer = ctypes.byref(length)
         s, k, v = SECTION.encode(), KEY.encode(), VALUE.encode()
+        ns, nk, nv = size(len(s)), size(len(k)), size(len(v))
         version = VERSION.encode()
+        version_length = size(len(version))
+        user_state = USER_STATE.encode()
+        user_state_length = size(len(user_state))
 
         # (label, bare call, the package's call, what both must give)
         pairs = [
             (
                 "query(GetConfig)",
-                lambda: (query(command, len(command), answer, capacity, length_pointer),
+                lambda: (query(command, command_length, answer, capacity, length_pointer),
                          answer[: length.value].decode()),
                 lambda: segment.query(COMMAND),
                 (1, VALUE),
             ),
             (
                 "set_config(str x 3)",
-                lambda: set_config_utf8(s, len(s), k, len(k), v, len(v)) == 1,
+                lambda: set_config_utf8(s, ns, k, nk, v, nv) == 1,
                 lambda: segment.set_config(SECTION, KEY, VALUE),
                 True,
             ),
             (
                 "set_version(str)",
-                lambda: set_ver_utf8(version, len(version)) == 1,
+                lambda: set_ver_utf8(version, version_length) == 1,
                 lambda: segment.set_version(VERSION),
+                True,
+            ),
+            (
+                "set_user_state(str)",
+                lambda: set_user_state_utf8(user_state, user_state_length) == 1,
+                lambda: segment.set_user_state(USER_STATE),
+                True,
+            ),
+            (
+                "set_charge_song(True)",
+                lambda: set_open_charge_song(1) == 1,
+                lambda: segment.set_charge_song(True),
                 True,
             ),
         ]

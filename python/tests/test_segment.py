@@ -10,6 +10,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 from pathlib import Path
 
 import pytest
@@ -135,6 +136,22 @@ def test_refusals_return_false(call, accepted):
         assert call(segment) is accepted
 
 
+@pytest.mark.parametrize("length", [255, 256, 300])
+def test_texts_about_the_length_table_pass_whole(length):
+    # The frequent calls pass lengths below 256 from a table, longer ones
+    # made per call: both sides of the boundary reach the library whole.
+    tail = "&section=netsong&key=searchserverdns1"
+    command = "GetConfig?pad=" + "x" * (length - len("GetConfig?pad=") - len(tail)) + tail
+    assert len(command.encode()) == length
+    with Segment() as segment:
+        assert segment.set_version("v" * length)
+        assert segment.query("GetVer") == Answer(1, "v" * 127)
+        assert segment.set_config("netsong", "searchserverdns1", "dns")
+        assert segment.query(command) == Answer(1, "dns")
+        assert segment.set_user_state("u" * length)
+        assert segment.query("UserState") == Answer(1, "u" * length)
+
+
 @pytest.mark.parametrize(
     "call",
     [
@@ -183,6 +200,32 @@ def test_a_short_answer_after_a_long_one_is_only_itself():
         assert segment.set_version("v")
         assert segment.query("GetVer") == Answer(1, "v")
         assert segment.query("NoSuchCommand") == Answer(3, "")
+
+
+def test_threads_querying_at_once_each_get_their_own_answer():
+    # The call runs without the GIL: each thread's answer must land in a
+    # buffer of its own, whatever the others read meanwhile.
+    commands = {"UserState": "長" * 500, "GetVer": "v", "OpenChargeSong": "1"}
+    wrong = []
+
+    def read(command, expected):
+        for _ in range(2000):
+            answer = segment.query(command)
+            if answer != (1, expected):
+                wrong.append((command, answer))
+                return
+
+    with Segment() as segment:
+        assert segment.set_user_state(commands["UserState"])
+        assert segment.set_version(commands["GetVer"]) and segment.set_charge_song(True)
+        threads = [
+            threading.Thread(target=read, args=item) for item in list(commands.items()) * 2
+        ]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+    assert wrong == []
 
 
 @pytest.mark.parametrize(

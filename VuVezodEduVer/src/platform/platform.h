@@ -1,10 +1,11 @@
 // The thin layer between the library's logic and the operating system: named
 // shared memory and a named inter-process mutex with a timed wait, each a
 // small object that its holder owns and that closes when it is destroyed;
-// debug output and the decoding of narrow texts. One implementation per OS,
-// in a folder of its own (win32/, linux/), and a fault-injecting one kept
-// with the tests (tests/support/fault_platform.h). The logic above never
-// calls the OS directly; docs/design.md has the porter's checklist.
+// debug output (platform/trace_output.h) and the decoding of narrow texts.
+// One implementation per OS, in a folder of its own (win32/, linux/), and a
+// fault-injecting one kept with the tests (tests/support/fault_platform.h).
+// The logic above never calls the OS directly; docs/design.md has the
+// porter's checklist.
 #ifndef VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 #define VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 
@@ -18,6 +19,7 @@
 #include "common/wide_text.h"
 #include "platform/failure.h"
 #include "platform/rollback_journal.h"
+#include "platform/trace_output.h"
 
 namespace VuVezodEduVer::platform {
 
@@ -142,7 +144,7 @@ struct EncodeResult {
   std::size_t length = 0;  // the bytes written to `out`
 };
 
-class Platform {
+class Platform : public TraceOutput {
  public:
   virtual ~Platform() = default;
 
@@ -187,15 +189,6 @@ class Platform {
             << 17) ^
            (reinterpret_cast<std::uintptr_t>(&here) << 5) ^ calls.fetch_add(1) << 48;
   }
-
-  // Formats a trace line: `format` with its one "%08x" directive replaced
-  // by `code` as eight lowercase hex digits, into `buffer` of `size` code
-  // units, always terminated within it.
-  virtual void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
-                           ErrorCode code) = 0;
-
-  // Offers a zero-terminated text to a debugger or another listener.
-  virtual void DebugOutput(const WideChar* text) = 0;
 
   // Tells whether the platform can decode `code_page`, and readies its
   // converter.

@@ -161,23 +161,6 @@ TYPED_TEST(PlatformContract, MutexLeftByADeadOwnerIsAbandonedThenUsable) {
   mutex.Release();
 }
 
-TYPED_TEST(PlatformContract, FormatsEightLowercaseHexDigitsWithinTheBuffer) {
-  const WideChar* const format = VVE_WIDE("MapViewOfFile fail: 0x%08x\n");
-  WideChar buffer[64];
-  this->p_.FormatTrace(buffer, 64, format, 0xABCu);
-  EXPECT_EQ(WideText(buffer), VVE_WIDE("MapViewOfFile fail: 0x00000abc\n"));
-  this->p_.FormatTrace(buffer, 64, VVE_WIDE("CreateFileMapping fail: 0x%08x\n"), 0xDEADBEEFu);
-  EXPECT_EQ(WideText(buffer), VVE_WIDE("CreateFileMapping fail: 0xdeadbeef\n"));
-
-  WideChar small[9];
-  std::fill(std::begin(small), std::end(small), WideChar('#'));
-  this->p_.FormatTrace(small, 8, format, 0xABCu);
-  const WideText cut(small);
-  EXPECT_LT(cut.size(), 8u);
-  EXPECT_EQ(WideText(VVE_WIDE("MapViewOfFile")).substr(0, cut.size()), cut);
-  EXPECT_EQ(small[8], WideChar('#'));  // nothing written beyond the buffer
-}
-
 TYPED_TEST(PlatformContract, DecodeWritesWithinTheCapacity) {
   WideChar out[4];
   std::fill(std::begin(out), std::end(out), WideChar('#'));

@@ -301,11 +301,6 @@ void FaultPlatform::KeepJournals(bool keep) {
   keep_journals_ = keep;
 }
 
-void FaultPlatform::FormatTrace(WideChar* buffer, std::size_t size,
-                                const WideChar* format, ErrorCode code) {
-  NativePlatform().FormatTrace(buffer, size, format, code);
-}
-
 void FaultPlatform::DebugOutput(const WideChar* text) {
   std::lock_guard lock(mutex_);
   debug_output_.emplace_back(text);

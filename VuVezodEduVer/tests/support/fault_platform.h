@@ -58,8 +58,6 @@ class FaultPlatform final : public Platform {
 
   Opened<Mapping> CreateNamedMapping(const WideChar* name, std::uint32_t size) override;
   Opened<Mutex> CreateNamedMutex(const WideChar* name, const Mapping* beside) override;
-  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
-                   ErrorCode code) override;
   void DebugOutput(const WideChar* text) override;
   CodePageProbe ProbeCodePage(int code_page) override;
   std::size_t Decode(int code_page, std::string_view text, WideChar* out,

@@ -39,6 +39,7 @@ from ._library import (
     LibraryNotFound,
     load,
     missing_calls as _missing_calls,
+    undeclared as _undeclared,
 )
 
 __all__ = [
@@ -135,6 +136,18 @@ class Answer(NamedTuple):
 
 _new_answer = tuple.__new__
 
+# UTF-8 of a str, strictly: TypeError for anything else (a str subclass's own
+# encode is not called, so the result is always bytes), UnicodeEncodeError for
+# a lone surrogate; the frequent paths leave both to the checked ones.
+_encode = str.encode
+
+# The lengths that the undeclared calls take, as c_size_t: those below
+# _SIZED made once (making one costs about 80 ns), longer ones per call.
+_SIZED = 256
+_SIZES = tuple(ctypes.c_size_t(n) for n in range(_SIZED))
+_c_size_t = ctypes.c_size_t
+_ANSWER_CAPACITY = ctypes.c_size_t(ANSWER_UTF8_MAX)
+
 
 def _utf8(text: str) -> bytes:
     # A lone surrogate passes as the bytes it would be, which the library
@@ -183,10 +196,11 @@ class Segment:
 
     def __init__(self) -> None:
         self._lib = library()
-        self._query = self._lib.vve_query_utf8
-        self._set_config_utf8 = self._lib.vve_set_config_utf8
-        self._set_ver_utf8 = self._lib.vve_set_ver_utf8
-        self._set_user_state_utf8 = self._lib.vve_set_user_state_utf8
+        self._query = _undeclared(self._lib, "vve_query_utf8")
+        self._set_config_utf8 = _undeclared(self._lib, "vve_set_config_utf8")
+        self._set_ver_utf8 = _undeclared(self._lib, "vve_set_ver_utf8")
+        self._set_user_state_utf8 = _undeclared(self._lib, "vve_set_user_state_utf8")
+        self._set_open_charge_song = _undeclared(self._lib, "vve_set_open_charge_song")
         self._generation: Optional[int] = None
         self._seen = ctypes.c_uint64(0)  # the generation the last wait ended on
 
@@ -301,44 +315,59 @@ class Segment:
 
     def set_version(self, text: Text) -> bool:
         """Stores the version (cut to its first 127 stored bytes)."""
-        if type(text) is str and self._generation == _fork_generation:
-            data = text.encode("utf-8", "surrogatepass")
-            return self._set_ver_utf8(data, len(data)) == 1
-        return self._set(text, self._lib.vve_set_ver_utf8, self._lib.vve_set_ver)
+        try:
+            data = _encode(text)
+        except (TypeError, UnicodeEncodeError):
+            return self._set(text, self._lib.vve_set_ver_utf8, self._lib.vve_set_ver)
+        if self._generation != _fork_generation:
+            self._check()
+        n = len(data)
+        return self._set_ver_utf8(data, _SIZES[n] if n < _SIZED else _c_size_t(n)) == 1
 
     def set_user_state(self, text: Text) -> bool:
         """Stores the user state; False for 1024 stored bytes or more."""
-        if type(text) is str and self._generation == _fork_generation:
-            data = text.encode("utf-8", "surrogatepass")
-            return self._set_user_state_utf8(data, len(data)) == 1
-        return self._set(text, self._lib.vve_set_user_state_utf8, self._lib.vve_set_user_state)
+        try:
+            data = _encode(text)
+        except (TypeError, UnicodeEncodeError):
+            return self._set(
+                text, self._lib.vve_set_user_state_utf8, self._lib.vve_set_user_state
+            )
+        if self._generation != _fork_generation:
+            self._check()
+        n = len(data)
+        return self._set_user_state_utf8(data, _SIZES[n] if n < _SIZED else _c_size_t(n)) == 1
 
     def set_charge_song(self, on: Union[bool, int]) -> bool:
         """Stores the charge-song switch: "1" for True or a nonzero int, "0"
         for False or 0. Anything else (a text such as "false") raises
         TypeError rather than counting as true."""
-        if not isinstance(on, int):
+        # True and False, the usual arguments, pass on their identity alone.
+        if on is not True and on is not False and not isinstance(on, int):
             raise _type_error("on", on, "bool or int")
-        self._check()
-        return self._lib.vve_set_open_charge_song(1 if on else 0) == 1
+        if self._generation != _fork_generation:
+            self._check()
+        return self._set_open_charge_song(1 if on else 0) == 1
 
     def set_config(self, section: Text, key: Text, value: Text) -> bool:
         """Stores a configuration value by section and key (A-Z in any
         case); False for a value of 128 stored bytes or more. A pair that
         addresses nothing is accepted (True) and ignored. All three are str
         (UTF-8 calls) or all bytes."""
-        # The usual call, three str on an open Segment, without the checks'
-        # generators.
-        if (
-            type(section) is str
-            and type(key) is str
-            and type(value) is str
-            and self._generation == _fork_generation
-        ):
-            s = section.encode("utf-8", "surrogatepass")
-            k = key.encode("utf-8", "surrogatepass")
-            v = value.encode("utf-8", "surrogatepass")
-            return self._set_config_utf8(s, len(s), k, len(k), v, len(v)) == 1
+        # The usual call, three str, without the checks' generators.
+        try:
+            s, k, v = _encode(section), _encode(key), _encode(value)
+        except (TypeError, UnicodeEncodeError):
+            return self._set_config_checked(section, key, value)
+        if self._generation != _fork_generation:
+            self._check()
+        ns, nk, nv = len(s), len(k), len(v)
+        return self._set_config_utf8(
+            s, _SIZES[ns] if ns < _SIZED else _c_size_t(ns),
+            k, _SIZES[nk] if nk < _SIZED else _c_size_t(nk),
+            v, _SIZES[nv] if nv < _SIZED else _c_size_t(nv),
+        ) == 1
+
+    def _set_config_checked(self, section: Text, key: Text, value: Text) -> bool:
         self._check()
         texts = (section, key, value)
         if all(isinstance(t, bytes) for t in texts):
@@ -360,15 +389,19 @@ class Segment:
         if self._generation != _fork_generation:
             self._check()
         try:
-            data = command.encode()
-        except AttributeError:
+            data = _encode(command)
+        except TypeError:
             raise _type_error("command", command, "str") from None
         except UnicodeEncodeError:
             # A lone surrogate, which UTF-8 cannot carry: the UTF-16 call
             # takes it as the other interfaces' wide commands do.
             return self._query_utf16(command)
+        n = len(data)
         answer, length, length_pointer = _buffers.all
-        code = self._query(data, len(data), answer, ANSWER_UTF8_MAX, length_pointer)
+        code = self._query(
+            data, _SIZES[n] if n < _SIZED else _c_size_t(n),
+            answer, _ANSWER_CAPACITY, length_pointer,
+        )
         if code == ANSWER_TOO_SMALL:  # never for a buffer of ANSWER_UTF8_MAX
             raise RuntimeError(f"an answer of {length.value} bytes does not fit")
         # Slicing copies only the answer's bytes; the tuple is made without

@@ -131,6 +131,31 @@ OPTIONAL_PROTOTYPES = {
 }
 
 
+#: The calls of Segment's frequent paths, with their result types. ctypes
+#: converts each argument of a call whose argtypes are declared through the
+#: type's from_param, which makes an object (about 60 ns an argument, more
+#: than the C function takes); undeclared, it passes bytes, arrays, byref()
+#: pointers and ctypes numbers as they are, and a Python int as a C int. The
+#: callers pass exactly the C prototype's types, every length as a c_size_t
+#: (never a Python int).
+UNDECLARED_CALLS = {
+    "vve_query_utf8": ctypes.c_uint32,
+    "vve_set_ver_utf8": ctypes.c_int,
+    "vve_set_user_state_utf8": ctypes.c_int,
+    "vve_set_config_utf8": ctypes.c_int,
+    "vve_set_open_charge_song": ctypes.c_int,  # its int goes as a C int
+}
+
+
+def undeclared(library: ctypes.CDLL, name: str):
+    """A function object of its own for `name` of UNDECLARED_CALLS: its
+    result type set, its argtypes left out (the library's attribute keeps
+    its declared prototype)."""
+    function = library[name]
+    function.restype = UNDECLARED_CALLS[name]
+    return function
+
+
 def missing_calls(library: ctypes.CDLL) -> List[str]:
     """The calls of OPTIONAL_PROTOTYPES that `library` lacks."""
     return [name for name in OPTIONAL_PROTOTYPES if getattr(library, name, None) is None]

@@ -37,10 +37,6 @@ struct ObjectDirectory {
 // nothing.
 ObjectDirectory OpenObjectDirectory();
 
-// Where the default rule finds /dev/shm: below this prefix, so that tests
-// can give it a root of their own. Empty in the product.
-extern const char* g_object_directory_root;
-
 }  // namespace VuVezodEduVer::platform
 
 #endif  // VUVEZODEDUVER_PLATFORM_POSIX_OBJECT_DIRECTORY_H_

@@ -240,24 +240,6 @@ class PosixPlatform final : public Platform {
     return random ^ Platform::Entropy();
   }
 
-  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
-                   ErrorCode code) override {
-    if (size == 0) return;
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::size_t out = 0;
-    for (const WideChar* p = format; *p != 0 && out + 1 < size; ++p) {
-      if (p[0] == '%' && p[1] == '0' && p[2] == '8' && p[3] == 'x') {
-        for (int shift = 28; shift >= 0 && out + 1 < size; shift -= 4) {
-          buffer[out++] = static_cast<WideChar>(kDigits[(code >> shift) & 0xF]);
-        }
-        p += 3;
-      } else {
-        buffer[out++] = *p;
-      }
-    }
-    buffer[out] = 0;
-  }
-
   ObjectPlace PlaceOfObjects() override {
     ObjectPlace place;
     const ObjectDirectory directory = OpenObjectDirectory();

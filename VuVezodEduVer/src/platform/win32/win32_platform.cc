@@ -1,13 +1,11 @@
 // The platform over Win32: a pagefile-backed named file mapping, a named
-// mutex, the C runtime's wide formatting, OutputDebugString and the system's
-// code pages.
+// mutex, OutputDebugString and the system's code pages.
 #include <windows.h>
 
 #include <wchar.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -167,14 +165,6 @@ Opened<typename Held::Interface> Hold(HANDLE handle, const char* kind, const Wid
   return {std::move(held), error == ERROR_ALREADY_EXISTS, {}};
 }
 
-// The C runtime's bounded wide formatting, with its arguments given here.
-void FormatWide(WideChar* buffer, std::size_t count, const WideChar* format, ...) {
-  va_list args;
-  va_start(args, format);
-  _vswprintf_c_l(buffer, count, format, nullptr, args);
-  va_end(args);
-}
-
 class Win32Platform final : public Platform {
  public:
   Opened<Mapping> CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
@@ -207,14 +197,6 @@ class Win32Platform final : public Platform {
     Opened<WakeMapping> opened = Hold<Win32Board>(board, "change board", name, false, wake);
     if (opened.object == nullptr) CloseHandle(wake);
     return opened;
-  }
-
-  void FormatTrace(WideChar* buffer, std::size_t size, const WideChar* format,
-                   ErrorCode code) override {
-    if (size == 0) return;
-    buffer[0] = 0;
-    FormatWide(buffer, size - 1, format, static_cast<unsigned>(code));
-    buffer[size - 1] = 0;
   }
 
   void DebugOutput(const WideChar* text) override { OutputDebugStringW(text); }
