@@ -32,17 +32,17 @@ bool DescribesText(const char* bytes, std::size_t length) {
 // straight into the caller's buffer when it has room for any decoding of
 // the fetched bytes, else into one on the stack to learn whether it fits. A
 // text that cannot be decoded is not answered, and nothing is written.
-std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched,
+std::uint32_t Deliver(platform::CodePageCodec& codec, const FetchedAnswer& fetched,
                       std::uint16_t* out, std::size_t capacity, std::size_t* length) {
   WideChar* const direct = reinterpret_cast<WideChar*>(out);
   if (capacity > fetched.size) {
-    *length = DecodeText(platform, fetched.text(), fetched.code_page, direct);
+    *length = DecodeText(codec, fetched.text(), fetched.code_page, direct);
     if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
     direct[*length] = 0;
     return fetched.code;
   }
   WideChar decoded[kLongestAnswer];
-  *length = DecodeText(platform, fetched.text(), fetched.code_page, decoded);
+  *length = DecodeText(codec, fetched.text(), fetched.code_page, decoded);
   if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
   if (*length + 1 > capacity) return VVE_ANSWER_TOO_SMALL;
   std::copy(decoded, decoded + *length, direct);
@@ -62,16 +62,16 @@ void WriteCut(std::string_view text, char* out, std::size_t capacity) {
 }
 
 // The same as UTF-8, with the room counted in bytes.
-std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fetched,
+std::uint32_t DeliverUtf8(platform::CodePageCodec& codec, const FetchedAnswer& fetched,
                           char* out, std::size_t capacity, std::size_t* length) {
   if (capacity > Utf8Room(fetched.size)) {
-    *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, out);
+    *length = DecodeTextToUtf8(codec, fetched.text(), fetched.code_page, out);
     if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
     out[*length] = '\0';
     return fetched.code;
   }
   char decoded[Utf8Room(kLongestAnswer)];
-  *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, decoded);
+  *length = DecodeTextToUtf8(codec, fetched.text(), fetched.code_page, decoded);
   if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
   if (*length + 1 > capacity) return VVE_ANSWER_TOO_SMALL;
   std::memcpy(out, decoded, *length);
@@ -180,7 +180,7 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
   const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&]() VVE_INLINED {
     const FetchedAnswer fetched = FetchAnswer(instance, text);
     if (fetched.code == VVE_NOT_ANSWERED) return VVE_NOT_ANSWERED;
-    return Deliver(instance.platform, fetched, answer, answer_capacity, answer_length);
+    return Deliver(instance.codec, fetched, answer, answer_capacity, answer_length);
   });
   if (result == VVE_NOT_ANSWERED) *answer_length = 0;
   return result;
@@ -199,7 +199,7 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
     if (!IsAscii(text) && !IsUtf8(text)) return VVE_NOT_ANSWERED;
     const FetchedAnswer fetched = FetchAnswer(instance, text);
     if (fetched.code == VVE_NOT_ANSWERED) return VVE_NOT_ANSWERED;
-    return DeliverUtf8(instance.platform, fetched, answer, answer_capacity, answer_length);
+    return DeliverUtf8(instance.codec, fetched, answer, answer_capacity, answer_length);
   });
   if (result == VVE_NOT_ANSWERED) *answer_length = 0;
   return result;
