@@ -1,11 +1,11 @@
 // The thin layer between the library's logic and the operating system: named
 // shared memory and a named inter-process mutex with a timed wait, each a
-// small object that its holder owns and that closes when it is destroyed;
-// debug output (platform/trace_output.h) and the decoding of narrow texts.
-// One implementation per OS, in a folder of its own (win32/, linux/), and a
-// fault-injecting one kept with the tests (tests/support/fault_platform.h).
-// The logic above never calls the OS directly; docs/design.md has the
-// porter's checklist.
+// small object that its holder owns and that closes when it is destroyed,
+// and debug output (platform/trace_output.h); the code pages' conversions
+// are platform/code_page_codec.h's. One implementation per OS, in a folder
+// of its own (win32/, linux/), and a fault-injecting one kept with the tests
+// (tests/support/fault_platform.h). The logic above never calls the OS
+// directly; docs/design.md has the porter's checklist.
 #ifndef VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 #define VUVEZODEDUVER_PLATFORM_PLATFORM_H_
 
@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
+#include "VuVezodEduVer_c.h"
 #include "common/wide_text.h"
 #include "platform/failure.h"
 #include "platform/rollback_journal.h"
@@ -24,11 +24,6 @@
 namespace VuVezodEduVer::platform {
 
 using WideChar = VuVezodEduVer::WideChar;
-
-// The code that ProbeCodePage reports for a code page the platform does not
-// offer (ERROR_INVALID_PARAMETER on Windows; the POSIX layer reports the same
-// number for a converter that iconv does not offer or cannot load now).
-inline constexpr ErrorCode kCodePageNotOffered = 87;
 
 struct ViewResult {
   void* address = nullptr;  // nullptr on failure
@@ -46,7 +41,7 @@ enum class WaitOutcome {
 // Where the named objects are, and why there: on POSIX the object
 // directory; on Windows nothing (the session's namespace has no path).
 struct ObjectPlace {
-  char path[256] = {};
+  char path[VVE_OBJECT_DIRECTORY_MAX] = {};
   const char* reason = "";  // a static text
   Failure failure;          // code 0 when the place can be had
 };
@@ -127,23 +122,6 @@ struct Opened {
   Failure failure;                 // set when object is nullptr
 };
 
-struct CodePageProbe {
-  bool offered = false;
-  Failure failure;  // code kCodePageNotOffered, or another, when !offered
-};
-
-// The outcome of Platform::Encode.
-struct EncodeResult {
-  enum Outcome {
-    kEncoded,  // the whole text is in `out`
-    kCut,      // the text can be encoded, but only the whole characters
-               // that fit the capacity are in `out`
-    kRefused,  // a character that the code page cannot hold; `out` is void
-  };
-  Outcome outcome = kRefused;
-  std::size_t length = 0;  // the bytes written to `out`
-};
-
 class Platform : public TraceOutput {
  public:
   virtual ~Platform() = default;
@@ -170,7 +148,7 @@ class Platform : public TraceOutput {
     static_cast<void>(name);
     static_cast<void>(size);
     static_cast<void>(beside);
-    return {nullptr, false, MakeFailure(kCodePageNotOffered, "no change board here")};
+    return {nullptr, false, MakeFailure(0, "this platform offers no change board")};
   }
 
   // Where the next CreateNamedMapping would look for the objects, found as
@@ -189,30 +167,6 @@ class Platform : public TraceOutput {
             << 17) ^
            (reinterpret_cast<std::uintptr_t>(&here) << 5) ^ calls.fetch_add(1) << 48;
   }
-
-  // Tells whether the platform can decode `code_page`, and readies its
-  // converter.
-  virtual CodePageProbe ProbeCodePage(int code_page) = 0;
-
-  // Decodes `text`, which holds no zero byte, from `code_page` into UTF-16
-  // at out[0..capacity) and returns the number of code units written. No
-  // byte yields more than one code unit (a four-byte sequence yields a
-  // surrogate pair), so a capacity of text.size() always suffices. Invalid
-  // or incomplete sequences each yield one substitute (U+FFFD, or the
-  // platform's own) and never fail the decoding. A decoding that does not
-  // fit returns 0; so does one whose converter cannot be had, and then it
-  // has written nothing. Allocates nothing; calls on one Platform may come
-  // from any thread.
-  virtual std::size_t Decode(int code_page, std::string_view text, WideChar* out,
-                             std::size_t capacity) = 0;
-
-  // Encodes `utf8`, which is valid UTF-8 (zero bytes included), into
-  // `code_page`, writing at most `capacity` bytes to `out` and never a
-  // substitute: a character that the code page cannot hold exactly, anywhere
-  // in the text, refuses the whole of it. Allocates nothing. Calls on one
-  // Platform may come from any thread.
-  virtual EncodeResult Encode(int code_page, std::string_view utf8, char* out,
-                              std::size_t capacity) = 0;
 
   // Has `handler` (one; a later call replaces it) run in the child of every
   // fork made after this call, once the platform has made void every object

@@ -28,7 +28,7 @@ namespace VuVezodEduVer::platform {
 struct ObjectDirectory {
   int fd = -1;            // open on the directory (O_PATH is not enough for
                           // openat with O_CREAT); -1 on failure
-  char path[256] = {};    // where it is, also on failure
+  char path[VVE_OBJECT_DIRECTORY_MAX] = {};  // where it is, also on failure
   const char* reason = "";  // why this one: a static text
   Failure failure;        // set when fd is -1
 };
