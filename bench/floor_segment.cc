@@ -159,8 +159,11 @@ bool FloorSegment::WriteText(FloorLock lock, std::size_t offset, std::size_t wid
   char* field = shared_->record + offset;
   if (journal) {
     // The bytes that the store changes: the old text or the new, whichever
-    // is longer, and a terminating zero.
-    Save(offset, std::min(std::max(strnlen(field, width), kept) + 1, width));
+    // is longer, and a terminating zero; the whole field, without looking
+    // at the old text, when the new one fills it.
+    const std::size_t changed =
+        kept + 1 >= width ? width : std::min(std::max(strnlen(field, width), kept) + 1, width);
+    Save(offset, changed);
   }
   std::memcpy(field, text.data(), kept);
   std::memset(field + kept, 0, width - kept);

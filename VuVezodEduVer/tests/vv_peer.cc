@@ -71,8 +71,7 @@
 #include "VuVezodEduVer_c.h"
 #include "platform/platform.h"
 #if defined(VVE_PEER_OBJECT_ROOT)
-#include "platform/linux/posix_object_directory.h"
-#include "platform/linux/posix_object_steps.h"
+#include "support/linux/linux_platform.h"
 #endif
 #include "segment/library_state.h"
 #include "segment/segment_objects.h"
@@ -98,7 +97,7 @@ bool IsTheMapping(const char* name) {
 
 void PauseAfterTheMapping(const char* name, vv::platform::ObjectStep step) {
   if (step != vv::platform::ObjectStep::kAttached || !IsTheMapping(name)) return;
-  vv::platform::g_object_step_observer = nullptr;
+  vv::testing::g_object_step_observer = nullptr;
   std::cout << "paused" << std::endl;
   std::string line;
   std::getline(std::cin, line);
@@ -242,7 +241,7 @@ int main() {
 #if defined(VVE_PEER_OBJECT_ROOT)
   // The roots of the default object directory, for tests of its rule.
   if (const char* root = std::getenv("VVE_TEST_OBJECT_ROOT")) {
-    vv::platform::g_object_directory_root = root;
+    vv::testing::g_object_directory_root = root;
   }
 #endif
   vv::platform::Platform& platform = vv::platform::NativePlatform();
@@ -261,7 +260,7 @@ int main() {
       reply = std::to_string(vv::InitShareMem());
 #if defined(VVE_PEER_OBJECT_ROOT)
     } else if (op == "pause-after-mapping") {
-      vv::platform::g_object_step_observer = &PauseAfterTheMapping;
+      vv::testing::g_object_step_observer = &PauseAfterTheMapping;
       reply = "ok";
 #endif
     } else if (op == "failure") {

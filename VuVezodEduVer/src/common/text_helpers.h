@@ -1,11 +1,11 @@
 // The text helpers of the library, its tool and its tests: comparison of
 // short texts (exact, or folding only A-Z) a 64-bit word at a time, the
 // ASCII test of commands and answers and the widening of answers, the
-// length of a narrow text, and the search of UTF-16 text for given code
-// units. The search is the one that a long command makes; it compares eight
-// code units at a time where the processor compares 128 bits at once (SSE2,
-// on every x86-64), one at a time elsewhere. Either way each code unit is
-// looked at once.
+// length of a narrow text, and the search of UTF-16 or narrow text for given
+// code units. The search is the one that every command makes; it compares
+// 128 bits at once where the processor can (SSE2, on every x86-64), one code
+// unit at a time elsewhere. Either way each code unit is looked at once, or
+// twice near the end of the text.
 #ifndef VUVEZODEDUVER_COMMON_TEXT_HELPERS_H_
 #define VUVEZODEDUVER_COMMON_TEXT_HELPERS_H_
 
@@ -209,11 +209,21 @@ bool IsOneOf(Char c) {
 }
 
 #if defined(__SSE2__)
-// One bit per byte of the 16 at `p` (bits 2i and 2i + 1 for a unit i of
-// two bytes) that belongs to a unit that is one of `Units`.
-template <typename Char, auto... Units>
+// One bit per byte of the kBytes (16, 8 or 4) at `p` (bits 2i and 2i + 1
+// for a unit i of two bytes) that belongs to a unit that is one of `Units`.
+template <std::size_t kBytes, typename Char, auto... Units>
 unsigned MaskOf(const Char* p) {
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i chunk;
+  if constexpr (kBytes == 16) {
+    chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  } else if constexpr (kBytes == 8) {
+    chunk = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  } else {
+    static_assert(kBytes == 4);
+    int word;
+    std::memcpy(&word, p, sizeof word);
+    chunk = _mm_cvtsi32_si128(word);
+  }
   __m128i hits = _mm_setzero_si128();
   if constexpr (sizeof(Char) == 1) {
     ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(Units))))),
@@ -223,23 +233,50 @@ unsigned MaskOf(const Char* p) {
           hits, _mm_cmpeq_epi16(chunk, _mm_set1_epi16(static_cast<short>(Units))))),
      ...);
   }
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  // The bytes above kBytes were loaded as zeros.
+  return static_cast<unsigned>(_mm_movemask_epi8(hits)) & ((1u << kBytes) - 1);
+}
+
+// The first position of one of `Units` in the kBytes at `p`, or nullptr.
+template <std::size_t kBytes, auto... Units, typename Char>
+const Char* FirstInBlock(const Char* p) {
+  const unsigned mask = MaskOf<kBytes, Char, Units...>(p);
+  return mask != 0 ? p + __builtin_ctz(mask) / sizeof(Char) : nullptr;
+}
+
+// FirstInBlock over [p, end), which holds at least kBytes and less than
+// 2 * kBytes: a block at its start and one ending at its end.
+template <std::size_t kBytes, auto... Units, typename Char>
+const Char* FirstInTwoBlocks(const Char* p, const Char* const end) {
+  if (const Char* at = FirstInBlock<kBytes, Units...>(p)) return at;
+  const Char* at = FirstInBlock<kBytes, Units...>(end - kBytes / sizeof(Char));
+  return at != nullptr ? at : end;
 }
 #endif
 
 }  // namespace scan_detail
 
 // The first position in [p, end) that holds one of `Units`, or `end`: UTF-16
-// code units, or the bytes of an ASCII-compatible text.
+// code units, or the bytes of an ASCII-compatible text. With SSE2 a block
+// of sixteen bytes at a time; what is left after the last whole block is
+// looked at in one more block ending at `end` (its part before it holds
+// none of `Units`), and a text shorter than one block in two blocks of
+// eight or four bytes, from its start and to its end.
 template <auto... Units, typename Char>
 const Char* FindFirstOf(const Char* p, const Char* const end) {
 #if defined(__SSE2__)
   constexpr std::ptrdiff_t kStep = 16 / sizeof(Char);
-  for (; end - p >= kStep; p += kStep) {
-    if (const unsigned mask = scan_detail::MaskOf<Char, Units...>(p)) {
-      return p + __builtin_ctz(mask) / sizeof(Char);
+  if (end - p >= kStep) {
+    for (; end - p >= kStep; p += kStep) {
+      if (const Char* at = scan_detail::FirstInBlock<16, Units...>(p)) return at;
     }
+    if (p == end) return end;
+    const Char* at = scan_detail::FirstInBlock<16, Units...>(end - kStep);
+    return at != nullptr ? at : end;
   }
+  const std::size_t bytes = static_cast<std::size_t>(end - p) * sizeof(Char);
+  if (bytes >= 8) return scan_detail::FirstInTwoBlocks<8, Units...>(p, end);
+  if (bytes >= 4) return scan_detail::FirstInTwoBlocks<4, Units...>(p, end);
 #endif
   for (; p != end; ++p) {
     if (scan_detail::IsOneOf<Units...>(*p)) return p;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "VuVezodEduVer_c.h"
 #include "common/wide_text.h"
 #include "platform/failure.h"
 #include "platform/rollback_journal.h"
@@ -53,7 +54,7 @@ enum class WaitOutcome {
 // Where the named objects are, and why there: on POSIX the object
 // directory; on Windows nothing (the session's namespace has no path).
 struct ObjectPlace {
-  char path[256] = {};
+  char path[VVE_OBJECT_DIRECTORY_MAX] = {};
   const char* reason = "";  // a static text
   Failure failure;          // code 0 when the place can be had
 };

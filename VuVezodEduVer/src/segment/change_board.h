@@ -85,13 +85,15 @@ void FreeExpiredSlots(ChangeBoard& board, std::uint64_t now_ms);
 std::uint64_t GenerationOf(platform::Platform& platform, ChangeBoard& board,
                            std::uint32_t sequence);
 
-// With the segment mutex held, after a change of the record: one locked
-// add. A read-modify-write, sequentially consistent, so that it is ordered
-// against a waiter's raising `waiters` and then reading `sequence`: either
-// the writer's test of `waiters` (after it) sees the waiter, or the waiter sees
-// the new sequence.
+// With the segment mutex held, after a change of the record. Only holders
+// of the mutex write `sequence`, so it needs no locked instruction. A waiter
+// raises `waiters` and then reads `sequence` with the mutex held
+// (change_wait.cc), and the writer tests `waiters` after it has taken the
+// mutex: either the waiter's hold of the mutex came first, and the writer
+// sees it counted, or it came after, and the waiter reads the new sequence.
 [[gnu::always_inline]] inline void CountChange(ChangeBoard* board) {
-  board->sequence.fetch_add(1);
+  board->sequence.store(board->sequence.load(std::memory_order_relaxed) + 1,
+                        std::memory_order_release);
 }
 
 // After CountChange, with the mutex held or already given back (the board

@@ -15,9 +15,10 @@ using platform::MonotonicMilliseconds;
 // The longest ExitShareMem waits for this process's waiters to leave; each
 // leaves within a wake, or one comparison's wait for the mutex.
 constexpr std::uint64_t kStopWaitersMs = 1000;
-// The longest sleep of a waiter that found no free slot and so cannot be
-// woken: it looks again this often.
-constexpr std::uint32_t kUnslottedSleepMs = 2;
+// The longest sleep of a waiter that may not be woken (it found no free
+// slot, or could not read the sequence with the mutex held): it looks again
+// this often.
+constexpr std::uint32_t kUnsureSleepMs = 2;
 
 // Counts a call among the waits in flight for its whole length.
 class InFlight {
@@ -103,6 +104,19 @@ void CompareRecord(Instance& access, const LibraryState& state) {
   board.copy_valid.store(1);
 }
 
+// The sequence that a waiter sleeps on, read with the segment mutex held
+// (change_board.h, CountChange): `sure` is false when the mutex stayed busy
+// for kForeignCheckLockMs, and the waiter then sleeps only kUnsureSleepMs.
+struct SequenceRead {
+  std::uint32_t sequence;
+  bool sure;
+};
+
+SequenceRead ReadSequence(Instance& access, const LibraryState& state) {
+  const SegmentLock lock(access.platform, state, kForeignCheckLockMs);
+  return {state.changes.board->sequence.load(), lock.acquired()};
+}
+
 }  // namespace
 
 std::uint64_t Generation(Instance& access) {
@@ -136,11 +150,12 @@ int WaitForChange(Instance& access, std::uint64_t* generation, std::uint32_t tim
       // Counted first, then the sequence read again and slept on: a writer
       // either sees this waiter or has changed the word it sleeps on.
       const bool slotted = slot.Hold(now, now + kLeaseMs);
-      const std::uint32_t sequence = board.sequence.load();
+      const SequenceRead read = ReadSequence(access, call.state());
+      const std::uint32_t sequence = read.sequence;
       current = GenerationOf(access.platform, board, sequence);
       if (current == *generation) {
         std::uint64_t until = std::min(deadline, board.next_check_ms.load());
-        until = std::min(until, now + (slotted ? kLeaseMs / 2 : kUnslottedSleepMs));
+        until = std::min(until, now + (slotted && read.sure ? kLeaseMs / 2 : kUnsureSleepMs));
         const std::uint64_t sleep_ms = until > now ? until - now : 1;
         access.platform.WaitOnWord(held.handle, board.sequence, sequence,
                                    static_cast<std::uint32_t>(sleep_ms));

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -74,23 +75,14 @@ class StateGuard {
 // every call of the library runs it.
 class CallScope {
  public:
-  explicit CallScope(StateGuard& guard) : guard_(guard), record_(ThisThreadsRecord()) {
-    if (record_ == nullptr) return;
-    outer_ = record_->inside.load(std::memory_order_relaxed);
-    record_->calls.store(record_->calls.load(std::memory_order_relaxed) + 1,
-                         std::memory_order_relaxed);
-    record_->inside.store(&guard, std::memory_order_relaxed);
-    // The mark is seen by a change that reads the records after its barrier,
-    // or this call sees that change's odd version.
-    if (guard.fence_in_calls_) {
-      std::atomic_thread_fence(std::memory_order_seq_cst);
+  [[gnu::always_inline]] explicit CallScope(StateGuard& guard)
+      : guard_(guard), record_(ThisThreadsRecord()) {
+    if (record_ != nullptr && Mark(guard)) {
+      Read(guard, std::make_index_sequence<StateGuard::kWords>());
+      entered_ = current();
     } else {
-      std::atomic_signal_fence(std::memory_order_seq_cst);
+      std::construct_at(&snapshot_.state);  // read by no one, but never undefined
     }
-    version_ = guard.version_.load(std::memory_order_acquire);
-    if ((version_ & 1) != 0) return;
-    Read(guard, std::make_index_sequence<StateGuard::kWords>());
-    entered_ = current();
   }
   ~CallScope() {
     if (record_ != nullptr) record_->inside.store(outer_, std::memory_order_release);
@@ -111,6 +103,23 @@ class CallScope {
   }
 
  private:
+  // Marks the record "inside `guard`"; true when no change is under way.
+  [[gnu::always_inline]] bool Mark(const StateGuard& guard) {
+    outer_ = record_->inside.load(std::memory_order_relaxed);
+    record_->calls.store(record_->calls.load(std::memory_order_relaxed) + 1,
+                         std::memory_order_relaxed);
+    record_->inside.store(&guard, std::memory_order_relaxed);
+    // The mark is seen by a change that reads the records after its barrier,
+    // or this call sees that change's odd version.
+    if (guard.fence_in_calls_) {
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+    } else {
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+    version_ = guard.version_.load(std::memory_order_acquire);
+    return (version_ & 1) == 0;
+  }
+
   // The published words, each loaded once and stored straight into its
   // place in the snapshot: a word stored and then read back as a part of a
   // wider copy would wait for the store to reach the cache.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/utf8.h"
-#include "platform/linux/iconv_decoder.h"
+#include "support/linux/linux_platform.h"
 
 namespace VuVezodEduVer::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/linux/posix_mutex_object.h"
+#include "support/linux/linux_platform.h"
 
 namespace VuVezodEduVer::testing {
 

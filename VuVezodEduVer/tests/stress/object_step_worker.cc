@@ -1,7 +1,7 @@
 // A process of the step crash test. It attaches to the named objects and
 // leaves them with the library's own code linked in, publishing VERSION in
-// between, and stops for good at one step of one object (the platform's
-// step observer), so that the test can kill it there: it prints
+// between, and stops for good at one step of one object (the step observer
+// of the tests' build of the platform), so that the test can kill it there: it prints
 // "paused at STEP" and waits for its standard input to end, or, with
 // "stop", stops itself there (SIGSTOP), as a debugger would stop it. If it
 // never meets the step it prints "finished".
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "library/share_mem.h"
-#include "platform/linux/posix_object_steps.h"
+#include "support/linux/linux_platform.h"
 #include "publish/setters.h"
 
 namespace vv = VuVezodEduVer;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::cerr << "no step " << argv[2] << "\n";
     return 2;
   }
-  vv::platform::g_object_step_observer = &PauseAtTheStep;
+  vv::testing::g_object_step_observer = &PauseAtTheStep;
   vv::Instance instance(vv::platform::NativePlatform());
   // What it could not do shows in the test's output: the test expects the
   // value published.

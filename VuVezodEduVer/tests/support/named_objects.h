@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/linux/posix_mutex_object.h"
-#include "platform/linux/posix_object_directory.h"
+#include "support/linux/linux_platform.h"
 #include "segment/library_state.h"
 #include "segment/shared_segment.h"
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace VuVezodEduVer::platform {
+#include "platform/linux/posix_object_seams.h"
 
-const char* g_object_directory_root = "";
+namespace VuVezodEduVer::platform {
 
 namespace {
 
@@ -190,7 +190,7 @@ ObjectDirectory OpenObjectDirectory() {
   ObjectDirectory directory;
   directory.reason = kFromDefault;
   std::snprintf(directory.path, sizeof directory.path, "%s/dev/shm/VuVezodEduVer-%u",
-                g_object_directory_root, static_cast<unsigned>(geteuid()));
+                DefaultDirectoryRoot(), static_cast<unsigned>(geteuid()));
   return OpenOrMake(directory, true);
 }
 

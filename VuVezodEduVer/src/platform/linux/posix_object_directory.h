@@ -28,7 +28,7 @@ namespace VuVezodEduVer::platform {
 struct ObjectDirectory {
   int fd = -1;            // open on the directory (O_PATH is not enough for
                           // openat with O_CREAT); -1 on failure
-  char path[256] = {};    // where it is, also on failure
+  char path[VVE_OBJECT_DIRECTORY_MAX] = {};  // where it is, also on failure
   const char* reason = "";  // why this one: a static text
   Failure failure;        // set when fd is -1
 };
@@ -36,10 +36,6 @@ struct ObjectDirectory {
 // Finds or makes the directory and opens it, close-on-exec. Allocates
 // nothing.
 ObjectDirectory OpenObjectDirectory();
-
-// Where the default rule finds /dev/shm: below this prefix, so that tests
-// can give it a root of their own. Empty in the product.
-extern const char* g_object_directory_root;
 
 }  // namespace VuVezodEduVer::platform
 

@@ -1,6 +1,7 @@
-// The steps by which a process attaches to and leaves a POSIX named object,
-// made observable so that crash tests can end a process between any two of
-// them. The observer is null, and nothing is called, in the product.
+// The steps by which a process attaches to and leaves a POSIX named object.
+// The build of this implementation that its crash tests link reports each
+// one (posix_object_seams.h), so that a test can end a process between any
+// two of them; the product reports none.
 #ifndef VUVEZODEDUVER_PLATFORM_POSIX_OBJECT_STEPS_H_
 #define VUVEZODEDUVER_PLATFORM_POSIX_OBJECT_STEPS_H_
 
@@ -24,10 +25,6 @@ enum class ObjectStep {
   kLeaving,      // the guard is taken
   kUnlinked,     // the last holder only
 };
-
-// Called with the object's POSIX name after each step.
-using ObjectStepObserver = void (*)(const char* name, ObjectStep step);
-extern ObjectStepObserver g_object_step_observer;
 
 }  // namespace VuVezodEduVer::platform
 

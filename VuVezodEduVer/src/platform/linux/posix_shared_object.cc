@@ -16,19 +16,13 @@
 #include <thread>
 
 #include "platform/linux/posix_object_directory.h"
-#include "platform/linux/posix_object_steps.h"
+#include "platform/linux/posix_object_seams.h"
 
 namespace VuVezodEduVer::platform {
-
-ObjectStepObserver g_object_step_observer = nullptr;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void Step(const char* name, ObjectStep step) {
-  if (g_object_step_observer != nullptr) g_object_step_observer(name, step);
-}
 
 constexpr std::chrono::microseconds kFirstGuardPause(20);
 constexpr std::chrono::microseconds kGuardPauseCap(1000);
@@ -155,11 +149,11 @@ const char* Distrust(const struct stat& st) {
 // Gives the object exactly `size` zero bytes and owner-only access.
 int Rebuild(const char* name, int fd, std::size_t size) {
   if (ftruncate(fd, 0) != 0) return errno;
-  Step(name, ObjectStep::kEmptied);
+  ReportObjectStep(name, ObjectStep::kEmptied);
   if (ftruncate(fd, static_cast<off_t>(size)) != 0) return errno;
-  Step(name, ObjectStep::kSized);
+  ReportObjectStep(name, ObjectStep::kSized);
   if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
-  Step(name, ObjectStep::kRebuilt);
+  ReportObjectStep(name, ObjectStep::kRebuilt);
   return 0;
 }
 
@@ -290,7 +284,7 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
       const int error = errno;
       return fail(error, error == ELOOP ? "%s is a symbolic link" : "%s cannot be opened", name);
     }
-    Step(name, ObjectStep::kNameOpened);
+    ReportObjectStep(name, ObjectStep::kNameOpened);
 
     // Trust first: nothing another user made is ever waited for.
     if (fstat(object->fd_, &st) != 0) return fail(errno);
@@ -299,7 +293,7 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
       if (const int error = TakeGuard(object->fd_, deadline)) {
         return fail(error, error == ETIMEDOUT ? "%s: its guard stays taken" : "%s: guard", name);
       }
-      Step(name, ObjectStep::kGuardTaken);
+      ReportObjectStep(name, ObjectStep::kGuardTaken);
       if (fstat(object->fd_, &st) != 0) return fail(errno);
     }
     if (st.st_nlink > 0) break;
@@ -309,10 +303,10 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
   }
   // Under the guard, as it is now: only its own user could have changed it.
   if (const char* why = Distrust(st)) return refuse(why, st);
-  Step(name, ObjectStep::kVetted);
+  ReportObjectStep(name, ObjectStep::kVetted);
 
   bool alone = SetLock(object->fd_, F_WRLCK, kHolderByte) == 0;
-  Step(name, ObjectStep::kHolderTried);
+  ReportObjectStep(name, ObjectStep::kHolderTried);
   const std::size_t actual = static_cast<std::size_t>(st.st_size);
   if (!alone && content != nullptr) {
     alignas(8) unsigned char header[kLargestHeader] = {};
@@ -362,10 +356,10 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
       error = MapForThisProcess(object->fd_, size, &object->address_);
     }
     if (error != 0) return fail(error, "%s cannot be mapped", name);
-    Step(name, ObjectStep::kMapped);
+    ReportObjectStep(name, ObjectStep::kMapped);
     if (alone) {
       if (const int error = content->initialize(object->address_)) return fail(error);
-      Step(name, ObjectStep::kInitialized);
+      ReportObjectStep(name, ObjectStep::kInitialized);
     }
   }
   // Downgrades the exclusive locks atomically when alone.
@@ -375,9 +369,9 @@ PosixSharedObject::Opened PosixSharedObject::Open(const char* name, std::size_t 
       return fail(error, "%s: the mutex-holder lock of its mapping", name);
     }
   }
-  Step(name, ObjectStep::kHolding);
+  ReportObjectStep(name, ObjectStep::kHolding);
   ReleaseGuard(object->fd_);
-  Step(name, ObjectStep::kAttached);
+  ReportObjectStep(name, ObjectStep::kAttached);
   opened.object = object;
   opened.existed = !alone;
   return opened;
@@ -387,7 +381,7 @@ void PosixSharedObject::Close() {
   if (valid()) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kGuardWaitMs);
     if (TakeGuard(fd_, deadline) == 0) {
-      Step(name_, ObjectStep::kLeaving);
+      ReportObjectStep(name_, ObjectStep::kLeaving);
       // Under the guard, as every opener sees the two bytes together.
       if (partner_fd_ >= 0) SetLock(partner_fd_, F_UNLCK, kMutexHolderByte);
       if (SetLock(fd_, F_WRLCK, kHolderByte) == 0) {
@@ -396,7 +390,7 @@ void PosixSharedObject::Close() {
         // removal) is another object's, perhaps a newer segment's.
         if (NameLeadsHere()) {
           unlinkat(directory_fd_, name_, 0);
-          Step(name_, ObjectStep::kUnlinked);
+          ReportObjectStep(name_, ObjectStep::kUnlinked);
         }
       }
     }

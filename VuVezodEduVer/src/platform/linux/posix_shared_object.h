@@ -48,6 +48,7 @@
 #include <chrono>
 #include <cstddef>
 
+#include "VuVezodEduVer_c.h"
 #include "platform/failure.h"
 
 namespace VuVezodEduVer::platform {
@@ -154,7 +155,7 @@ class PosixSharedObject {
   const PosixSharedObject* partner_ = nullptr;
   int partner_fd_ = -1;
   int directory_fd_ = -1;
-  char directory_path_[256] = {};
+  char directory_path_[VVE_OBJECT_DIRECTORY_MAX] = {};
   const char* directory_reason_ = "";
   int fd_ = -1;
   std::size_t size_ = 0;
