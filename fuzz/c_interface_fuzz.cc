@@ -47,7 +47,7 @@ class Pair {
   }
 
   platform::FaultPlatform c_platform_, cpp_platform_;
-  Instance c_{c_platform_}, cpp_{cpp_platform_};
+  Instance c_{c_platform_, c_platform_.codec()}, cpp_{cpp_platform_, cpp_platform_.codec()};
 };
 
 // A text the C call gets as a pointer (null when asked) and a length that

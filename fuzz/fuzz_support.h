@@ -77,7 +77,7 @@ class ReadyInstance {
   // A narrow text as the commands answer it.
   WideText Decoded(std::string_view text) {
     WideText wide;
-    NarrowToWide(platform_, text, instance_.code_page.load(), wide);
+    NarrowToWide(platform_.codec(), text, instance_.code_page.load(), wide);
     return wide;
   }
 
@@ -86,7 +86,7 @@ class ReadyInstance {
   ~ReadyInstance() { ExitShareMem(instance_); }
 
   platform::FaultPlatform platform_;
-  Instance instance_{platform_};
+  Instance instance_{platform_, platform_.codec()};
 };
 
 // A region of the segment by offset and width.

@@ -20,11 +20,10 @@ struct CodePage {
 };
 constexpr CodePage kCodePages[] = {{VVE_CODE_PAGE_GBK, 2}, {VVE_CODE_PAGE_GB18030, 4}};
 
-void CheckDecoding(platform::Platform& platform, std::string_view text,
-                   CodePage code_page) {
+void CheckDecoding(platform::CodePageCodec& codec, std::string_view text, CodePage code_page) {
   const std::string_view read = text.substr(0, text.find('\0'));
   WideText wide;
-  NarrowToWide(platform, text, code_page.number, wide);
+  NarrowToWide(codec, text, code_page.number, wide);
   Require(!Contains(wide, 0), "the result holds no NUL");
   Require(wide.size() <= read.size(), "no more code units than bytes");
   Require(wide.size() * code_page.max_bytes >= read.size(),
@@ -32,8 +31,8 @@ void CheckDecoding(platform::Platform& platform, std::string_view text,
   Require(!IsAscii(read) || wide == WideFromNarrow(read), "ASCII stands for itself");
 
   WideText reused;
-  NarrowToWide(platform, std::string(read) + "\x81", code_page.number, reused);
-  NarrowToWide(platform, text, code_page.number, reused);
+  NarrowToWide(codec, std::string(read) + "\x81", code_page.number, reused);
+  NarrowToWide(codec, text, code_page.number, reused);
   Require(reused == wide,
           "a decoding depends neither on one that ended inside a sequence nor on "
           "what the out-string held");
@@ -43,9 +42,10 @@ void CheckDecoding(platform::Platform& platform, std::string_view text,
 // The input is viewed where libFuzzer put it, with no zero byte behind it:
 // reading past its end is caught.
 void CheckInput(const std::uint8_t* data, std::size_t size) {
-  static platform::FaultPlatform platform;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (const CodePage code_page : kCodePages) CheckDecoding(platform, text, code_page);
+  for (const CodePage code_page : kCodePages) {
+    CheckDecoding(platform::NativeCodePageCodec(), text, code_page);
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ std::uint32_t GetDataByCmd(Instance& access, const WideText& command, WideText& 
   // `command` is not read again: it may be `answer`. A text that cannot be
   // decoded is not answered, rather than answered empty.
   if (fetched.known &&
-      !DecodeText(access.platform, fetched.text(), fetched.code_page, answer)) {
+      !DecodeText(access.codec, fetched.text(), fetched.code_page, answer)) {
     return VVE_NOT_ANSWERED;
   }
   return fetched.code;

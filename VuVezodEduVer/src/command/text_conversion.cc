@@ -27,13 +27,11 @@ class Utf8Out {
 
 }  // namespace
 
-CodePageChoice ChooseCodePage(platform::Platform& platform) {
-  const platform::CodePageProbe gb18030 = platform.ProbeCodePage(VVE_CODE_PAGE_GB18030);
-  if (gb18030.offered || gb18030.failure.code != platform::kCodePageNotOffered) {
-    return {VVE_CODE_PAGE_GB18030, {}};
-  }
-  const platform::CodePageProbe gbk = platform.ProbeCodePage(VVE_CODE_PAGE_GBK);
-  if (gbk.offered) return {VVE_CODE_PAGE_GBK, {}};
+CodePageChoice ChooseCodePage(platform::CodePageCodec& codec) {
+  const platform::CodePageProbe gb18030 = codec.Probe(VVE_CODE_PAGE_GB18030);
+  if (gb18030.outcome != platform::CodePageProbe::kNotOffered) return {VVE_CODE_PAGE_GB18030, {}};
+  const platform::CodePageProbe gbk = codec.Probe(VVE_CODE_PAGE_GBK);
+  if (gbk.outcome == platform::CodePageProbe::kOffered) return {VVE_CODE_PAGE_GBK, {}};
   return {0, platform::MakeFailure(gbk.failure.code,
                                    "the texts' code page: neither %d nor %d can be decoded: %s",
                                    VVE_CODE_PAGE_GB18030, VVE_CODE_PAGE_GBK, gbk.failure.detail)};
@@ -43,17 +41,17 @@ CodePageChoice ChooseCodePage(platform::Platform& platform) {
 // themselves, so pure ASCII needs no converter. Any other text yields at
 // least one code unit, so none is a decoding that failed. The test comes
 // before any write: a decoding that fails leaves `out` as it was.
-std::size_t DecodeText(platform::Platform& platform, std::string_view text, int code_page,
+std::size_t DecodeText(platform::CodePageCodec& codec, std::string_view text, int code_page,
                        WideChar* out) {
   if (IsAscii(text)) {
     WidenAscii(text, out);
     return text.size();
   }
-  const std::size_t units = platform.Decode(code_page, text, out, text.size());
+  const std::size_t units = codec.Decode(code_page, text, out, text.size());
   return units != 0 ? units : kNotDecoded;
 }
 
-std::size_t DecodeTextToUtf8(platform::Platform& platform, std::string_view text,
+std::size_t DecodeTextToUtf8(platform::CodePageCodec& codec, std::string_view text,
                              int code_page, char* out) {
   if (IsAscii(text)) {
     if (!text.empty()) std::memcpy(out, text.data(), text.size());
@@ -61,21 +59,21 @@ std::size_t DecodeTextToUtf8(platform::Platform& platform, std::string_view text
   }
   WideChar wide[sizeof(SharedSegment::userState)];
   const std::size_t units =
-      platform.Decode(code_page, text, wide, std::min(text.size(), std::size(wide)));
+      codec.Decode(code_page, text, wide, std::min(text.size(), std::size(wide)));
   if (units == 0) return kNotDecoded;
   Utf8Out utf8(out);
   AppendUtf16AsUtf8(utf8, WideView(wide, units));
   return utf8.size();
 }
 
-bool DecodeText(platform::Platform& platform, std::string_view text, int code_page,
+bool DecodeText(platform::CodePageCodec& codec, std::string_view text, int code_page,
                 WideText& out) {
   // Grown before it is written, so that a failure leaves it whole; then
   // decoded in place and cut to what the decoding gave. A decoding that
   // cannot be had writes nothing, and the first size comes back.
   const std::size_t before = out.size();
   if (before < text.size()) out.resize(text.size());
-  const std::size_t units = DecodeText(platform, text, code_page, out.data());
+  const std::size_t units = DecodeText(codec, text, code_page, out.data());
   out.resize(units != kNotDecoded ? units : before);
   return units != kNotDecoded;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "VuVezodEduVer_c.h"
-#include "platform/platform.h"
+#include "platform/code_page_codec.h"
 #include "segment/shared_segment.h"
 
 namespace VuVezodEduVer {
@@ -19,22 +19,22 @@ struct CodePageChoice {
   platform::Failure failure;
 };
 
-// GB18030 where the platform offers it, else GBK; each probe readies the
-// platform's converter. GB18030 counts as missing only when its probe
-// fails as "not offered" while GBK's succeeds: where both fail, the failure
-// may be the process's own (no descriptor or address space to load a
-// converter with), and nothing is chosen. A probe of GB18030 that fails for
-// another reason says nothing about the code page and keeps it.
-CodePageChoice ChooseCodePage(platform::Platform& platform);
+// GB18030 where the codec offers it, else GBK; each probe readies the
+// codec's converter. GB18030 counts as missing only when its probe says
+// "not offered" while GBK's succeeds: where both fail, the failure may be
+// the process's own (no descriptor or address space to load a converter
+// with), and nothing is chosen. A probe of GB18030 that fails for another
+// reason says nothing about the code page and keeps it.
+CodePageChoice ChooseCodePage(platform::CodePageCodec& codec);
 
-// What DecodeText gives for a text that the platform cannot decode at all
+// What DecodeText gives for a text that the codec cannot decode at all
 // (its converter cannot be had); nothing has been written then.
 inline constexpr std::size_t kNotDecoded = static_cast<std::size_t>(-1);
 
 // Decodes `text`, which holds no zero byte, into out[0..text.size()) and
 // returns the number of UTF-16 code units written: invalid or incomplete
 // sequences become substitutes; kNotDecoded when it cannot be decoded.
-std::size_t DecodeText(platform::Platform& platform, std::string_view text, int code_page,
+std::size_t DecodeText(platform::CodePageCodec& codec, std::string_view text, int code_page,
                        WideChar* out);
 
 // The UTF-8 room that the decoding of `bytes` narrow bytes needs: a byte
@@ -45,14 +45,14 @@ constexpr std::size_t Utf8Room(std::size_t bytes) { return 3 * bytes; }
 // Decodes `text` (at most 1024 bytes) as DecodeText does, into UTF-8 at
 // out[0..Utf8Room(text.size())), and returns the number of bytes written,
 // or kNotDecoded (nothing written).
-std::size_t DecodeTextToUtf8(platform::Platform& platform, std::string_view text,
+std::size_t DecodeTextToUtf8(platform::CodePageCodec& codec, std::string_view text,
                              int code_page, char* out);
 
 // Replaces `out` with the decoding of `text`, which holds no zero byte, and
 // returns true; false, with `out` as it was, when it cannot be decoded.
 // Should growing `out` fail, `out` is left as it was and the failure
 // propagates.
-bool DecodeText(platform::Platform& platform, std::string_view text, int code_page,
+bool DecodeText(platform::CodePageCodec& codec, std::string_view text, int code_page,
                 WideText& out);
 
 }  // namespace VuVezodEduVer

@@ -32,17 +32,17 @@ bool DescribesText(const char* bytes, std::size_t length) {
 // straight into the caller's buffer when it has room for any decoding of
 // the fetched bytes, else into one on the stack to learn whether it fits. A
 // text that cannot be decoded is not answered, and nothing is written.
-std::uint32_t Deliver(platform::Platform& platform, const FetchedAnswer& fetched,
+std::uint32_t Deliver(platform::CodePageCodec& codec, const FetchedAnswer& fetched,
                       std::uint16_t* out, std::size_t capacity, std::size_t* length) {
   WideChar* const direct = reinterpret_cast<WideChar*>(out);
   if (capacity > fetched.size) {
-    *length = DecodeText(platform, fetched.text(), fetched.code_page, direct);
+    *length = DecodeText(codec, fetched.text(), fetched.code_page, direct);
     if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
     direct[*length] = 0;
     return fetched.code;
   }
   WideChar decoded[kLongestAnswer];
-  *length = DecodeText(platform, fetched.text(), fetched.code_page, decoded);
+  *length = DecodeText(codec, fetched.text(), fetched.code_page, decoded);
   if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
   if (*length + 1 > capacity) return VVE_ANSWER_TOO_SMALL;
   std::copy(decoded, decoded + *length, direct);
@@ -62,16 +62,16 @@ void WriteCut(std::string_view text, char* out, std::size_t capacity) {
 }
 
 // The same as UTF-8, with the room counted in bytes.
-std::uint32_t DeliverUtf8(platform::Platform& platform, const FetchedAnswer& fetched,
+std::uint32_t DeliverUtf8(platform::CodePageCodec& codec, const FetchedAnswer& fetched,
                           char* out, std::size_t capacity, std::size_t* length) {
   if (capacity > Utf8Room(fetched.size)) {
-    *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, out);
+    *length = DecodeTextToUtf8(codec, fetched.text(), fetched.code_page, out);
     if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
     out[*length] = '\0';
     return fetched.code;
   }
   char decoded[Utf8Room(kLongestAnswer)];
-  *length = DecodeTextToUtf8(platform, fetched.text(), fetched.code_page, decoded);
+  *length = DecodeTextToUtf8(codec, fetched.text(), fetched.code_page, decoded);
   if (*length == kNotDecoded) return VVE_NOT_ANSWERED;
   if (*length + 1 > capacity) return VVE_ANSWER_TOO_SMALL;
   std::memcpy(out, decoded, *length);
@@ -87,9 +87,14 @@ bool Usable(const void* command, std::size_t command_length, const void* answer,
          (answer != nullptr || answer_capacity == 0);
 }
 
+// Marks a query's body, which Contained wraps, to be compiled into the
+// query itself: as a function of its own it would read each of the caller's
+// arguments back through the closure, stored and reloaded.
+#define VVE_INLINED __attribute__((always_inline))
+
 // The call's result, or `failure` when anything inside throws.
 template <typename Result, typename Call>
-Result Contained(Result failure, Call call) noexcept {
+VVE_INLINED inline Result Contained(Result failure, Call call) noexcept {
   try {
     return call();
   } catch (...) {
@@ -172,10 +177,10 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
   // The caller's code units are read as the library's own UTF-16 type of
   // the same size; they are never written through it.
   const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
-  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&] {
+  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&]() VVE_INLINED {
     const FetchedAnswer fetched = FetchAnswer(instance, text);
     if (fetched.code == VVE_NOT_ANSWERED) return VVE_NOT_ANSWERED;
-    return Deliver(instance.platform, fetched, answer, answer_capacity, answer_length);
+    return Deliver(instance.codec, fetched, answer, answer_capacity, answer_length);
   });
   if (result == VVE_NOT_ANSWERED) *answer_length = 0;
   return result;
@@ -188,13 +193,13 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
     return VVE_NOT_ANSWERED;
   }
   *answer_length = 0;
-  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&] {
+  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&]() VVE_INLINED {
     const std::string_view text(command, command_length);
     // The usual command is ASCII, tested eight bytes at a time.
     if (!IsAscii(text) && !IsUtf8(text)) return VVE_NOT_ANSWERED;
     const FetchedAnswer fetched = FetchAnswer(instance, text);
     if (fetched.code == VVE_NOT_ANSWERED) return VVE_NOT_ANSWERED;
-    return DeliverUtf8(instance.platform, fetched, answer, answer_capacity, answer_length);
+    return DeliverUtf8(instance.codec, fetched, answer, answer_capacity, answer_length);
   });
   if (result == VVE_NOT_ANSWERED) *answer_length = 0;
   return result;

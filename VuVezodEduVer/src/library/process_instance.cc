@@ -11,7 +11,7 @@ void ForgetInForkedChild();
 
 // Not destroyed at the process's exit: threads still calling meet it whole.
 Instance& MakeProcessInstance() {
-  auto* instance = new Instance(platform::NativePlatform());
+  auto* instance = new Instance(platform::NativePlatform(), platform::NativeCodePageCodec());
   instance->platform.OnForkChild(&ForgetInForkedChild);
   return *instance;
 }

@@ -84,12 +84,12 @@ bool OpenWithTrace(platform::Platform& platform, LibraryState& state,
 // Attaches, with `changing` held, an instance that holds nothing.
 int Attach(Instance& instance) {
   // The code page is chosen here, before any lock: the first probe readies
-  // the platform's converter (on POSIX, iconv loads its modules from disk),
+  // the codec's converter (on POSIX, iconv loads its modules from disk),
   // and no call should do that while other processes wait for the segment.
   // The choice is kept only by an attaching that succeeds: one that failed
   // for want of descriptors or memory must not decide for the process's life.
   CodePageChoice choice{instance.code_page.load(std::memory_order_acquire), {}};
-  if (choice.code_page == -1) choice = ChooseCodePage(instance.platform);
+  if (choice.code_page == -1) choice = ChooseCodePage(instance.codec);
   if (choice.code_page == 0) {
     AttachFailure failure;
     failure.failure = choice.failure;
@@ -178,11 +178,11 @@ int SegmentWasNew(Instance& instance) {
 
 int SegmentStatus(Instance& instance) {
   const CallScope call(instance.guard);
-  if (!call.entered() || call.state().mutex == nullptr) return -1;
+  if (!call.entered() || call.state().mutex == nullptr) return VVE_SEGMENT_NOT_INITIALISED;
   platform::Platform& platform = instance.platform;
   return platform.StillNamed(call.state().mapping) && platform.StillNamed(call.state().mutex)
-             ? 1
-             : 0;
+             ? VVE_SEGMENT_LINKED
+             : VVE_SEGMENT_REMOVED;
 }
 
 void ForgetInForkedChild(Instance& instance) {

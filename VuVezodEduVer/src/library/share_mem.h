@@ -32,8 +32,9 @@ void Release(Instance& instance);
 // it was joined, -1 when not ready.
 int SegmentWasNew(Instance& instance);
 
-// 1 when both held objects are still the ones their names open, 0 when
-// either was removed from under this instance, -1 when not ready.
+// VVE_SEGMENT_LINKED when both held objects are still the ones their names
+// open, VVE_SEGMENT_REMOVED when either was removed from under this
+// instance, VVE_SEGMENT_NOT_INITIALISED when not ready.
 int SegmentStatus(Instance& instance);
 
 // In the child of fork, once the platform has made the inherited handles

@@ -1,6 +1,7 @@
 // The thin layer between the library's logic and the operating system: named
-// shared memory, a named inter-process mutex with a timed wait, debug output
-// (platform/trace_output.h) and the decoding of narrow texts. One implementation per OS, in a folder
+// shared memory, a named inter-process mutex with a timed wait and debug
+// output (platform/trace_output.h); the code pages' conversions are
+// platform/code_page_codec.h's. One implementation per OS, in a folder
 // of its own (win32/, linux/), and a fault-injecting one kept with the tests
 // (tests/support/fault_platform.h). The logic above never calls the OS
 // directly; docs/design.md has the porter's checklist.
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "VuVezodEduVer_c.h"
 #include "common/wide_text.h"
@@ -25,11 +25,6 @@ using WideChar = VuVezodEduVer::WideChar;
 
 // An opaque handle of a named mapping or mutex; nullptr is "none".
 using Handle = void*;
-
-// The code that ProbeCodePage reports for a code page the platform does not
-// offer (ERROR_INVALID_PARAMETER on Windows; the POSIX layer reports the same
-// number for a converter that iconv does not offer or cannot load now).
-inline constexpr ErrorCode kCodePageNotOffered = 87;
 
 // Result of creating or opening a named object.
 struct OpenResult {
@@ -57,23 +52,6 @@ struct ObjectPlace {
   char path[VVE_OBJECT_DIRECTORY_MAX] = {};
   const char* reason = "";  // a static text
   Failure failure;          // code 0 when the place can be had
-};
-
-struct CodePageProbe {
-  bool offered = false;
-  Failure failure;  // code kCodePageNotOffered, or another, when !offered
-};
-
-// The outcome of Platform::Encode.
-struct EncodeResult {
-  enum Outcome {
-    kEncoded,  // the whole text is in `out`
-    kCut,      // the text can be encoded, but only the whole characters
-               // that fit the capacity are in `out`
-    kRefused,  // a character that the code page cannot hold; `out` is void
-  };
-  Outcome outcome = kRefused;
-  std::size_t length = 0;  // the bytes written to `out`
 };
 
 class Platform : public TraceOutput {
@@ -121,7 +99,7 @@ class Platform : public TraceOutput {
     static_cast<void>(name);
     static_cast<void>(size);
     static_cast<void>(beside);
-    return {nullptr, false, MakeFailure(kCodePageNotOffered, "no change board here")};
+    return {nullptr, false, MakeFailure(0, "this platform offers no change board")};
   }
 
   // Sleeps while `word`, in the view of the change board `board`, holds
@@ -177,29 +155,6 @@ class Platform : public TraceOutput {
     return {};
   }
 
-  // Tells whether the platform can decode `code_page`, and readies its
-  // converter.
-  virtual CodePageProbe ProbeCodePage(int code_page) = 0;
-
-  // Decodes `text`, which holds no zero byte, from `code_page` into UTF-16
-  // at out[0..capacity) and returns the number of code units written. No
-  // byte yields more than one code unit (a four-byte sequence yields a
-  // surrogate pair), so a capacity of text.size() always suffices. Invalid
-  // or incomplete sequences each yield one substitute (U+FFFD, or the
-  // platform's own) and never fail the decoding. A decoding that does not
-  // fit returns 0; so does one whose converter cannot be had, and then it
-  // has written nothing. Allocates nothing; calls on one Platform may come
-  // from any thread.
-  virtual std::size_t Decode(int code_page, std::string_view text, WideChar* out,
-                             std::size_t capacity) = 0;
-
-  // Encodes `utf8`, which is valid UTF-8 (zero bytes included), into
-  // `code_page`, writing at most `capacity` bytes to `out` and never a
-  // substitute: a character that the code page cannot hold exactly, anywhere
-  // in the text, refuses the whole of it. Allocates nothing. Calls on one
-  // Platform may come from any thread.
-  virtual EncodeResult Encode(int code_page, std::string_view utf8, char* out,
-                              std::size_t capacity) = 0;
 
   // Has `handler` (one; a later call replaces it) run in the child of every
   // fork made after this call, once the platform has made void every handle

@@ -44,7 +44,7 @@ bool Convert(Instance& instance, std::string_view utf8, Converted& out) {
   if (code_page < 0) return false;
   const std::size_t copied = std::min(ascii, sizeof out.bytes);
   std::memcpy(out.bytes, utf8.data(), copied);
-  const platform::EncodeResult encoded = instance.platform.Encode(
+  const platform::EncodeResult encoded = instance.codec.Encode(
       code_page, rest, out.bytes + copied, sizeof out.bytes - copied);
   if (encoded.outcome == platform::EncodeResult::kRefused) return false;
   out.text = std::string_view(out.bytes, copied + encoded.length);

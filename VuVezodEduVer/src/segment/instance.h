@@ -1,5 +1,6 @@
 // Everything the library keeps per loaded copy, which every call on the
-// shared segment works with: the platform, the in-process guard, the hold on
+// shared segment works with: the platform and the code pages' codec, the
+// in-process guard, the hold on
 // the named objects between InitShareMem and ExitShareMem (library/
 // share_mem.cc, the one place that changes it), what the last failed
 // attaching left, and the code page. The exported functions use one
@@ -10,6 +11,7 @@
 
 #include <atomic>
 
+#include "platform/code_page_codec.h"
 #include "platform/local_sync.h"
 #include "platform/platform.h"
 #include "segment/debug_trace.h"
@@ -28,12 +30,14 @@ struct AttachFailure {
 };
 
 struct Instance {
-  explicit Instance(platform::Platform& p) : platform(p) {}
-  Instance(platform::Platform& p, StateGuard::Ordering ordering) : platform(p), guard(ordering) {}
+  Instance(platform::Platform& p, platform::CodePageCodec& c) : platform(p), codec(c) {}
+  Instance(platform::Platform& p, platform::CodePageCodec& c, StateGuard::Ordering ordering)
+      : platform(p), codec(c), guard(ordering) {}
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
   platform::Platform& platform;
+  platform::CodePageCodec& codec;
   // Serialises InitShareMem and ExitShareMem, which hold it across their
   // waits on other processes; calls never take it.
   platform::LocalMutex changing;

@@ -74,7 +74,7 @@ class SameAsCppTest : public ::testing::TestWithParam<SetterRow> {};
 TEST_P(SameAsCppTest, SameResultAndSameBytes) {
   const SetterRow& row = GetParam();
   platform::FaultPlatform cpp_platform, c_platform;
-  Instance cpp{cpp_platform}, c{c_platform};
+  Instance cpp{cpp_platform, cpp_platform.codec()}, c{c_platform, c_platform.codec()};
   ASSERT_EQ(InitShareMem(cpp), 1);
   ASSERT_EQ(ci::InitShareMem(c), 1);
   const std::string& t = row.text;
@@ -304,7 +304,7 @@ TEST_F(CInterfaceTest, CodePageIsTheOneTheFirstSuccessChose) {
   EXPECT_EQ(ci::InitShareMem(instance_), 0);
   EXPECT_EQ(ci::CodePage(instance_), 0);
   ci::ExitShareMem(instance_);
-  fake_.FailCall(Op::kProbeCodePage, 1, platform::kCodePageNotOffered);
+  fake_.FailProbe(platform::CodePageProbe::kNotOffered, 1, 5);
   Init();
   EXPECT_EQ(ci::CodePage(instance_), VVE_CODE_PAGE_GBK);
   ExitShareMem(instance_);

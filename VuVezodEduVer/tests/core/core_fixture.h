@@ -51,7 +51,7 @@ class CoreTest : public ::testing::Test {
   }
 
   FaultPlatform fake_;
-  Instance instance_{fake_};
+  Instance instance_{fake_, fake_.codec()};
 };
 
 }  // namespace VuVezodEduVer::testing

@@ -52,8 +52,8 @@ class GbTablesTest : public ::testing::TestWithParam<int> {
            << a.length << " / " << b.length;
   }
 
-  IconvDecoder tables_{true};
-  IconvDecoder iconv_{false};
+  IconvCodec tables_{true};
+  IconvCodec iconv_{false};
 };
 
 TEST_P(GbTablesTest, EveryOneAndTwoByteSequence) {

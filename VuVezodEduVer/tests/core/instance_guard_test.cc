@@ -25,7 +25,7 @@ struct OrderingCase {
 class GuardOrderingTest : public CoreTest, public ::testing::WithParamInterface<OrderingCase> {};
 
 TEST_P(GuardOrderingTest, CallsOverlappingInitAndExitNeverUseClosedHandles) {
-  Instance instance(fake_, GetParam().ordering);
+  Instance instance(fake_, fake_.codec(), GetParam().ordering);
   std::atomic<bool> stop{false};
   std::atomic<int> running{0};
   std::atomic<long> served{0};

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/fault_platform.h"
+#include "platform/code_page_codec.h"
 #include "platform/platform.h"
 
 #if defined(_WIN32)
@@ -34,18 +35,21 @@ int ProcessId() {
 
 struct NativeFactory {
   static Platform& Get() { return NativePlatform(); }
+  static CodePageCodec& Codec() { return NativeCodePageCodec(); }
 };
 struct FakeFactory {
-  static Platform& Get() {
+  static FaultPlatform& Get() {
     static FaultPlatform fake;
     return fake;
   }
+  static CodePageCodec& Codec() { return Get().codec(); }
 };
 
 template <typename Factory>
 class PlatformContract : public ::testing::Test {
  protected:
   Platform& p_ = Factory::Get();
+  CodePageCodec& codec_ = Factory::Codec();
 
   // A name no other test or process uses.
   WideText UniqueName() {
@@ -165,14 +169,24 @@ TYPED_TEST(PlatformContract, MutexLeftByADeadOwnerIsAbandonedThenUsable) {
   p.Close(mutex.handle);
 }
 
+// GBK is offered everywhere the library runs; a code page that no system
+// has is "not offered", which is not a failure of the probe.
+TYPED_TEST(PlatformContract, ProbeTellsAnOfferedCodePageFromAMissingOne) {
+  const CodePageProbe gbk = this->codec_.Probe(936);
+  EXPECT_EQ(gbk.outcome, CodePageProbe::kOffered) << gbk.failure.detail;
+  const CodePageProbe missing = this->codec_.Probe(12345);
+  EXPECT_EQ(missing.outcome, CodePageProbe::kNotOffered) << missing.failure.detail;
+  EXPECT_NE(missing.failure.detail[0], '\0');
+}
+
 TYPED_TEST(PlatformContract, DecodeWritesWithinTheCapacity) {
   WideChar out[4];
   std::fill(std::begin(out), std::end(out), WideChar('#'));
   // "a" and one GBK character: two code units, within a capacity of three.
-  EXPECT_EQ(this->p_.Decode(936, "a\xC4\xE3", out, 3), 2u);
+  EXPECT_EQ(this->codec_.Decode(936, "a\xC4\xE3", out, 3), 2u);
   EXPECT_EQ(WideView(out, 2), VVE_WIDE("a\u4F60"));
   EXPECT_EQ(out[3], WideChar('#'));  // nothing written beyond the capacity
-  EXPECT_EQ(this->p_.Decode(936, "abc", out, 2), 0u);  // does not fit
+  EXPECT_EQ(this->codec_.Decode(936, "abc", out, 2), 0u);  // does not fit
 }
 
 }  // namespace

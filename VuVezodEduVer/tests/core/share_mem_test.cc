@@ -111,7 +111,7 @@ TEST_F(CoreTest, RefusesExistingObjectSmallerThanTheRecord) {
 TEST_F(CoreTest, SecondProcessAttachesAndSeesPublishedValues) {
   Init();
   ASSERT_EQ(SetVer(instance_, "1.2.3"), 1);
-  Instance other(fake_);
+  Instance other(fake_, fake_.codec());
   ASSERT_EQ(InitShareMem(other), 1);
   WideText answer;
   EXPECT_EQ(GetDataByCmd(other, VVE_WIDE("GetVer"), answer), 1u);
@@ -120,7 +120,7 @@ TEST_F(CoreTest, SecondProcessAttachesAndSeesPublishedValues) {
 }
 
 TEST_F(CoreTest, ValuesOutliveTheWriterWhileAnotherHolds) {
-  Instance other(fake_);
+  Instance other(fake_, fake_.codec());
   ASSERT_EQ(InitShareMem(other), 1);
   Init();
   ASSERT_EQ(SetVer(instance_, "kept"), 1);
@@ -143,7 +143,7 @@ TEST_F(CoreTest, SegmentIsNewAndZeroAfterTheLastHolderLeaves) {
 // A process that attaches and publishes between the creator's creation of
 // the mapping and the rest of its initialisation keeps its value.
 TEST_F(CoreTest, CreatorNeverErasesAValuePublishedMeanwhile) {
-  Instance other(fake_);
+  Instance other(fake_, fake_.codec());
   fake_.RunAfter(Op::kMapView, [&] {
     ASSERT_EQ(InitShareMem(other), 1);
     ASSERT_EQ(SetVer(other, "early"), 1);

@@ -7,11 +7,14 @@
 namespace VuVezodEduVer::testing {
 namespace {
 
-using platform::kCodePageNotOffered;
+using platform::CodePageProbe;
 
-WideText Decoded(platform::Platform& p, const std::string& narrow, int code_page) {
+// What a fake probe's failure carries.
+constexpr platform::ErrorCode kProbeError = 5;
+
+WideText Decoded(platform::CodePageCodec& codec, const std::string& narrow, int code_page) {
   WideText out = VVE_WIDE("previous content");
-  NarrowToWide(p, narrow, code_page, out);
+  NarrowToWide(codec, narrow, code_page, out);
   return out;
 }
 
@@ -19,8 +22,8 @@ WideText Decoded(platform::Platform& p, const std::string& narrow, int code_page
 // only when GBK's converter opens; where neither opens nothing is chosen.
 struct ChoiceRow {
   const char* name;
-  platform::ErrorCode error;  // of the first probe (GB18030's)
-  bool persistent;            // and of every probe after it
+  CodePageProbe::Outcome outcome;  // of the first probe (GB18030's)
+  bool persistent;                 // and of every probe after it
   int chosen;
   int probes;
 };
@@ -32,12 +35,12 @@ class ChoiceTest : public ::testing::TestWithParam<ChoiceRow> {};
 TEST_P(ChoiceTest, ChoosesFromTheProbes) {
   const ChoiceRow& row = GetParam();
   platform::FaultPlatform fake;
-  fake.FailCall(Op::kProbeCodePage, 1, row.error, row.persistent);
-  const CodePageChoice choice = ChooseCodePage(fake);
+  fake.FailProbe(row.outcome, 1, kProbeError, row.persistent);
+  const CodePageChoice choice = ChooseCodePage(fake.codec());
   EXPECT_EQ(choice.code_page, row.chosen);
   EXPECT_EQ(fake.calls(Op::kProbeCodePage), row.probes);
   if (row.chosen == 0) {
-    EXPECT_EQ(choice.failure.code, kCodePageNotOffered);
+    EXPECT_EQ(choice.failure.code, kProbeError);
     EXPECT_NE(std::string(choice.failure.detail).find("neither 54936 nor 936"),
               std::string::npos)
         << choice.failure.detail;
@@ -46,18 +49,18 @@ TEST_P(ChoiceTest, ChoosesFromTheProbes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChoiceTest,
-    ::testing::Values(ChoiceRow{"NotOfferedWhileGbkOpens", kCodePageNotOffered, false,
+    ::testing::Values(ChoiceRow{"NotOfferedWhileGbkOpens", CodePageProbe::kNotOffered, false,
                                 VVE_CODE_PAGE_GBK, 2},
-                      ChoiceRow{"AnotherReasonKeepsGb18030", 5, false, VVE_CODE_PAGE_GB18030, 1},
-                      ChoiceRow{"NeitherOpens", kCodePageNotOffered, true, 0, 2}),
+                      ChoiceRow{"AnotherReasonKeepsGb18030", CodePageProbe::kFailed, false,
+                                VVE_CODE_PAGE_GB18030, 1},
+                      ChoiceRow{"NeitherOpens", CodePageProbe::kNotOffered, true, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoreTest, NativeProbeAnswersGb18030OrNotOffered) {
-  const platform::CodePageProbe probe = fake_.ProbeCodePage(VVE_CODE_PAGE_GB18030);
-  EXPECT_TRUE(probe.offered || probe.failure.code == kCodePageNotOffered)
-      << probe.failure.code;
-  EXPECT_EQ(ChooseCodePage(fake_).code_page,
-            probe.offered ? VVE_CODE_PAGE_GB18030 : VVE_CODE_PAGE_GBK);
+  const CodePageProbe probe = fake_.codec().Probe(VVE_CODE_PAGE_GB18030);
+  EXPECT_NE(probe.outcome, CodePageProbe::kFailed) << probe.failure.detail;
+  EXPECT_EQ(ChooseCodePage(fake_.codec()).code_page,
+            probe.outcome == CodePageProbe::kOffered ? VVE_CODE_PAGE_GB18030 : VVE_CODE_PAGE_GBK);
 }
 
 // The choice is made by InitShareMem, before any lock: no call probes.
@@ -74,7 +77,7 @@ TEST_F(CoreTest, InitShareMemChoosesTheCodePage) {
 // Once chosen, for good: neither ExitShareMem nor a later InitShareMem
 // probes again.
 TEST_F(CoreTest, ChoiceOfASucceedingInitShareMemIsKept) {
-  fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered);
+  fake_.FailProbe(CodePageProbe::kNotOffered, 1, kProbeError);
   Init();
   EXPECT_EQ(instance_.code_page.load(), VVE_CODE_PAGE_GBK);
   ExitShareMem(instance_);
@@ -87,8 +90,8 @@ TEST_F(CoreTest, ChoiceOfASucceedingInitShareMemIsKept) {
 // next one probes afresh. Where neither converter opens, it fails for that
 // reason, before opening anything, without a trace line.
 TEST_F(CoreTest, FailingInitShareMemChoosesNothing) {
-  const int native = ChooseCodePage(fake_).code_page;
-  fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered, true);
+  const int native = ChooseCodePage(fake_.codec()).code_page;
+  fake_.FailProbe(CodePageProbe::kNotOffered, 1, kProbeError, true);
   EXPECT_EQ(InitShareMem(instance_), 0);
   EXPECT_EQ(instance_.code_page.load(), -1);
   EXPECT_EQ(fake_.calls(Op::kCreateMapping), 0);
@@ -98,7 +101,7 @@ TEST_F(CoreTest, FailingInitShareMemChoosesNothing) {
             std::string::npos);
   fake_.ClearFaults();
 
-  fake_.FailCall(Op::kProbeCodePage, 1, kCodePageNotOffered);
+  fake_.FailProbe(CodePageProbe::kNotOffered, 1, kProbeError);
   fake_.FailCall(Op::kCreateMapping, 1, 24);
   EXPECT_EQ(InitShareMem(instance_), 0);
   EXPECT_EQ(instance_.code_page.load(), -1);
@@ -123,10 +126,11 @@ class DecodeTest : public ::testing::TestWithParam<std::tuple<int, DecodeRow>> {
 
 TEST_P(DecodeTest, DecodesToUtf16) {
   const auto& [code_page, row] = GetParam();
-  if (code_page == VVE_CODE_PAGE_GB18030 && !fake_.ProbeCodePage(code_page).offered) {
+  if (code_page == VVE_CODE_PAGE_GB18030 &&
+      fake_.codec().Probe(code_page).outcome != CodePageProbe::kOffered) {
     GTEST_SKIP() << "this platform offers no GB18030";
   }
-  const WideText result = Decoded(fake_, row.narrow, code_page);
+  const WideText result = Decoded(fake_.codec(), row.narrow, code_page);
   EXPECT_EQ(result.size(), row.length);
   EXPECT_EQ(result.substr(0, row.wide.size()), row.wide);
   if (row.exact) {
@@ -186,9 +190,12 @@ class Utf8DecodeTest : public ::testing::TestWithParam<Utf8Row> {};
 TEST_P(Utf8DecodeTest, EncodesTheDecoding) {
   platform::FaultPlatform fake;
   const Utf8Row& row = GetParam();
-  if (!fake.ProbeCodePage(row.code_page).offered) GTEST_SKIP() << "code page not offered";
+  if (fake.codec().Probe(row.code_page).outcome != CodePageProbe::kOffered) {
+    GTEST_SKIP() << "code page not offered";
+  }
   std::string out(Utf8Room(row.narrow.size()) + 1, '#');
-  const std::size_t size = DecodeTextToUtf8(fake, row.narrow, row.code_page, out.data());
+  const std::size_t size =
+      DecodeTextToUtf8(fake.codec(), row.narrow, row.code_page, out.data());
   EXPECT_EQ(out.substr(0, size), row.utf8);
   EXPECT_LE(size, Utf8Room(row.narrow.size()));
   EXPECT_EQ(out.back(), '#');
@@ -222,7 +229,7 @@ class SubstituteRuleTest : public ::testing::TestWithParam<RuleRow> {};
 TEST_P(SubstituteRuleTest, KeepsEveryByteTheRuleKeeps) {
   platform::FaultPlatform fake;
   const WideText expected(reinterpret_cast<const WideChar*>(GetParam().wide));
-  EXPECT_EQ(Decoded(fake, GetParam().narrow, GetParam().code_page), expected);
+  EXPECT_EQ(Decoded(fake.codec(), GetParam().narrow, GetParam().code_page), expected);
 }
 
 const RuleRow kRuleRows[] = {
@@ -247,16 +254,16 @@ INSTANTIATE_TEST_SUITE_P(Rule, SubstituteRuleTest, ::testing::ValuesIn(kRuleRows
 TEST_F(CoreTest, FailedDecodingIsToldAndWritesNothing) {
   fake_.FailCall(Op::kDecode, 1, 0, true);
   WideText out = VVE_WIDE("previous content");
-  EXPECT_FALSE(NarrowToWide(fake_, "\xC4\xE3", VVE_CODE_PAGE_GBK, out));
+  EXPECT_FALSE(NarrowToWide(fake_.codec(), "\xC4\xE3", VVE_CODE_PAGE_GBK, out));
   EXPECT_EQ(out, WideText(VVE_WIDE("previous content")));
   WideChar units[2] = {7, 7};
-  EXPECT_EQ(DecodeText(fake_, "\xC4\xE3", VVE_CODE_PAGE_GBK, units), kNotDecoded);
+  EXPECT_EQ(DecodeText(fake_.codec(), "\xC4\xE3", VVE_CODE_PAGE_GBK, units), kNotDecoded);
   char utf8[6] = "#####";
-  EXPECT_EQ(DecodeTextToUtf8(fake_, "\xC4\xE3", VVE_CODE_PAGE_GBK, utf8), kNotDecoded);
+  EXPECT_EQ(DecodeTextToUtf8(fake_.codec(), "\xC4\xE3", VVE_CODE_PAGE_GBK, utf8), kNotDecoded);
   EXPECT_EQ(std::string(utf8), "#####");
-  EXPECT_TRUE(NarrowToWide(fake_, "", VVE_CODE_PAGE_GBK, out));
+  EXPECT_TRUE(NarrowToWide(fake_.codec(), "", VVE_CODE_PAGE_GBK, out));
   EXPECT_EQ(out, WideText());
-  EXPECT_TRUE(NarrowToWide(fake_, "abc", VVE_CODE_PAGE_GBK, out));
+  EXPECT_TRUE(NarrowToWide(fake_.codec(), "abc", VVE_CODE_PAGE_GBK, out));
   EXPECT_EQ(out, WideText(VVE_WIDE("abc")));
 }
 

@@ -346,7 +346,7 @@ TEST_F(CoreTest, FailedAcquireKeepsItsReason) {
 // Two instances on one platform stand for two processes.
 TEST(SegmentWasNewTest, TheCreatorSeesNewTheJoinerDoesNot) {
   FaultPlatform platform;
-  Instance first{platform}, second{platform};
+  Instance first{platform, platform.codec()}, second{platform, platform.codec()};
   EXPECT_EQ(ci::SegmentWasNew(first), -1);
   ASSERT_EQ(ci::Acquire(first), 1);
   EXPECT_EQ(ci::SegmentWasNew(first), 1);

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   vv::testing::g_object_step_observer = &PauseAtTheStep;
-  vv::Instance instance(vv::platform::NativePlatform());
+  vv::Instance instance(vv::platform::NativePlatform(), vv::platform::NativeCodePageCodec());
   // What it could not do shows in the test's output: the test expects the
   // value published.
   if (vv::InitShareMem(instance) != 1) {

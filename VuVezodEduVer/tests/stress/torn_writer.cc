@@ -24,7 +24,7 @@ namespace vv = VuVezodEduVer;
 
 int main(int argc, char** argv) {
   const bool tear = argc == 2 && std::strcmp(argv[1], "tear") == 0;
-  vv::Instance instance(vv::platform::NativePlatform());
+  vv::Instance instance(vv::platform::NativePlatform(), vv::platform::NativeCodePageCodec());
   if (vv::InitShareMem(instance) != 1 ||
       (!tear && vv::SetUserState(instance, std::string(1000, 'A')) != 1)) {
     std::cout << "not ready" << std::endl;

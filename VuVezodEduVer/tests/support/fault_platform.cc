@@ -103,7 +103,15 @@ void FaultPlatform::FailCall(Op op, int nth, ErrorCode error, bool persistent) {
   Fault& f = faults_[op];
   f.countdown = nth;
   f.error = error;
+  f.probe = CodePageProbe::kFailed;
   f.persistent = persistent;
+}
+
+void FaultPlatform::FailProbe(CodePageProbe::Outcome outcome, int nth, ErrorCode error,
+                              bool persistent) {
+  FailCall(Op::kProbeCodePage, nth, error, persistent);
+  std::lock_guard lock(mutex_);
+  faults_[Op::kProbeCodePage].probe = outcome;
 }
 
 void FaultPlatform::ForceWait(WaitOutcome outcome, int nth, bool persistent) {
@@ -334,26 +342,26 @@ void FaultPlatform::DebugOutput(const WideChar* text) {
   debug_output_.emplace_back(text);
 }
 
-CodePageProbe FaultPlatform::ProbeCodePage(int code_page) {
+CodePageProbe FaultPlatform::FaultCodec::Probe(int code_page) {
   Fault fault;
-  if (Fires(Op::kProbeCodePage, fault)) return {false, Injected(fault.error)};
-  return NativePlatform().ProbeCodePage(code_page);
+  if (owner_.Fires(Op::kProbeCodePage, fault)) return {fault.probe, Injected(fault.error)};
+  return NativeCodePageCodec().Probe(code_page);
 }
 
-std::size_t FaultPlatform::Decode(int code_page, std::string_view text, WideChar* out,
-                                  std::size_t capacity) {
+std::size_t FaultPlatform::FaultCodec::Decode(int code_page, std::string_view text,
+                                              WideChar* out, std::size_t capacity) {
   Fault fault;
-  if (Fires(Op::kDecode, fault)) return 0;
-  const std::size_t written = NativePlatform().Decode(code_page, text, out, capacity);
-  After(Op::kDecode);
+  if (owner_.Fires(Op::kDecode, fault)) return 0;
+  const std::size_t written = NativeCodePageCodec().Decode(code_page, text, out, capacity);
+  owner_.After(Op::kDecode);
   return written;
 }
 
-EncodeResult FaultPlatform::Encode(int code_page, std::string_view utf8, char* out,
-                                   std::size_t capacity) {
+EncodeResult FaultPlatform::FaultCodec::Encode(int code_page, std::string_view utf8, char* out,
+                                               std::size_t capacity) {
   Fault fault;
-  if (Fires(Op::kEncode, fault)) return {};
-  return NativePlatform().Encode(code_page, utf8, out, capacity);
+  if (owner_.Fires(Op::kEncode, fault)) return {};
+  return NativeCodePageCodec().Encode(code_page, utf8, out, capacity);
 }
 
 }  // namespace VuVezodEduVer::platform

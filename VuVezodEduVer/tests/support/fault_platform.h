@@ -2,8 +2,9 @@
 // tests using it can run in parallel and never meet the machine's real
 // objects), and any call can be made to fail. Several Instances on one
 // FaultPlatform behave like processes sharing the named objects; threads
-// stand in for their concurrent callers. Text formatting and decoding are
-// the native platform's, unless a fault is set for them.
+// stand in for their concurrent callers. Text formatting is the native
+// platform's, and its codec() converts with the native codec, unless a fault
+// is set for them.
 #ifndef VUVEZODEDUVER_PLATFORM_FAULT_PLATFORM_H_
 #define VUVEZODEDUVER_PLATFORM_FAULT_PLATFORM_H_
 
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/code_page_codec.h"
 #include "platform/platform.h"
 
 namespace VuVezodEduVer::platform {
@@ -36,9 +38,12 @@ class FaultPlatform final : public Platform {
   FaultPlatform();
   ~FaultPlatform() override;
 
-  // The `nth` call of `op` from now on (1: the next one) fails with `error`;
-  // when `persistent`, every call after it fails too.
+  // The `nth` call of `op` from now on (1: the next one) fails with `error`
+  // (a probe as kFailed); when `persistent`, every call after it fails too.
   void FailCall(Op op, int nth, ErrorCode error, bool persistent = false);
+  // The same for the codec's probe, with the outcome it reports.
+  void FailProbe(CodePageProbe::Outcome outcome, int nth, ErrorCode error,
+                 bool persistent = false);
   // The `nth` wait from now on ends with `outcome`. kAbandoned really takes
   // the mutex (the caller must release it); kTimeout and kFailed take
   // nothing and return at once.
@@ -70,11 +75,10 @@ class FaultPlatform final : public Platform {
   RollbackJournal* Journal(Handle mutex) override;
   void Close(Handle handle) override;
   void DebugOutput(const WideChar* text) override;
-  CodePageProbe ProbeCodePage(int code_page) override;
-  std::size_t Decode(int code_page, std::string_view text, WideChar* out,
-                     std::size_t capacity) override;
-  EncodeResult Encode(int code_page, std::string_view utf8, char* out,
-                      std::size_t capacity) override;
+
+  // The codec that goes with this platform: its calls are counted and fail
+  // as kProbeCodePage, kDecode and kEncode are set to.
+  CodePageCodec& codec() { return codec_; }
 
   struct MappingObject;
   struct MutexObject;
@@ -84,10 +88,23 @@ class FaultPlatform final : public Platform {
     int countdown = 0;  // calls left before it fires; 0 = none set
     ErrorCode error = 0;
     WaitOutcome outcome = WaitOutcome::kFailed;
+    CodePageProbe::Outcome probe = CodePageProbe::kFailed;
     bool persistent = false;
     bool firing = false;
   };
   struct HandleRecord;
+  class FaultCodec final : public CodePageCodec {
+   public:
+    explicit FaultCodec(FaultPlatform& owner) : owner_(owner) {}
+    CodePageProbe Probe(int code_page) override;
+    std::size_t Decode(int code_page, std::string_view text, WideChar* out,
+                       std::size_t capacity) override;
+    EncodeResult Encode(int code_page, std::string_view utf8, char* out,
+                        std::size_t capacity) override;
+
+   private:
+    FaultPlatform& owner_;
+  };
 
   // Counts the call and tells whether a fault fires for it.
   bool Fires(Op op, Fault& fired);
@@ -113,6 +130,7 @@ class FaultPlatform final : public Platform {
   std::vector<WideText> debug_output_;
   int misuses_ = 0;
   bool keep_journals_ = true;
+  FaultCodec codec_{*this};
 };
 
 }  // namespace VuVezodEduVer::platform

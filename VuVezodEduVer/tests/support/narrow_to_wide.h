@@ -11,9 +11,9 @@
 
 namespace VuVezodEduVer {
 
-inline bool NarrowToWide(platform::Platform& platform, std::string_view text, int code_page,
+inline bool NarrowToWide(platform::CodePageCodec& codec, std::string_view text, int code_page,
                          WideText& out) {
-  return DecodeText(platform, text.substr(0, std::min(text.find('\0'), text.size())),
+  return DecodeText(codec, text.substr(0, std::min(text.find('\0'), text.size())),
                     code_page, out);
 }
 

@@ -1,5 +1,5 @@
 // The platform over POSIX: shared-memory objects with Windows-like lifetime
-// (posix_shared_object.h), a process-shared robust mutex, iconv, syslog.
+// (posix_shared_object.h), a process-shared robust mutex, syslog.
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sys/random.h>
@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "common/utf8.h"
-#include "platform/linux/iconv_decoder.h"
 #include "platform/platform.h"
 #include "platform/linux/posix_mutex_object.h"
 #include "platform/linux/posix_object_directory.h"
@@ -207,50 +206,27 @@ class PosixPlatform final : public Platform {
     syslog(LOG_USER | LOG_DEBUG, "%s", Utf16ToUtf8(WideView(text)).c_str());
   }
 
-  CodePageProbe ProbeCodePage(int code_page) override {
-    return decoder_.Probe(code_page);
-  }
-
-  std::size_t Decode(int code_page, std::string_view text, WideChar* out,
-                     std::size_t capacity) override {
-    return decoder_.Decode(code_page, text, out, capacity);
-  }
-
-  EncodeResult Encode(int code_page, std::string_view utf8, char* out,
-                      std::size_t capacity) override {
-    return decoder_.Encode(code_page, utf8, out, capacity);
-  }
-
   void OnForkChild(void (*handler)()) override { fork_child_handler_.store(handler); }
 
  private:
   // The child of fork holds nothing: every object and view it inherited is
   // void, and then the handlers forget their handles. No other thread is
   // inside the platform's bookkeeping while fork copies the process.
-  static void BeforeFork() {
-    PosixSharedObject::BeforeFork();
-    Self().decoder_.BeforeFork();
-  }
-  static void AfterForkInParent() {
-    Self().decoder_.AfterFork();
-    PosixSharedObject::AfterForkInParent();
-  }
+  static void BeforeFork() { PosixSharedObject::BeforeFork(); }
+  static void AfterForkInParent() { PosixSharedObject::AfterForkInParent(); }
   static void AfterForkInChild() {
-    PosixPlatform& self = Self();
-    self.decoder_.AfterFork();
     PosixSharedObject::AfterForkInChild();
-    if (void (*handler)() = self.fork_child_handler_.load()) handler();
+    if (void (*handler)() = Self().fork_child_handler_.load()) handler();
   }
   static PosixPlatform& Self() { return static_cast<PosixPlatform&>(NativePlatform()); }
 
   std::atomic<void (*)()> fork_child_handler_{nullptr};
-  IconvDecoder decoder_;
 };
 
 }  // namespace
 
 Platform& NativePlatform() {
-  // Never destroyed: views and converters stay valid until the process ends.
+  // Never destroyed: views stay valid until the process ends.
   static Platform* const platform = new PosixPlatform();
   return *platform;
 }

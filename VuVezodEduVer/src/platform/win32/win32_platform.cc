@@ -1,11 +1,10 @@
 // The platform over Win32: a pagefile-backed named file mapping, a named
-// mutex, OutputDebugString and the system's code pages.
+// mutex and OutputDebugString.
 #include <windows.h>
 
 #include <wchar.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -152,59 +151,6 @@ class Win32Platform final : public Platform {
   }
 
   void DebugOutput(const WideChar* text) override { OutputDebugStringW(text); }
-
-  CodePageProbe ProbeCodePage(int code_page) override {
-    CPINFO info;
-    if (GetCPInfo(static_cast<UINT>(code_page), &info)) return {true, {}};
-    return {false, MakeFailure(GetLastError(), "code page %d", code_page)};
-  }
-
-  // One pass over the text by its length: it holds no zero byte, so the
-  // result is the same as the conversion of the terminated text.
-  std::size_t Decode(int code_page, std::string_view text, WideChar* out,
-                     std::size_t capacity) override {
-    if (text.empty() || text.size() > INT_MAX) return 0;
-    const int written = MultiByteToWideChar(
-        static_cast<UINT>(code_page), 0, text.data(), static_cast<int>(text.size()), out,
-        static_cast<int>(std::min<std::size_t>(capacity, INT_MAX)));
-    return written > 0 ? static_cast<std::size_t>(written) : 0;
-  }
-
-  // One character at a time: WideCharToMultiByte writes nothing into a
-  // buffer too small for the whole text, and the cut must fall between two
-  // characters. GB18030 holds every character (and takes neither flags nor
-  // a default-character report); for another code page a character that
-  // would become the default or a best fit is refused.
-  EncodeResult Encode(int code_page, std::string_view utf8, char* out,
-                      std::size_t capacity) override {
-    const UINT page = static_cast<UINT>(code_page);
-    const bool complete_page = code_page == 54936;
-    EncodeResult result{EncodeResult::kEncoded, 0};
-    for (std::size_t i = 0; i < utf8.size();) {
-      const auto lead = static_cast<unsigned char>(utf8[i]);
-      const int width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      WCHAR wide[2];
-      const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + i,
-                                            width, wide, 2);
-      char bytes[8];
-      BOOL defaulted = FALSE;
-      const int length =
-          units <= 0 ? 0
-                     : WideCharToMultiByte(page, complete_page ? 0 : WC_NO_BEST_FIT_CHARS,
-                                           wide, units, bytes, sizeof bytes, nullptr,
-                                           complete_page ? nullptr : &defaulted);
-      if (length <= 0 || defaulted) return {};
-      const auto n = static_cast<std::size_t>(length);
-      if (result.outcome == EncodeResult::kEncoded && capacity - result.length >= n) {
-        std::memcpy(out + result.length, bytes, n);
-        result.length += n;
-      } else {
-        result.outcome = EncodeResult::kCut;
-      }
-      i += static_cast<std::size_t>(width);
-    }
-    return result;
-  }
 
  private:
   static constexpr LONG kMostWakeTokens = 256;

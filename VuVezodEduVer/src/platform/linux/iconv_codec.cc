@@ -1,6 +1,7 @@
-#include "platform/linux/iconv_decoder.h"
+#include "platform/linux/iconv_codec.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,7 +141,7 @@ TableEncoded EncodeWithTable(const GbEncodeTable& table, std::string_view utf8, 
 
 }  // namespace
 
-IconvDecoder::~IconvDecoder() {
+IconvCodec::~IconvCodec() {
   for (Converter* set : {decoders_, encoders_}) {
     for (int i = 0; i < 2; ++i) {
       if (set[i].descriptor != kClosed) iconv_close(set[i].descriptor);
@@ -148,7 +149,7 @@ IconvDecoder::~IconvDecoder() {
   }
 }
 
-IconvDecoder::Converter* IconvDecoder::Open(Converter (&converters)[2], int code_page,
+IconvCodec::Converter* IconvCodec::Open(Converter (&converters)[2], int code_page,
                                             bool encoding, int& error) {
   for (Converter& c : converters) {
     if (c.code_page != code_page) continue;
@@ -169,35 +170,37 @@ IconvDecoder::Converter* IconvDecoder::Open(Converter (&converters)[2], int code
   return nullptr;
 }
 
-CodePageProbe IconvDecoder::Probe(int code_page) {
+CodePageProbe IconvCodec::Probe(int code_page) {
   std::lock_guard lock(mutex_);
   int error = 0;
-  if (Open(decoders_, code_page, false, error) != nullptr) return {true, {}};
+  if (Open(decoders_, code_page, false, error) != nullptr) return {CodePageProbe::kOffered, {}};
   const char* name = "an unknown code page";
   for (const Converter& c : decoders_) {
     if (c.code_page == code_page) name = c.name;
   }
-  // Both count as "not offered": glibc says EINVAL for a converter that it
-  // lacks and for one that it could not load, alike.
+  // Both are "not offered": glibc says EINVAL for a converter that it lacks
+  // and for one that it could not load, alike.
   if (error == EMFILE) {
-    return {false, MakeFailure(kCodePageNotOffered,
-                               "iconv cannot open %s (code page %d): this process has no "
-                               "descriptor free to load it with (close some, or raise ulimit -n)",
-                               name, code_page)};
+    return {CodePageProbe::kNotOffered,
+            MakeFailure(EMFILE,
+                        "iconv cannot open %s (code page %d): this process has no "
+                        "descriptor free to load it with (close some, or raise ulimit -n)",
+                        name, code_page)};
   }
   if (error == EINVAL) {
-    return {false, MakeFailure(kCodePageNotOffered,
-                               "iconv cannot open %s (code page %d): it is not installed, or "
-                               "this process lacks the address space or descriptors to load it "
-                               "(raise ulimit -v and ulimit -n)",
-                               name, code_page)};
+    return {CodePageProbe::kNotOffered,
+            MakeFailure(EINVAL,
+                        "iconv cannot open %s (code page %d): it is not installed, or "
+                        "this process lacks the address space or descriptors to load it "
+                        "(raise ulimit -v and ulimit -n)",
+                        name, code_page)};
   }
-  return {false, MakeFailure(static_cast<ErrorCode>(error),
-                             "iconv cannot open %s (code page %d): %s", name, code_page,
-                             std::strerror(error))};
+  return {CodePageProbe::kFailed,
+          MakeFailure(static_cast<ErrorCode>(error), "iconv cannot open %s (code page %d): %s",
+                      name, code_page, std::strerror(error))};
 }
 
-std::size_t IconvDecoder::Decode(int code_page, std::string_view text, WideChar* out,
+std::size_t IconvCodec::Decode(int code_page, std::string_view text, WideChar* out,
                                 std::size_t capacity) {
   const GbTwoByteTable* table = tables_ ? TwoByteTableOf(code_page) : nullptr;
   if (table == nullptr) return DecodeWithIconv(code_page, text, out, capacity);
@@ -210,7 +213,7 @@ std::size_t IconvDecoder::Decode(int code_page, std::string_view text, WideChar*
   return rest == 0 ? 0 : start.written + rest;
 }
 
-std::size_t IconvDecoder::DecodeWithIconv(int code_page, std::string_view text, WideChar* out,
+std::size_t IconvCodec::DecodeWithIconv(int code_page, std::string_view text, WideChar* out,
                                           std::size_t capacity) {
   std::lock_guard lock(mutex_);
   int error = 0;
@@ -248,7 +251,7 @@ std::size_t IconvDecoder::DecodeWithIconv(int code_page, std::string_view text, 
   return static_cast<std::size_t>(dst - first) / sizeof(WideChar);
 }
 
-EncodeResult IconvDecoder::Encode(int code_page, std::string_view utf8, char* out,
+EncodeResult IconvCodec::Encode(int code_page, std::string_view utf8, char* out,
                                   std::size_t capacity) {
   if (!tables_ || code_page != 54936) return EncodeWithIconv(code_page, utf8, out, capacity);
   const TableEncoded start = EncodeWithTable(kGb18030Encode, utf8, out, capacity);
@@ -263,7 +266,7 @@ EncodeResult IconvDecoder::Encode(int code_page, std::string_view utf8, char* ou
   return {start.full ? EncodeResult::kCut : rest.outcome, start.written + rest.length};
 }
 
-EncodeResult IconvDecoder::EncodeWithIconv(int code_page, std::string_view utf8, char* out,
+EncodeResult IconvCodec::EncodeWithIconv(int code_page, std::string_view utf8, char* out,
                                            std::size_t capacity) {
   std::lock_guard lock(mutex_);
   int error = 0;
@@ -292,6 +295,20 @@ EncodeResult IconvDecoder::EncodeWithIconv(int code_page, std::string_view utf8,
   }
   if (rc != 0) return {};
   return written;
+}
+
+CodePageCodec& NativeCodePageCodec() {
+  // Never destroyed: calls may come while the process ends. Its mutex is
+  // held across fork, so that a child never inherits it taken by a thread
+  // that does not exist there.
+  static IconvCodec* const codec = [] {
+    auto* made = new IconvCodec();
+    pthread_atfork([] { static_cast<IconvCodec&>(NativeCodePageCodec()).BeforeFork(); },
+                   [] { static_cast<IconvCodec&>(NativeCodePageCodec()).AfterFork(); },
+                   [] { static_cast<IconvCodec&>(NativeCodePageCodec()).AfterFork(); });
+    return made;
+  }();
+  return *codec;
 }
 
 }  // namespace VuVezodEduVer::platform

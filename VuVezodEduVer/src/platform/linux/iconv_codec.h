@@ -7,39 +7,41 @@
 // four-byte character, or an invalid or cut-off sequence. Encoding into
 // GB18030 likewise writes ASCII and the two-byte characters from a table and
 // leaves the rest to iconv.
-#ifndef VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
-#define VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
+#ifndef VUVEZODEDUVER_PLATFORM_LINUX_ICONV_CODEC_H_
+#define VUVEZODEDUVER_PLATFORM_LINUX_ICONV_CODEC_H_
 
 #include <iconv.h>
 
 #include <mutex>
 
-#include "platform/platform.h"
+#include "platform/code_page_codec.h"
 
 namespace VuVezodEduVer::platform {
 
-class IconvDecoder {
+class IconvCodec final : public CodePageCodec {
  public:
-  // `tables` false decodes with iconv alone, as the tests compare.
-  explicit IconvDecoder(bool tables = true) : tables_(tables) {}
-  IconvDecoder(const IconvDecoder&) = delete;
-  IconvDecoder& operator=(const IconvDecoder&) = delete;
-  ~IconvDecoder();
+  // `tables` false converts with iconv alone, as the tests compare.
+  explicit IconvCodec(bool tables = true) : tables_(tables) {}
+  IconvCodec(const IconvCodec&) = delete;
+  IconvCodec& operator=(const IconvCodec&) = delete;
+  ~IconvCodec() override;
 
-  // "Not offered" (kCodePageNotOffered) for a code page iconv lacks, cannot
-  // load now or that has no name here; another errno value when opening
-  // failed otherwise. A converter that failed is tried again at its next use.
-  CodePageProbe Probe(int code_page);
+  // Not offered for a code page iconv lacks, cannot load now (glibc says
+  // EINVAL for both) or that has no name here, and while this process has
+  // no descriptor free to load it with; failed, with the errno value, when
+  // opening failed otherwise. A converter that failed is tried again at its
+  // next use.
+  CodePageProbe Probe(int code_page) override;
 
-  // The Platform::Decode contract. A sequence that cannot be completed into
-  // a valid character yields one U+FFFD for its first byte, and decoding
-  // goes on at the next byte; a true beginning of a character cut off by
-  // the end of the text yields one U+FFFD.
-  std::size_t Decode(int code_page, std::string_view text, WideChar* out, std::size_t capacity);
+  // A sequence that cannot be completed into a valid character yields one
+  // U+FFFD for its first byte, and decoding goes on at the next byte; a true
+  // beginning of a character cut off by the end of the text yields one
+  // U+FFFD.
+  std::size_t Decode(int code_page, std::string_view text, WideChar* out,
+                     std::size_t capacity) override;
 
-  // The Platform::Encode contract.
   EncodeResult Encode(int code_page, std::string_view utf8, char* out,
-                      std::size_t capacity);
+                      std::size_t capacity) override;
 
   // Held across fork, so that a child never inherits the mutex taken by a
   // thread that does not exist there.
@@ -78,4 +80,4 @@ class IconvDecoder {
 
 }  // namespace VuVezodEduVer::platform
 
-#endif  // VUVEZODEDUVER_PLATFORM_ICONV_DECODER_H_
+#endif  // VUVEZODEDUVER_PLATFORM_LINUX_ICONV_CODEC_H_
