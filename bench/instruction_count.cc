@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   std::uint16_t c_answer[VVE_ANSWER_MAX];
   std::size_t c_length = 0;
   const auto* c_command = reinterpret_cast<const std::uint16_t*>(vb::kGetConfigDns1.data());
+  const auto* c_get_ver = reinterpret_cast<const std::uint16_t*>(vb::kGetVer.data());
   const std::string utf8_command = "GetConfig?section=netsong&key=searchserverdns1";
   const std::string chinese_user_state =
       vb::Repeated(vb::kChineseUtf8, VuVezodEduVer::kLongestUserState);
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
        [&] {
          return vve_get_data_by_cmd(c_command, vb::kGetConfigDns1.size(), c_answer,
                                     VVE_ANSWER_MAX, &c_length) == 1;
+       }},
+      {"C/GetVer",
+       [&] {
+         return vve_get_data_by_cmd(c_get_ver, vb::kGetVer.size(), c_answer, VVE_ANSWER_MAX,
+                                    &c_length) == 1;
        }},
       {"SetVer", [&] { return VuVezodEduVer::SetVer(vb::kVersion) == 1; }},
       {"SetUserState", [&] { return VuVezodEduVer::SetUserState(user_state) == 1; }},

@@ -87,9 +87,14 @@ bool Usable(const void* command, std::size_t command_length, const void* answer,
          (answer != nullptr || answer_capacity == 0);
 }
 
+// Marks a query's body, which Contained wraps, to be compiled into the
+// query itself: as a function of its own it would read each of the caller's
+// arguments back through the closure, stored and reloaded.
+#define VVE_INLINED __attribute__((always_inline))
+
 // The call's result, or `failure` when anything inside throws.
 template <typename Result, typename Call>
-Result Contained(Result failure, Call call) noexcept {
+VVE_INLINED inline Result Contained(Result failure, Call call) noexcept {
   try {
     return call();
   } catch (...) {
@@ -172,7 +177,7 @@ std::uint32_t GetDataByCmd(Instance& instance, const std::uint16_t* command,
   // The caller's code units are read as the library's own UTF-16 type of
   // the same size; they are never written through it.
   const WideView text(reinterpret_cast<const WideChar*>(command), command_length);
-  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&] {
+  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&]() VVE_INLINED {
     const FetchedAnswer fetched = FetchAnswer(instance, text);
     if (fetched.code == VVE_NOT_ANSWERED) return VVE_NOT_ANSWERED;
     return Deliver(instance.codec, fetched, answer, answer_capacity, answer_length);
@@ -188,7 +193,7 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
     return VVE_NOT_ANSWERED;
   }
   *answer_length = 0;
-  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&] {
+  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&]() VVE_INLINED {
     const std::string_view text(command, command_length);
     // The usual command is ASCII, tested eight bytes at a time.
     if (!IsAscii(text) && !IsUtf8(text)) return VVE_NOT_ANSWERED;
@@ -266,8 +271,8 @@ std::uint32_t ObjectDirectory(Instance& instance, char* path, std::size_t path_c
     // The held objects' place; while InitShareMem or ExitShareMem changes
     // them, and when none is held, where the next opening looks.
     const CallScope call(instance.guard);
-    const platform::Handle mapping = call.entered() ? call.state().mapping : nullptr;
-    place = instance.platform.PlaceOfObjects(mapping);
+    const platform::Mapping* mapping = call.entered() ? call.state().mapping : nullptr;
+    place = mapping != nullptr ? mapping->Place() : instance.platform.PlaceOfObjects();
   }
   WriteCut(place.path, path, path_capacity);
   WriteCut(place.reason, reason, reason_capacity);
