@@ -7,7 +7,8 @@ the Answer tuple). The bare calls are the cheapest sound ones: function
 objects of a library handle of their own without argtypes (a declared
 argument costs a from_param call that makes an object), every length a
 prebuilt c_size_t. Each figure is the median of interleaved rounds; the
-goals are printed with met or NOT MET.
+goals are printed with met or NOT MET, and a bare call that comes out
+slower than the package's with DEFECT (the exit status is then 1).
 
     python3 bench/python_query.py [--short]
 
@@ -29,6 +30,9 @@ SECTION, KEY, VALUE = "netsong", "searchserverdns1", "dns1.example.cn"
 VERSION = "8.2.0.1711"
 USER_STATE = "logged-in:42"
 GOAL = 1.3  # the package's call against the bare one
+# A bare call slower than the package's by more than the spread of the
+# medians is no floor: it flatters every ratio taken against it.
+DEFECT_MARGIN = 0.97
 
 
 def per_call_ns(call, calls):
@@ -113,11 +117,15 @@ def main() -> int:
                 figures[label][1].append(per_call_ns(package, calls))
     print(f"\nPython (median of {rounds} interleaved rounds of {calls} calls)")
     print(f"  {'call':<26} {'bare ns':>9} {'package ns':>11} {'ratio':>7}  goal")
+    defects = 0
     for label, (bare_ns, package_ns) in figures.items():
         b, p = statistics.median(bare_ns), statistics.median(package_ns)
         verdict = "met" if p / b <= GOAL else "NOT MET"
         print(f"  {label:<26} {b:>9.0f} {p:>11.0f} {p / b:>6.2f}x  (<= {GOAL:.2f}x)  {verdict}")
-    return 0
+        if p < b * DEFECT_MARGIN:
+            print(f"  DEFECT: the bare {label} is slower than the package's: not the least call")
+            defects += 1
+    return 1 if defects else 0
 
 
 if __name__ == "__main__":

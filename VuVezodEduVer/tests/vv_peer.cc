@@ -51,9 +51,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -116,42 +118,32 @@ const char* OutcomeName(vv::platform::WaitOutcome outcome) {
 
 // The segment's bytes as a foreign process sees them.
 std::string RawSegment(vv::platform::Platform& platform) {
-  const vv::platform::OpenResult mapping =
+  const vv::platform::Opened<vv::platform::Mapping> mapping =
       platform.CreateNamedMapping(vv::kMappingName, VVE_RECORD_SIZE);
-  if (mapping.handle == nullptr) return "error " + std::to_string(mapping.failure.code);
-  const vv::platform::ViewResult view = platform.MapView(mapping.handle, VVE_RECORD_SIZE);
-  std::string line;
-  if (view.address == nullptr) {
-    line = "error " + std::to_string(view.failure.code);
-  } else {
-    line = std::string(mapping.existed ? "existed " : "created ") +
-           HexBytes(view.address, VVE_RECORD_SIZE);
-    platform.UnmapView(view.address);
-  }
-  platform.Close(mapping.handle);
-  return line;
+  if (mapping.object == nullptr) return "error " + std::to_string(mapping.failure.code);
+  const vv::platform::ViewResult view = mapping.object->MapView(VVE_RECORD_SIZE);
+  if (view.address == nullptr) return "error " + std::to_string(view.failure.code);
+  return std::string(mapping.existed ? "existed " : "created ") +
+         HexBytes(view.address, VVE_RECORD_SIZE);
 }
 
 // Writes `bytes` at `offset` of the record under the named mutex, through
 // objects of its own, announcing nothing.
 bool Poke(vv::platform::Platform& platform, std::size_t offset, const std::string& bytes) {
   if (offset + bytes.size() > VVE_RECORD_SIZE) return false;
-  const vv::platform::OpenResult mapping =
+  const vv::platform::Opened<vv::platform::Mapping> mapping =
       platform.CreateNamedMapping(vv::kMappingName, VVE_RECORD_SIZE);
-  if (mapping.handle == nullptr) return false;
-  const vv::platform::ViewResult view = platform.MapView(mapping.handle, VVE_RECORD_SIZE);
-  const vv::platform::OpenResult mutex = platform.CreateNamedMutex(vv::kMutexName, mapping.handle);
-  bool written = false;
-  if (view.address != nullptr && mutex.handle != nullptr &&
-      (platform.Wait(mutex.handle, 5000) == vv::platform::WaitOutcome::kAcquired)) {
-    std::memcpy(static_cast<char*>(view.address) + offset, bytes.data(), bytes.size());
-    platform.Release(mutex.handle);
-    written = true;
+  if (mapping.object == nullptr) return false;
+  const vv::platform::ViewResult view = mapping.object->MapView(VVE_RECORD_SIZE);
+  const vv::platform::Opened<vv::platform::Mutex> mutex =
+      platform.CreateNamedMutex(vv::kMutexName, mapping.object.get());
+  if (view.address == nullptr || mutex.object == nullptr ||
+      mutex.object->Wait(5000) != vv::platform::WaitOutcome::kAcquired) {
+    return false;
   }
-  if (mutex.handle != nullptr) platform.Close(mutex.handle);
-  if (view.address != nullptr) platform.UnmapView(view.address);
-  platform.Close(mapping.handle);
-  return written;
+  std::memcpy(static_cast<char*>(view.address) + offset, bytes.data(), bytes.size());
+  mutex.object->Release();
+  return true;
 }
 #if !defined(_WIN32)
 // The soft limit of `resource` lowered to what leaves nothing to spare, or
@@ -246,7 +238,7 @@ int main() {
 #endif
   vv::platform::Platform& platform = vv::platform::NativePlatform();
   vv::SegmentObjects lock(platform);
-  vv::platform::Handle held = nullptr;
+  std::unique_ptr<vv::platform::Mapping> held;
 #if !defined(_WIN32)
   ResourceLimits limits;
 #endif
@@ -283,18 +275,18 @@ int main() {
       const std::uint32_t code = vv::GetDataByCmd(WideFromHex(a), answer);
       reply = std::to_string(code) + " " + HexWide(answer);
     } else if (op == "hold") {
-      const vv::platform::OpenResult opened =
+      vv::platform::Opened<vv::platform::Mapping> opened =
           platform.CreateNamedMapping(vv::kMappingName, VVE_RECORD_SIZE);
-      if (held == nullptr) held = opened.handle;
-      reply = opened.handle == nullptr ? "error " + std::to_string(opened.failure.code)
+      reply = opened.object == nullptr ? "error " + std::to_string(opened.failure.code)
                                        : opened.existed ? "existed" : "created";
+      if (held == nullptr) held = std::move(opened.object);
     } else if (op == "raw") {
       reply = RawSegment(platform);
     } else if (op == "lock") {
       if (lock.mutex() == nullptr) lock.Open();
-      reply = lock.mutex() == nullptr ? "failed" : OutcomeName(platform.Wait(lock.mutex(), 5000));
+      reply = lock.mutex() == nullptr ? "failed" : OutcomeName(lock.mutex()->Wait(5000));
     } else if (op == "unlock") {
-      platform.Release(lock.mutex());
+      lock.mutex()->Release();
       reply = "ok";
     } else if (op == "gen") {
       reply = std::to_string(vve_generation());
@@ -306,7 +298,7 @@ int main() {
       reply = Poke(platform, std::stoul(a), FromHex(b)) ? "ok" : "failed";
     } else if (op == "unlock-unwoken") {
       if (StopWakingWaiters()) {
-        platform.Release(lock.mutex());
+        lock.mutex()->Release();
         reply = "ok";
       } else {
         reply = "unsupported";
@@ -341,6 +333,6 @@ int main() {
     std::cout << reply << std::endl;
   }
   lock.Close();
-  if (held != nullptr) platform.Close(held);
+  held.reset();
   return 0;
 }

@@ -150,6 +150,10 @@ def test_texts_about_the_length_table_pass_whole(length):
         assert segment.query(command) == Answer(1, "dns")
         assert segment.set_user_state("u" * length)
         assert segment.query("UserState") == Answer(1, "u" * length)
+        assert segment.set_version(b"b" * length)
+        assert segment.query("GetVer") == Answer(1, "b" * 127)
+        assert segment.set_user_state(b"b" * length)
+        assert segment.query("UserState") == Answer(1, "b" * length)
 
 
 @pytest.mark.parametrize(

@@ -41,7 +41,7 @@ FetchedAnswer Fetch(Instance& access, std::basic_string_view<Char> command) {
   const RecordField* const field = AnsweringField(*entry, split.params);
   fetched.code_page = access.code_page.load(std::memory_order_relaxed);
 
-  SegmentLock lock(access.platform, call.state());
+  SegmentLock lock(call.state());
   if (!lock.acquired()) return fetched;
   fetched.known = true;
   if (field != nullptr) {
@@ -70,7 +70,7 @@ int FetchRecord(Instance& access, void* out, std::size_t size) {
   if (out == nullptr || size < VVE_RECORD_SIZE) return 0;
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return 0;
-  SegmentLock lock(access.platform, call.state());
+  SegmentLock lock(call.state());
   if (!lock.acquired()) return 0;
   std::memcpy(out, call.state().view, VVE_RECORD_SIZE);
   return 1;

@@ -271,8 +271,8 @@ std::uint32_t ObjectDirectory(Instance& instance, char* path, std::size_t path_c
     // The held objects' place; while InitShareMem or ExitShareMem changes
     // them, and when none is held, where the next opening looks.
     const CallScope call(instance.guard);
-    const platform::Handle mapping = call.entered() ? call.state().mapping : nullptr;
-    place = instance.platform.PlaceOfObjects(mapping);
+    const platform::Mapping* mapping = call.entered() ? call.state().mapping : nullptr;
+    place = mapping != nullptr ? mapping->Place() : instance.platform.PlaceOfObjects();
   }
   WriteCut(place.path, path, path_capacity);
   WriteCut(place.reason, reason, reason_capacity);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "command/text_conversion.h"
 #include "segment/debug_trace.h"
@@ -49,15 +50,15 @@ bool Publish(Instance& instance, const LibraryState& state,
   return drained;
 }
 
-// Into the empty `state`: mapping, view, mutex; true when all three are
-// held. A failed step leaves what it got held in `state`, sends its one
+// Into the empty `held` and `state`: mapping, view, mutex; true when all
+// three are held. A failed step leaves what it got held, sends its one
 // trace line, keeps it with the platform's failure in `failure` and returns
 // false. It waits for other processes (each object's guard, bounded by the
 // platform), so the caller holds no guard of its own.
-bool OpenWithTrace(platform::Platform& platform, LibraryState& state,
+bool OpenWithTrace(platform::Platform& platform, HeldObjects& held, LibraryState& state,
                    AttachFailure& failure) {
   failure = AttachFailure{};
-  const OpenOutcome outcome = OpenObjects(platform, state);
+  const OpenOutcome outcome = OpenObjects(platform, held, state);
   if (outcome.opened) return true;
 
   failure.failure = outcome.failure;
@@ -97,18 +98,14 @@ int Attach(Instance& instance) {
     return 0;
   }
 
+  // Out of memory while a failure is being reported (the platform's debug
+  // output may allocate) gives back what was opened, and the failure goes on
+  // to the caller.
+  HeldObjects held;
   LibraryState attached;
   AttachFailure failure;
-  bool ready = false;
-  try {
-    ready = OpenWithTrace(instance.platform, attached, failure);
-  } catch (...) {
-    // Out of memory while a failure is being reported (the platform's
-    // debug output may allocate): what was opened is given back, and the
-    // failure goes on to the caller.
-    CloseObjects(instance.platform, attached);
-    throw;
-  }
+  const bool ready = OpenWithTrace(instance.platform, held, attached, failure);
+  instance.held = std::move(held);
   if (ready) instance.code_page.store(choice.code_page, std::memory_order_release);
   Publish(instance, attached, &failure);
   return ready ? 1 : 0;
@@ -120,13 +117,13 @@ void Detach(Instance& instance) {
   instance.counted_holds = 0;
   // Waits for a change would otherwise keep the guard for their timeout.
   StopWaiters(instance);
-  LibraryState held = instance.state;
+  HeldObjects held = std::move(instance.held);
   // A call still in flight after the wait (its thread stopped, or killed by
   // the system) may yet use what it read: that stays open and mapped for the
   // life of the process.
   const bool drained = Publish(instance, LibraryState{});
   EndLeaving(instance);
-  if (drained) CloseObjects(instance.platform, held);
+  if (!drained) held.Keep();
 }
 
 }  // namespace
@@ -179,8 +176,7 @@ int SegmentWasNew(Instance& instance) {
 int SegmentStatus(Instance& instance) {
   const CallScope call(instance.guard);
   if (!call.entered() || call.state().mutex == nullptr) return VVE_SEGMENT_NOT_INITIALISED;
-  platform::Platform& platform = instance.platform;
-  return platform.StillNamed(call.state().mapping) && platform.StillNamed(call.state().mutex)
+  return call.state().mapping->StillNamed() && call.state().mutex->StillNamed()
              ? VVE_SEGMENT_LINKED
              : VVE_SEGMENT_REMOVED;
 }
@@ -191,7 +187,8 @@ void ForgetInForkedChild(Instance& instance) {
   new (&instance.changing) platform::LocalMutex();
   new (&instance.guard) StateGuard();
   ForgetOtherThreads();
-  CloseObjects(instance.platform, instance.state);
+  instance.state = LibraryState{};
+  instance.held.Close();
   instance.init_hold = false;
   instance.counted_holds = 0;
   instance.waiting.store(0);

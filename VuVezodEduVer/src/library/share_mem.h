@@ -37,7 +37,7 @@ int SegmentWasNew(Instance& instance);
 // instance, VVE_SEGMENT_NOT_INITIALISED when not ready.
 int SegmentStatus(Instance& instance);
 
-// In the child of fork, once the platform has made the inherited handles
+// In the child of fork, once the platform has made the inherited objects
 // void: the instance holds nothing, and the child may call InitShareMem.
 void ForgetInForkedChild(Instance& instance);
 

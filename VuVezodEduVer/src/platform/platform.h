@@ -1,7 +1,8 @@
 // The thin layer between the library's logic and the operating system: named
-// shared memory, a named inter-process mutex with a timed wait and debug
-// output (platform/trace_output.h); the code pages' conversions are
-// platform/code_page_codec.h's. One implementation per OS, in a folder
+// shared memory and a named inter-process mutex with a timed wait, each a
+// small object that its holder owns and that closes when it is destroyed,
+// and debug output (platform/trace_output.h); the code pages' conversions
+// are platform/code_page_codec.h's. One implementation per OS, in a folder
 // of its own (win32/, linux/), and a fault-injecting one kept with the tests
 // (tests/support/fault_platform.h). The logic above never calls the OS
 // directly; docs/design.md has the porter's checklist.
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "VuVezodEduVer_c.h"
 #include "common/wide_text.h"
@@ -22,16 +24,6 @@
 namespace VuVezodEduVer::platform {
 
 using WideChar = VuVezodEduVer::WideChar;
-
-// An opaque handle of a named mapping or mutex; nullptr is "none".
-using Handle = void*;
-
-// Result of creating or opening a named object.
-struct OpenResult {
-  Handle handle = nullptr;  // nullptr on failure
-  bool existed = false;     // the object existed before this call
-  Failure failure;          // set when handle is nullptr
-};
 
 struct ViewResult {
   void* address = nullptr;  // nullptr on failure
@@ -54,6 +46,82 @@ struct ObjectPlace {
   Failure failure;          // code 0 when the place can be had
 };
 
+// A named mapping, held for as long as the object lives. It owns the one
+// view it maps: destroying it unmaps the view and then closes the mapping.
+// A named object ceases to exist when no process holds it any more.
+class Mapping {
+ public:
+  virtual ~Mapping() = default;
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+
+  // Maps the whole mapping read/write, once. Fails, mapping nothing, when
+  // the object is smaller than `min_size` bytes. On POSIX a child made by
+  // fork inherits no view.
+  virtual ViewResult MapView(std::uint32_t min_size) = 0;
+
+  // Whether this object is still the one that its name opens. On POSIX a
+  // name (or its directory) can be removed or renamed while the object is
+  // held, and processes that start then make objects of their own; Windows
+  // keeps a named object's name while it is held.
+  virtual bool StillNamed() const { return true; }
+
+  // Where the objects opened beside this mapping are, and why there.
+  virtual ObjectPlace Place() const { return {}; }
+
+ protected:
+  Mapping() = default;
+};
+
+// A mapping whose 32-bit words a process can sleep on and wake in every
+// process that maps it: the change board's (segment/change_board.h).
+class WakeMapping : public Mapping {
+ public:
+  // Sleeps while `word`, in this mapping's view, holds `expected`, at most
+  // `timeout_ms`; may return sooner.
+  virtual void WaitOnWord(const std::atomic<std::uint32_t>& word, std::uint32_t expected,
+                          std::uint32_t timeout_ms) = 0;
+
+  // Wakes every sleeper on `word` in every process, of which there are at
+  // most `sleepers`; how many woke, or -1 when the platform cannot tell.
+  virtual int WakeWord(std::atomic<std::uint32_t>& word, std::uint32_t sleepers) = 0;
+};
+
+// A named inter-process mutex, held for as long as the object lives.
+// Ownership belongs to the calling thread, which must Release it; it is
+// recursive for its owner. Every call of the library waits on it and
+// releases it once, so an implementation is one final class: a call site
+// pays one indirect call for each.
+class Mutex {
+ public:
+  virtual ~Mutex() = default;
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+
+  // Waits at most `timeout_ms` on a monotonic clock for ownership.
+  virtual WaitOutcome Wait(std::uint32_t timeout_ms) = 0;
+  virtual void Release() = 0;
+
+  // The rollback journal kept with the mutex (rollback_journal.h), valid as
+  // long as the object; nullptr where the platform keeps none (Windows,
+  // whose mutex is the system's).
+  virtual RollbackJournal* Journal() { return nullptr; }
+
+  // As Mapping::StillNamed.
+  virtual bool StillNamed() const { return true; }
+
+ protected:
+  Mutex() = default;
+};
+
+// The outcome of creating or opening a named object.
+template <typename Object>
+struct Opened {
+  std::unique_ptr<Object> object;  // nullptr on failure
+  bool existed = false;            // the object existed before this call
+  Failure failure;                 // set when object is nullptr
+};
+
 class Platform : public TraceOutput {
  public:
   virtual ~Platform() = default;
@@ -62,65 +130,30 @@ class Platform : public TraceOutput {
   // A newly created mapping reads as all zeros, and no other process can see
   // it before it does. Objects that cannot be trusted (on POSIX: another
   // owner, writable by group or others, a symbolic link) are refused.
-  virtual OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) = 0;
-
-  // Maps the whole mapping read/write. Fails, mapping nothing, when the
-  // object is smaller than `min_size` bytes. The library maps one view per
-  // mapping handle, which is all that the POSIX platform offers: there the
-  // handle owns its view, and a child made by fork inherits none.
-  virtual ViewResult MapView(Handle mapping, std::uint32_t min_size) = 0;
-  virtual void UnmapView(void* address) = 0;
+  virtual Opened<Mapping> CreateNamedMapping(const WideChar* name, std::uint32_t size) = 0;
 
   // Creates the named mutex, not owned, or opens it if it exists; with a
   // mapping `beside`, in the namespace that mapping was opened in (on
   // POSIX: the same object directory, through the mapping's descriptor of
-  // it, so that the two are never looked up apart).
-  virtual OpenResult CreateNamedMutex(const WideChar* name, Handle beside) = 0;
-
-  // Waits at most `timeout_ms` on a monotonic clock for ownership of the
-  // mutex. Ownership belongs to the calling thread, which must Release it.
-  virtual WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) = 0;
-  virtual void Release(Handle mutex) = 0;
-
-  // The rollback journal kept with the mutex (rollback_journal.h), valid as
-  // long as the handle; nullptr where the platform keeps none (Windows,
-  // whose mutex is the system's).
-  virtual RollbackJournal* Journal(Handle mutex) {
-    static_cast<void>(mutex);
-    return nullptr;
-  }
+  // it, so that the two are never looked up apart). `beside`, made by this
+  // platform's CreateNamedMapping, must outlive the mutex.
+  virtual Opened<Mutex> CreateNamedMutex(const WideChar* name, const Mapping* beside) = 0;
 
   // Creates or opens the named mapping of `size` bytes that follows the
   // changes of the record (segment/change_board.h), in the namespace that
-  // the mapping `beside` was opened in; mapped with MapView and closed with
-  // Close as a mapping is. Platforms that offer no way to wait for a word
-  // of it report a failure and keep nothing.
-  virtual OpenResult CreateChangeBoard(const WideChar* name, std::uint32_t size, Handle beside) {
+  // the mapping `beside` was opened in. Platforms that offer no way to wait
+  // for a word of it report a failure.
+  virtual Opened<WakeMapping> CreateChangeBoard(const WideChar* name, std::uint32_t size,
+                                                const Mapping* beside) {
     static_cast<void>(name);
     static_cast<void>(size);
     static_cast<void>(beside);
     return {nullptr, false, MakeFailure(0, "this platform offers no change board")};
   }
 
-  // Sleeps while `word`, in the view of the change board `board`, holds
-  // `expected`, at most `timeout_ms`; may return sooner. Any process that
-  // has the board mapped can wake the sleeper with WakeWord.
-  virtual void WaitOnWord(Handle board, const std::atomic<std::uint32_t>& word,
-                          std::uint32_t expected, std::uint32_t timeout_ms) {
-    static_cast<void>(board);
-    static_cast<void>(word);
-    static_cast<void>(expected);
-    static_cast<void>(timeout_ms);
-  }
-
-  // Wakes every sleeper on `word` in every process, of which there are at
-  // most `sleepers`; how many woke, or -1 when the platform cannot tell.
-  virtual int WakeWord(Handle board, std::atomic<std::uint32_t>& word, std::uint32_t sleepers) {
-    static_cast<void>(board);
-    static_cast<void>(word);
-    static_cast<void>(sleepers);
-    return -1;
-  }
+  // Where the next CreateNamedMapping would look for the objects, found as
+  // it finds them (Mapping::Place tells it for a held one).
+  virtual ObjectPlace PlaceOfObjects() { return {}; }
 
   // 64 bits that differ from one call to the next and between processes
   // (not for secrets): what makes a new change board's epoch its own.
@@ -135,32 +168,11 @@ class Platform : public TraceOutput {
            (reinterpret_cast<std::uintptr_t>(&here) << 5) ^ calls.fetch_add(1) << 48;
   }
 
-  // Closes a mapping or mutex handle. A named object ceases to exist when no
-  // process holds a handle of it any more (views are unmapped first).
-  virtual void Close(Handle handle) = 0;
-
-  // Whether the named object of `handle` is still the one that its name
-  // opens. On POSIX a name (or its directory) can be removed or renamed
-  // while the object is held, and processes that start then make objects of
-  // their own; Windows keeps a named object's name while it is held.
-  virtual bool StillNamed(Handle handle) {
-    static_cast<void>(handle);
-    return true;
-  }
-
-  // Where the objects of `mapping` are, or, with nullptr, where the next
-  // CreateNamedMapping would look for them, found as it finds them.
-  virtual ObjectPlace PlaceOfObjects(Handle mapping) {
-    static_cast<void>(mapping);
-    return {};
-  }
-
-
   // Has `handler` (one; a later call replaces it) run in the child of every
-  // fork made after this call, once the platform has made void every handle
-  // and view the child inherited (closing them releases nothing of the
-  // parent's). The handler then forgets them: Close on such a handle only
-  // frees it, Wait fails. Platforms without fork never call it.
+  // fork made after this call, once the platform has made void every object
+  // and view the child inherited (destroying them releases nothing of the
+  // parent's). The handler then forgets them: destroying such an object
+  // only frees it, its Wait fails. Platforms without fork never call it.
   virtual void OnForkChild(void (*handler)()) { static_cast<void>(handler); }
 };
 

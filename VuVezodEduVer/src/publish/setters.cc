@@ -31,13 +31,13 @@ int UnderLock(Instance& access, Write write) {
   if (!call.entered() || call.state().mutex == nullptr) return 0;
   int result;
   {
-    SegmentLock lock(access.platform, call.state());
+    SegmentLock lock(call.state());
     if (!lock.acquired()) return 0;
     result = write(Target{*call.state().view, call.state().journal, call.state().changes.board});
   }
   // Waiters are woken once the lock is given back: they read at once.
   if (call.state().changes.board->waiters.load() != 0) {
-    WakeWaiters(access.platform, call.state().changes);
+    WakeWaiters(call.state().changes);
   }
   return result;
 }

@@ -19,9 +19,9 @@ void FreeExpiredSlots(ChangeBoard& board, std::uint64_t now_ms) {
   }
 }
 
-void WakeWaiters(platform::Platform& platform, const HeldBoard& held) {
+void WakeWaiters(const HeldBoard& held) {
   ChangeBoard& board = *held.board;
-  if (platform.WakeWord(held.handle, board.sequence, board.waiters.load()) > 0) return;
+  if (held.mapping->WakeWord(board.sequence, board.waiters.load()) > 0) return;
   // Waiters counted and none asleep (or a platform that cannot tell): a
   // waiter between taking its slot and sleeping, or one that died in its
   // slot, which this frees once its lease has run out, so that writers stop

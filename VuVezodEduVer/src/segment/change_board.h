@@ -66,13 +66,13 @@ static_assert(sizeof(ChangeBoard) <= kChangeBoardSize);
 // A slot holds (lease end << kSlotTagBits) | tag, the tag never 0.
 inline constexpr int kSlotTagBits = 10;
 
-// The board a process holds: its view and the handle the platform wakes by.
-// Where it holds none (the platform offers none, or opening it failed) the
-// stores count on a board of the process's own that nobody waits on, so
-// that a store never tests for one: `handle` is then nullptr.
+// The board a process holds: its view and the mapping that sleeps and wakes
+// on its words. Where it holds none (the platform offers none, or opening
+// it failed) the stores count on a board of the process's own that nobody
+// waits on, so that a store never tests for one: `mapping` is then nullptr.
 struct HeldBoard {
   ChangeBoard* board = nullptr;
-  platform::Handle handle = nullptr;
+  platform::WakeMapping* mapping = nullptr;
 };
 
 ChangeBoard& UncountedBoard();
@@ -99,14 +99,14 @@ std::uint64_t GenerationOf(platform::Platform& platform, ChangeBoard& board,
 // After CountChange, with the mutex held or already given back (the board
 // stays mapped while the caller is in its call), when `waiters` is not 0:
 // one wake.
-void WakeWaiters(platform::Platform& platform, const HeldBoard& held);
+void WakeWaiters(const HeldBoard& held);
 
 // Both, for a change that the mutex's owner notices (a dead owner's, a
 // write by offset).
-inline void AnnounceChange(platform::Platform& platform, const HeldBoard& held) {
+inline void AnnounceChange(const HeldBoard& held) {
   if (held.board == nullptr) return;  // objects opened by hand, without a board
   CountChange(held.board);
-  if (held.board->waiters.load() != 0) WakeWaiters(platform, held);
+  if (held.board->waiters.load() != 0) WakeWaiters(held);
 }
 
 }  // namespace VuVezodEduVer

@@ -84,9 +84,9 @@ class WaiterSlot {
 // When it is due, compares the record with the board's copy under the
 // segment mutex; a difference that no sequence announced is announced now.
 // A busy mutex puts the comparison off to the next round.
-void CompareRecord(Instance& access, const LibraryState& state) {
+void CompareRecord(const LibraryState& state) {
   const HeldBoard& held = state.changes;
-  const SegmentLock lock(access.platform, state, kForeignCheckLockMs);
+  const SegmentLock lock(state, kForeignCheckLockMs);
   if (!lock.acquired()) return;
   ChangeBoard& board = *held.board;
   const std::uint64_t now = MonotonicMilliseconds();
@@ -96,7 +96,7 @@ void CompareRecord(Instance& access, const LibraryState& state) {
   std::uint32_t sequence = board.sequence.load();
   if (board.copy_valid.load() == 1 && board.copy_sequence.load() == sequence) {
     if (std::memcmp(board.copy, &record, VVE_RECORD_SIZE) == 0) return;
-    AnnounceChange(access.platform, held);
+    AnnounceChange(held);
     ++sequence;
   }
   std::memcpy(board.copy, &record, VVE_RECORD_SIZE);
@@ -112,8 +112,8 @@ struct SequenceRead {
   bool sure;
 };
 
-SequenceRead ReadSequence(Instance& access, const LibraryState& state) {
-  const SegmentLock lock(access.platform, state, kForeignCheckLockMs);
+SequenceRead ReadSequence(const LibraryState& state) {
+  const SegmentLock lock(state, kForeignCheckLockMs);
   return {state.changes.board->sequence.load(), lock.acquired()};
 }
 
@@ -122,7 +122,7 @@ SequenceRead ReadSequence(Instance& access, const LibraryState& state) {
 std::uint64_t Generation(Instance& access) {
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return 0;
-  if (call.state().changes.handle == nullptr) return 0;
+  if (call.state().changes.mapping == nullptr) return 0;
   ChangeBoard* board = call.state().changes.board;
   return GenerationOf(access.platform, *board, board->sequence.load());
 }
@@ -132,7 +132,7 @@ int WaitForChange(Instance& access, std::uint64_t* generation, std::uint32_t tim
   const CallScope call(access.guard);
   if (!call.entered() || call.state().mutex == nullptr) return -1;
   const HeldBoard held = call.state().changes;
-  if (held.handle == nullptr) return -1;
+  if (held.mapping == nullptr) return -1;
   const InFlight in_flight(access.waiting);
   if (access.leaving.load()) return -1;
 
@@ -142,7 +142,7 @@ int WaitForChange(Instance& access, std::uint64_t* generation, std::uint32_t tim
   for (;;) {
     std::uint64_t now = MonotonicMilliseconds();
     if (now >= board.next_check_ms.load()) {
-      CompareRecord(access, call.state());
+      CompareRecord(call.state());
       now = MonotonicMilliseconds();
     }
     std::uint64_t current = GenerationOf(access.platform, board, board.sequence.load());
@@ -150,15 +150,15 @@ int WaitForChange(Instance& access, std::uint64_t* generation, std::uint32_t tim
       // Counted first, then the sequence read again and slept on: a writer
       // either sees this waiter or has changed the word it sleeps on.
       const bool slotted = slot.Hold(now, now + kLeaseMs);
-      const SequenceRead read = ReadSequence(access, call.state());
+      const SequenceRead read = ReadSequence(call.state());
       const std::uint32_t sequence = read.sequence;
       current = GenerationOf(access.platform, board, sequence);
       if (current == *generation) {
         std::uint64_t until = std::min(deadline, board.next_check_ms.load());
         until = std::min(until, now + (slotted && read.sure ? kLeaseMs / 2 : kUnsureSleepMs));
         const std::uint64_t sleep_ms = until > now ? until - now : 1;
-        access.platform.WaitOnWord(held.handle, board.sequence, sequence,
-                                   static_cast<std::uint32_t>(sleep_ms));
+        held.mapping->WaitOnWord(board.sequence, sequence,
+                                 static_cast<std::uint32_t>(sleep_ms));
         if (access.leaving.load()) return -1;
         continue;
       }
@@ -176,8 +176,8 @@ void StopWaiters(Instance& access) {
   while (access.waiting.load() != 0 && MonotonicMilliseconds() < give_up) {
     // Wakes the sleepers of every process; the others find nothing changed
     // and sleep again.
-    if (held.handle != nullptr) {
-      access.platform.WakeWord(held.handle, held.board->sequence, held.board->waiters.load());
+    if (held.mapping != nullptr) {
+      held.mapping->WakeWord(held.board->sequence, held.board->waiters.load());
     }
     platform::SleepMilliseconds(1);
   }

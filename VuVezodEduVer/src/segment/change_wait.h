@@ -1,6 +1,6 @@
 // Following the record's changes (change_board.h): the generation, the
 // bounded wait for another one, and how ExitShareMem gets this process's
-// waiters out before it takes the handles away.
+// waiters out before it closes the objects.
 #ifndef VUVEZODEDUVER_SEGMENT_CHANGE_WAIT_H_
 #define VUVEZODEDUVER_SEGMENT_CHANGE_WAIT_H_
 

@@ -41,12 +41,14 @@ struct Instance {
   // Serialises InitShareMem and ExitShareMem, which hold it across their
   // waits on other processes; calls never take it.
   platform::LocalMutex changing;
-  // No call ever meets a handle or view that another thread is opening or
+  // No call ever meets an object or view that another thread is opening or
   // closing: calls read the state that `guard` publishes, and `state`, the
   // changers' own copy, is written with `changing` held, between the
-  // guard's BeginChange and EndChange.
+  // guard's BeginChange and EndChange. `held` owns what `state` points to,
+  // and is changed with `changing` held.
   StateGuard guard;
   LibraryState state;
+  HeldObjects held;
   AttachFailure last_failure;  // written like `state`
   // The code page of the segment's texts: -1 until the first InitShareMem
   // that succeeds chooses it (command/text_conversion.h), then fixed for the
@@ -57,8 +59,8 @@ struct Instance {
   // and those that vve_acquire counts (library/share_mem.h).
   bool init_hold = false;
   unsigned long counted_holds = 0;
-  // The waits for a change in flight, and whether ExitShareMem is taking the
-  // handles away, which ends them (segment/change_wait.h).
+  // The waits for a change in flight, and whether ExitShareMem is closing
+  // the objects, which ends them (segment/change_wait.h).
   std::atomic<int> waiting{0};
   std::atomic<bool> leaving{false};
 };

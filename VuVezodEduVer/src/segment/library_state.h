@@ -7,15 +7,19 @@
 #include "segment/change_board.h"
 #include "segment/shared_segment.h"
 
+#include <type_traits>
+
 namespace VuVezodEduVer {
 
-// Set in the order mapping, view, mutex and cleared in the reverse order, so
-// a held mutex implies a mapped view: the mutex is the readiness test.
+// Pointers to the objects that their owners (segment_objects.h) hold, so
+// that the in-process guard can copy it word by word. Set in the order
+// mapping, view, mutex and cleared in the reverse order, so a held mutex
+// implies a mapped view: the mutex is the readiness test.
 struct LibraryState {
   platform::RollbackJournal* journal = nullptr;  // the mutex's, where kept
-  platform::Handle mutex = nullptr;
+  platform::Mutex* mutex = nullptr;
   SharedSegment* view = nullptr;
-  platform::Handle mapping = nullptr;
+  platform::Mapping* mapping = nullptr;
   // Opened after the mutex and closed before it; none (a board that counts
   // for nobody, change_board.h) where the platform offers none or it could
   // not be opened: the values are shared all the same, but nobody in this
@@ -24,6 +28,8 @@ struct LibraryState {
   // The opening made the mapping: no process held it, every value is empty.
   bool created = false;
 };
+
+static_assert(std::is_trivially_copyable_v<LibraryState>);
 
 }  // namespace VuVezodEduVer
 

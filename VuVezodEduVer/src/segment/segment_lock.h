@@ -21,20 +21,19 @@ class SegmentLock {
   // writer that died under the lock had half changed. Without a journal the
   // worst a dead owner leaves is one field with its old or partly new text,
   // still ending in a zero byte, as every writer rewrites fields whole.
-  // Inline: every call of the library runs it, and the platform's calls are
-  // most of its cost.
+  // Inline: every call of the library runs it, and the mutex's two calls
+  // (one indirect call each) are most of its cost.
   // A dead owner may have changed the record without announcing it, so an
   // abandoned mutex counts as a change (change_board.h).
-  SegmentLock(platform::Platform& platform, const LibraryState& state,
-              std::uint32_t timeout_ms = kLockWaitMs)
-      : platform_(platform), handle_(state.mutex), outcome_(Take(platform, handle_, timeout_ms)) {
+  explicit SegmentLock(const LibraryState& state, std::uint32_t timeout_ms = kLockWaitMs)
+      : mutex_(*state.mutex), outcome_(Take(mutex_, timeout_ms)) {
     if (outcome_ == platform::WaitOutcome::kAbandoned) {
       if (state.journal != nullptr) ReplayJournal(*state.journal, *state.view);
-      AnnounceChange(platform, state.changes);
+      AnnounceChange(state.changes);
     }
   }
   ~SegmentLock() {
-    if (acquired()) platform_.Release(handle_);
+    if (acquired()) mutex_.Release();
   }
   SegmentLock(const SegmentLock&) = delete;
   SegmentLock& operator=(const SegmentLock&) = delete;
@@ -49,14 +48,12 @@ class SegmentLock {
   // A holder stopped between giving the mutex back and waking its waiters
   // leaves it free while they sleep to the end of the wait: one more try
   // before the call reports it busy.
-  static platform::WaitOutcome Take(platform::Platform& platform, platform::Handle mutex,
-                                    std::uint32_t timeout_ms) {
-    const platform::WaitOutcome outcome = platform.Wait(mutex, timeout_ms);
-    return outcome == platform::WaitOutcome::kTimeout ? platform.Wait(mutex, 0) : outcome;
+  static platform::WaitOutcome Take(platform::Mutex& mutex, std::uint32_t timeout_ms) {
+    const platform::WaitOutcome outcome = mutex.Wait(timeout_ms);
+    return outcome == platform::WaitOutcome::kTimeout ? mutex.Wait(0) : outcome;
   }
 
-  platform::Platform& platform_;
-  platform::Handle handle_;
+  platform::Mutex& mutex_;
   platform::WaitOutcome outcome_;
 };
 

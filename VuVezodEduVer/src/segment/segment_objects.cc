@@ -1,37 +1,63 @@
 #include "segment/segment_objects.h"
 
+#include <atomic>
+#include <new>
+#include <utility>
+
+#include "segment/change_board.h"
+
 namespace VuVezodEduVer {
 
 namespace {
 
-void OpenChangeBoard(platform::Platform& platform, LibraryState& state) {
+void OpenChangeBoard(platform::Platform& platform, HeldObjects& held, LibraryState& state) {
   state.changes = HeldBoard{&UncountedBoard(), nullptr};
-  const platform::OpenResult board =
-      platform.CreateChangeBoard(kChangeBoardName, kChangeBoardSize, state.mapping);
-  if (board.handle == nullptr) return;
-  const platform::ViewResult view = platform.MapView(board.handle, kChangeBoardSize);
-  if (view.address == nullptr) {
-    platform.Close(board.handle);
-    return;
-  }
-  state.changes.handle = board.handle;
-  state.changes.board = static_cast<ChangeBoard*>(view.address);
+  platform::Opened<platform::WakeMapping> board =
+      platform.CreateChangeBoard(kChangeBoardName, kChangeBoardSize, held.mapping.get());
+  if (board.object == nullptr) return;
+  const platform::ViewResult view = board.object->MapView(kChangeBoardSize);
+  if (view.address == nullptr) return;
+  held.changes = std::move(board.object);
+  state.changes = HeldBoard{static_cast<ChangeBoard*>(view.address), held.changes.get()};
 }
+
+// Objects kept for the life of the process, where it can still reach them.
+struct KeptObjects {
+  HeldObjects objects;
+  KeptObjects* next;
+};
+std::atomic<KeptObjects*> g_kept{nullptr};
 
 }  // namespace
 
-OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
+void HeldObjects::Keep() {
+  auto* kept = new (std::nothrow) KeptObjects{std::move(*this), nullptr};
+  if (kept == nullptr) {
+    // Out of memory: kept all the same, unreachable.
+    static_cast<void>(changes.release());
+    static_cast<void>(mutex.release());
+    static_cast<void>(mapping.release());
+    return;
+  }
+  kept->next = g_kept.load();
+  while (!g_kept.compare_exchange_weak(kept->next, kept)) {
+  }
+}
+
+OpenOutcome OpenObjects(platform::Platform& platform, HeldObjects& held, LibraryState& state) {
   OpenOutcome outcome;
-  const platform::OpenResult mapping = platform.CreateNamedMapping(kMappingName, VVE_RECORD_SIZE);
-  if (mapping.handle == nullptr) {
+  platform::Opened<platform::Mapping> mapping =
+      platform.CreateNamedMapping(kMappingName, VVE_RECORD_SIZE);
+  if (mapping.object == nullptr) {
     outcome.failed_step = AttachStep::kMapping;
     outcome.failure = mapping.failure;
     return outcome;
   }
-  state.mapping = mapping.handle;
+  held.mapping = std::move(mapping.object);
+  state.mapping = held.mapping.get();
   state.created = !mapping.existed;
 
-  const platform::ViewResult view = platform.MapView(state.mapping, VVE_RECORD_SIZE);
+  const platform::ViewResult view = held.mapping->MapView(VVE_RECORD_SIZE);
   if (view.address == nullptr) {
     outcome.failed_step = AttachStep::kView;
     outcome.failure = view.failure;
@@ -43,43 +69,23 @@ OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state) {
   // and wrote in between, so nothing is written: no opening ever erases a
   // stored value.
 
-  const platform::OpenResult mutex = platform.CreateNamedMutex(kMutexName, state.mapping);
-  if (mutex.handle == nullptr) {
+  platform::Opened<platform::Mutex> mutex =
+      platform.CreateNamedMutex(kMutexName, held.mapping.get());
+  if (mutex.object == nullptr) {
     outcome.failed_step = AttachStep::kMutex;
     outcome.failure = mutex.failure;
     return outcome;
   }
-  state.mutex = mutex.handle;
-  state.journal = platform.Journal(mutex.handle);
+  held.mutex = std::move(mutex.object);
+  state.mutex = held.mutex.get();
+  state.journal = held.mutex->Journal();
   outcome.opened = true;
-  OpenChangeBoard(platform, state);
+  OpenChangeBoard(platform, held, state);
   return outcome;
 }
 
-void CloseObjects(platform::Platform& platform, LibraryState& state) {
-  if (state.changes.handle != nullptr) {
-    platform.UnmapView(state.changes.board);
-    platform.Close(state.changes.handle);
-  }
-  state.changes = HeldBoard{};
-  state.journal = nullptr;
-  if (state.mutex != nullptr) {
-    platform.Close(state.mutex);
-    state.mutex = nullptr;
-  }
-  if (state.view != nullptr) {
-    platform.UnmapView(state.view);
-    state.view = nullptr;
-  }
-  if (state.mapping != nullptr) {
-    platform.Close(state.mapping);
-    state.mapping = nullptr;
-  }
-  state.created = false;
-}
-
 OpenOutcome SegmentObjects::Open() {
-  const OpenOutcome outcome = OpenObjects(platform_, state_);
+  const OpenOutcome outcome = OpenObjects(platform_, held_, state_);
   if (!outcome.opened) Close();
   return outcome;
 }

@@ -6,6 +6,8 @@
 #ifndef VUVEZODEDUVER_SEGMENT_SEGMENT_OBJECTS_H_
 #define VUVEZODEDUVER_SEGMENT_SEGMENT_OBJECTS_H_
 
+#include <memory>
+
 #include "VuVezodEduVer_c.h"
 #include "platform/platform.h"
 #include "segment/library_state.h"
@@ -21,35 +23,53 @@ struct OpenOutcome {
   platform::Failure failure;                       // when !opened
 };
 
-// From an empty `state`: the mapping, its view, the mutex. A failed step
-// leaves what the steps before it got held in `state`.
-OpenOutcome OpenObjects(platform::Platform& platform, LibraryState& state);
+// The owners of the objects that a LibraryState points to, in the order
+// they are opened: destroying them closes the change board, the mutex and
+// the mapping (with its view), in that order.
+struct HeldObjects {
+  std::unique_ptr<platform::Mapping> mapping;
+  std::unique_ptr<platform::Mutex> mutex;
+  std::unique_ptr<platform::WakeMapping> changes;
 
-// Closes the mutex, unmaps the view and closes the mapping, each if held.
-void CloseObjects(platform::Platform& platform, LibraryState& state);
+  void Close() {
+    changes.reset();
+    mutex.reset();
+    mapping.reset();
+  }
+  // Leaves every object open and mapped for the life of the process, for a
+  // call that may still use them; this holds nothing after it.
+  void Keep();
+};
+
+// From empty `held` and `state`: the mapping, its view, the mutex. A failed
+// step leaves what the steps before it got held in both.
+OpenOutcome OpenObjects(platform::Platform& platform, HeldObjects& held, LibraryState& state);
 
 // The objects held for the life of the holder (or until Close).
 class SegmentObjects {
  public:
   explicit SegmentObjects(platform::Platform& platform = platform::NativePlatform())
       : platform_(platform) {}
-  ~SegmentObjects() { Close(); }
   SegmentObjects(const SegmentObjects&) = delete;
   SegmentObjects& operator=(const SegmentObjects&) = delete;
 
   // Opens all three, or, naming the failed step, none: what a failed step
   // leaves is closed again.
   OpenOutcome Open();
-  void Close() { CloseObjects(platform_, state_); }
+  void Close() {
+    state_ = LibraryState{};
+    held_.Close();
+  }
 
   platform::Platform& platform() const { return platform_; }
   SharedSegment* segment() const { return state_.view; }
-  platform::Handle mapping() const { return state_.mapping; }
-  platform::Handle mutex() const { return state_.mutex; }
+  platform::Mapping* mapping() const { return state_.mapping; }
+  platform::Mutex* mutex() const { return state_.mutex; }
   const LibraryState& state() const { return state_; }
 
  private:
   platform::Platform& platform_;
+  HeldObjects held_;
   LibraryState state_;
 };
 

@@ -21,10 +21,7 @@ using Op = FaultPlatform::Op;
 
 class CoreTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    ExitShareMem(instance_);
-    EXPECT_EQ(fake_.misuses(), 0);
-  }
+  void TearDown() override { ExitShareMem(instance_); }
 
   void Init() { ASSERT_EQ(InitShareMem(instance_), 1); }
 

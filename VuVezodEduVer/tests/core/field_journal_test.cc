@@ -20,7 +20,7 @@ class FieldJournalTest : public CoreTest {
   void SetUp() override { Init(); }
 
   RollbackJournal& Journal() {
-    RollbackJournal* journal = fake_.Journal(instance_.state.mutex);
+    RollbackJournal* journal = instance_.state.mutex->Journal();
     EXPECT_NE(journal, nullptr);
     return *journal;
   }
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, JournalEntryTest, ::testing::ValuesIn(kEntries
 TEST_F(CoreTest, WithoutAJournalAnAbandonedLockIsTakenAsItIs) {
   fake_.KeepJournals(false);
   Init();
-  ASSERT_EQ(fake_.Journal(instance_.state.mutex), nullptr);
+  ASSERT_EQ(instance_.state.mutex->Journal(), nullptr);
   ASSERT_EQ(SetVer(instance_, "kept"), 1);
   fake_.ForceWait(WaitOutcome::kAbandoned);
   EXPECT_EQ(SetVer(instance_, "stored"), 1);

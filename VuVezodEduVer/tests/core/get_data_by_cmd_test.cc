@@ -184,8 +184,8 @@ TEST_F(CommandTest, FailureWhileDecodingHoldsNothing) {
   WideText answer = VVE_WIDE("previous");
   EXPECT_THROW(Command(VVE_WIDE("UserState"), answer), std::bad_alloc);
   std::thread([&] {
-    EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
-    fake_.Release(instance_.state.mutex);
+    EXPECT_EQ(instance_.state.mutex->Wait(0), platform::WaitOutcome::kAcquired);
+    instance_.state.mutex->Release();
   }).join();
   EXPECT_EQ(Run(VVE_WIDE("GetVer")).first, 1u);  // the in-process guard is free too
 }
@@ -203,8 +203,8 @@ TEST_F(CommandTest, DecodesAfterTheLockIsGivenBack) {
   ASSERT_EQ(SetUserState(instance_, "\xC4\xE3"), 1);
   fake_.RunAfter(Op::kDecode, [&] {
     std::thread([&] {
-      EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
-      fake_.Release(instance_.state.mutex);
+      EXPECT_EQ(instance_.state.mutex->Wait(0), platform::WaitOutcome::kAcquired);
+      instance_.state.mutex->Release();
     }).join();
   });
   EXPECT_EQ(Run(VVE_WIDE("UserState")), std::make_pair(1u, WideText(VVE_WIDE("\u4F60"))));
@@ -226,8 +226,8 @@ TEST_F(CommandTest, LongCommandOfDistinctNamesIsAnsweredWithOneShortHold) {
 TEST_F(CommandTest, UnknownNameGivesTheLockBack) {
   ASSERT_EQ(Run(VVE_WIDE("Nope")).first, 3u);
   std::thread([&] {
-    EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
-    fake_.Release(instance_.state.mutex);
+    EXPECT_EQ(instance_.state.mutex->Wait(0), platform::WaitOutcome::kAcquired);
+    instance_.state.mutex->Release();
   }).join();
 }
 
@@ -262,8 +262,8 @@ TEST_P(FetchTest, CopiesTheFieldOnceAndGivesTheLockBack) {
   EXPECT_EQ(narrow.text(), fetched.text());
   EXPECT_EQ(narrow.code, fetched.code);
   std::thread([&] {
-    EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
-    fake_.Release(instance_.state.mutex);
+    EXPECT_EQ(instance_.state.mutex->Wait(0), platform::WaitOutcome::kAcquired);
+    instance_.state.mutex->Release();
   }).join();
 }
 

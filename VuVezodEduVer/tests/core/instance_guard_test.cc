@@ -1,7 +1,7 @@
 // The in-process guard: threads of one process calling setters and commands
-// while another thread initialises and exits never use a closed handle or an
-// unmapped view (the fault platform counts every such use), with either
-// ordering of a call's mark; ExitShareMem waits for a call in flight, and
+// while another thread initialises and exits never use a closed object or an
+// unmapped view (a use after the object is freed, which the sanitizer builds
+// report, and every object given back), with either ordering of a call's mark; ExitShareMem waits for a call in flight, and
 // gives up after its bound, leaving open what that call uses.
 #include <atomic>
 #include <chrono>
@@ -24,7 +24,7 @@ struct OrderingCase {
 
 class GuardOrderingTest : public CoreTest, public ::testing::WithParamInterface<OrderingCase> {};
 
-TEST_P(GuardOrderingTest, CallsOverlappingInitAndExitNeverUseClosedHandles) {
+TEST_P(GuardOrderingTest, CallsOverlappingInitAndExitNeverUseClosedObjects) {
   Instance instance(fake_, fake_.codec(), GetParam().ordering);
   std::atomic<bool> stop{false};
   std::atomic<int> running{0};
@@ -58,8 +58,7 @@ TEST_P(GuardOrderingTest, CallsOverlappingInitAndExitNeverUseClosedHandles) {
   stop = true;
   for (std::thread& t : callers) t.join();
   EXPECT_GT(served.load(), 0) << "no call overlapped a ready instance";
-  EXPECT_EQ(fake_.misuses(), 0);
-  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_EQ(fake_.open_objects(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +118,7 @@ TEST_F(CoreTest, ExitShareMemWaitsForACallInFlight) {
   EXPECT_EQ(SetVer(instance_, "while exiting"), 0) << "a new call got in while exiting";
   EXPECT_EQ(held.Join(), 1);
   exiting.join();
-  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_EQ(fake_.open_objects(), 0);
   EXPECT_EQ(fake_.mapped_views(), 0);
 }
 
@@ -131,7 +130,7 @@ TEST_F(CoreTest, ExitShareMemGivesUpOnAStuckCallLeavingWhatItUsesOpen) {
   const auto waited = Clock::now() - started;
   EXPECT_GE(waited, std::chrono::milliseconds(500));
   EXPECT_LT(waited, std::chrono::seconds(5));
-  EXPECT_EQ(fake_.open_handles(), 2) << "closed what the stuck call may still use";
+  EXPECT_EQ(fake_.open_objects(), 2) << "closed what the stuck call may still use";
   EXPECT_EQ(fake_.mapped_views(), 1);
   EXPECT_EQ(SetVer(instance_, "after exit"), 0);
   EXPECT_EQ(held->Join(), 1);

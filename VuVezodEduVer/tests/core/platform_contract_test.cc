@@ -70,52 +70,51 @@ class Names {
 };
 TYPED_TEST_SUITE(PlatformContract, Implementations, Names);
 
+// The first `size` bytes of `mapping`'s view, mapped by this call.
+std::string ViewBytes(Mapping& mapping, std::uint32_t size) {
+  const ViewResult view = mapping.MapView(size);
+  EXPECT_NE(view.address, nullptr) << view.failure.code;
+  return view.address == nullptr ? std::string()
+                                 : std::string(static_cast<char*>(view.address), size);
+}
+
 TYPED_TEST(PlatformContract, MappingIsCreatedZeroThenSharedAndGoneWithItsHolders) {
   const WideText name = this->UniqueName();
-  const OpenResult first = this->p_.CreateNamedMapping(name.c_str(), 1704);
-  ASSERT_NE(first.handle, nullptr) << first.failure.code;
-  EXPECT_FALSE(first.existed);
-  const ViewResult view1 = this->p_.MapView(first.handle, 1704);
-  ASSERT_NE(view1.address, nullptr) << view1.failure.code;
-  EXPECT_EQ(std::string(static_cast<char*>(view1.address), 1704), std::string(1704, '\0'));
+  {
+    Opened<Mapping> first = this->p_.CreateNamedMapping(name.c_str(), 1704);
+    ASSERT_NE(first.object, nullptr) << first.failure.code;
+    EXPECT_FALSE(first.existed);
+    const ViewResult view1 = first.object->MapView(1704);
+    ASSERT_NE(view1.address, nullptr) << view1.failure.code;
+    EXPECT_EQ(std::string(static_cast<char*>(view1.address), 1704), std::string(1704, '\0'));
 
-  const OpenResult second = this->p_.CreateNamedMapping(name.c_str(), 1704);
-  ASSERT_NE(second.handle, nullptr);
-  EXPECT_TRUE(second.existed);
-  const ViewResult view2 = this->p_.MapView(second.handle, 1704);
-  ASSERT_NE(view2.address, nullptr);
-  std::memcpy(static_cast<char*>(view1.address) + 1700, "abcd", 4);
-  EXPECT_EQ(std::memcmp(static_cast<char*>(view2.address) + 1700, "abcd", 4), 0);
-
-  this->p_.UnmapView(view2.address);
-  this->p_.Close(second.handle);
-  this->p_.UnmapView(view1.address);
-  this->p_.Close(first.handle);
-
-  const OpenResult again = this->p_.CreateNamedMapping(name.c_str(), 1704);
-  ASSERT_NE(again.handle, nullptr);
+    Opened<Mapping> second = this->p_.CreateNamedMapping(name.c_str(), 1704);
+    ASSERT_NE(second.object, nullptr);
+    EXPECT_TRUE(second.existed);
+    const ViewResult view2 = second.object->MapView(1704);
+    ASSERT_NE(view2.address, nullptr);
+    std::memcpy(static_cast<char*>(view1.address) + 1700, "abcd", 4);
+    EXPECT_EQ(std::memcmp(static_cast<char*>(view2.address) + 1700, "abcd", 4), 0);
+    // Destroyed in the reverse order: the first holder leaves last.
+  }
+  Opened<Mapping> again = this->p_.CreateNamedMapping(name.c_str(), 1704);
+  ASSERT_NE(again.object, nullptr);
   EXPECT_FALSE(again.existed);
-  const ViewResult view3 = this->p_.MapView(again.handle, 1704);
-  ASSERT_NE(view3.address, nullptr);
-  EXPECT_EQ(std::string(static_cast<char*>(view3.address), 1704), std::string(1704, '\0'));
-  this->p_.UnmapView(view3.address);
-  this->p_.Close(again.handle);
+  EXPECT_EQ(ViewBytes(*again.object, 1704), std::string(1704, '\0'));
 }
 
 // Sizes a few pages apart: Wine rounds a section's size up to whole pages.
 TYPED_TEST(PlatformContract, ViewOfAnObjectSmallerThanAskedIsRefused) {
   const WideText name = this->UniqueName();
-  const OpenResult small = this->p_.CreateNamedMapping(name.c_str(), 5000);
-  ASSERT_NE(small.handle, nullptr);
-  const OpenResult large = this->p_.CreateNamedMapping(name.c_str(), 12288);
-  ASSERT_NE(large.handle, nullptr);
+  const Opened<Mapping> small = this->p_.CreateNamedMapping(name.c_str(), 5000);
+  ASSERT_NE(small.object, nullptr);
+  const Opened<Mapping> large = this->p_.CreateNamedMapping(name.c_str(), 12288);
+  ASSERT_NE(large.object, nullptr);
   EXPECT_TRUE(large.existed);
-  const ViewResult view = this->p_.MapView(large.handle, 12288);
+  const ViewResult view = large.object->MapView(12288);
   EXPECT_EQ(view.address, nullptr);
   EXPECT_NE(view.failure.code, 0u);
   EXPECT_STRNE(view.failure.detail, "");
-  this->p_.Close(large.handle);
-  this->p_.Close(small.handle);
 }
 
 // Runs `body` on another thread and waits for it.
@@ -127,46 +126,43 @@ void OnOtherThread(Body body) {
 TYPED_TEST(PlatformContract, MutexIsOwnedByOneThreadAtATime) {
   Platform& p = this->p_;
   const WideText name = this->UniqueName();
-  const OpenResult mutex = p.CreateNamedMutex(name.c_str(), nullptr);
-  ASSERT_NE(mutex.handle, nullptr) << mutex.failure.code;
+  const Opened<Mutex> mutex = p.CreateNamedMutex(name.c_str(), nullptr);
+  ASSERT_NE(mutex.object, nullptr) << mutex.failure.code;
   EXPECT_FALSE(mutex.existed);
-  const OpenResult other = p.CreateNamedMutex(name.c_str(), nullptr);
-  ASSERT_NE(other.handle, nullptr);
+  const Opened<Mutex> other = p.CreateNamedMutex(name.c_str(), nullptr);
+  ASSERT_NE(other.object, nullptr);
   EXPECT_TRUE(other.existed);
 
-  ASSERT_EQ(p.Wait(mutex.handle, 500), WaitOutcome::kAcquired);
+  ASSERT_EQ(mutex.object->Wait(500), WaitOutcome::kAcquired);
   OnOtherThread([&] {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(p.Wait(other.handle, 100), WaitOutcome::kTimeout);
+    EXPECT_EQ(other.object->Wait(100), WaitOutcome::kTimeout);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
   });
   // Recursive for its owner, as Windows mutexes are.
-  ASSERT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired);
-  p.Release(mutex.handle);
-  p.Release(mutex.handle);
+  ASSERT_EQ(mutex.object->Wait(0), WaitOutcome::kAcquired);
+  mutex.object->Release();
+  mutex.object->Release();
   OnOtherThread([&] {
-    EXPECT_EQ(p.Wait(other.handle, 0), WaitOutcome::kAcquired);
-    p.Release(other.handle);
+    EXPECT_EQ(other.object->Wait(0), WaitOutcome::kAcquired);
+    other.object->Release();
   });
-  p.Close(other.handle);
-  p.Close(mutex.handle);
 }
 
 TYPED_TEST(PlatformContract, MutexLeftByADeadOwnerIsAbandonedThenUsable) {
-  Platform& p = this->p_;
   const WideText name = this->UniqueName();
-  const OpenResult mutex = p.CreateNamedMutex(name.c_str(), nullptr);
-  ASSERT_NE(mutex.handle, nullptr);
-  OnOtherThread([&] { ASSERT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired); });
-  EXPECT_EQ(p.Wait(mutex.handle, 500), WaitOutcome::kAbandoned);
-  p.Release(mutex.handle);
+  const Opened<Mutex> opened = this->p_.CreateNamedMutex(name.c_str(), nullptr);
+  ASSERT_NE(opened.object, nullptr);
+  Mutex& mutex = *opened.object;
+  OnOtherThread([&] { ASSERT_EQ(mutex.Wait(0), WaitOutcome::kAcquired); });
+  EXPECT_EQ(mutex.Wait(500), WaitOutcome::kAbandoned);
+  mutex.Release();
   OnOtherThread([&] {
-    EXPECT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired);
-    p.Release(mutex.handle);
+    EXPECT_EQ(mutex.Wait(0), WaitOutcome::kAcquired);
+    mutex.Release();
   });
-  EXPECT_EQ(p.Wait(mutex.handle, 0), WaitOutcome::kAcquired);
-  p.Release(mutex.handle);
-  p.Close(mutex.handle);
+  EXPECT_EQ(mutex.Wait(0), WaitOutcome::kAcquired);
+  mutex.Release();
 }
 
 // GBK is offered everywhere the library runs; a code page that no system

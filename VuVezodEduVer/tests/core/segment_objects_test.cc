@@ -28,7 +28,7 @@ TEST_P(SegmentObjectsFailureTest, NamesTheStepAndLeavesNothingOpen) {
   EXPECT_EQ(outcome.failure.code, 5u);
   EXPECT_EQ(objects.segment(), nullptr);
   EXPECT_EQ(objects.mutex(), nullptr);
-  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_EQ(fake_.open_objects(), 0);
   EXPECT_EQ(fake_.mapped_views(), 0);
 }
 
@@ -48,10 +48,10 @@ TEST_F(CoreTest, SegmentObjectsShareTheLibrarysRecordAndCloseInReverse) {
     ASSERT_TRUE(outcome.opened);
     EXPECT_FALSE(objects.state().created);
     EXPECT_STREQ(objects.segment()->version, "seen");
-    EXPECT_EQ(fake_.Wait(objects.mutex(), 0), platform::WaitOutcome::kAcquired);
-    fake_.Release(objects.mutex());
+    EXPECT_EQ(objects.mutex()->Wait(0), platform::WaitOutcome::kAcquired);
+    objects.mutex()->Release();
   }
-  EXPECT_EQ(fake_.open_handles(), 2);  // the library's mapping and mutex only
+  EXPECT_EQ(fake_.open_objects(), 2);  // the library's mapping and mutex only
   EXPECT_EQ(fake_.mapped_views(), 1);
 }
 

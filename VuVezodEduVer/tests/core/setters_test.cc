@@ -158,8 +158,8 @@ TEST_F(CoreTest, SettersFailAtOnceWhenNotInitialised) {
 TEST_F(SettersTest, TooLongUserStateGivesTheLockBack) {
   ASSERT_EQ(SetUserState(instance_, std::string(2000, 'x')), 0);
   std::thread([&] {
-    EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), platform::WaitOutcome::kAcquired);
-    fake_.Release(instance_.state.mutex);
+    EXPECT_EQ(instance_.state.mutex->Wait(0), platform::WaitOutcome::kAcquired);
+    instance_.state.mutex->Release();
   }).join();
 }
 

@@ -38,7 +38,7 @@ TEST_F(CoreTest, ExitWithoutInitAndTwiceDoesNothing) {
   ExitShareMem(instance_);
   ExitShareMem(instance_);
   EXPECT_EQ(instance_.state.mapping, nullptr);
-  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_EQ(fake_.open_objects(), 0);
   EXPECT_EQ(fake_.mapped_views(), 0);
   EXPECT_TRUE(fake_.debug_output().empty());
 }
@@ -79,7 +79,7 @@ TEST_P(InitFailureTest, TracesOnceAndHoldsWhatItGot) {
   EXPECT_EQ(fake_.debug_output().size(), 1u);
   if (row.mapping_held) {
     ExitShareMem(instance_);
-    EXPECT_EQ(fake_.open_handles(), 0);
+    EXPECT_EQ(fake_.open_objects(), 0);
     EXPECT_EQ(fake_.mapped_views(), 0);
     EXPECT_EQ(InitShareMem(instance_), 1);
   }
@@ -99,13 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{Op::kCreateMutex, 5, VVE_WIDE("DeVavoDidid fail:\n"), true, true}));
 
 TEST_F(CoreTest, RefusesExistingObjectSmallerThanTheRecord) {
-  const platform::OpenResult small = fake_.CreateNamedMapping(kMappingName, 100);
+  const platform::Opened<platform::Mapping> small = fake_.CreateNamedMapping(kMappingName, 100);
   EXPECT_EQ(InitShareMem(instance_), 0);
   ASSERT_EQ(fake_.debug_output().size(), 1u);
   EXPECT_EQ(fake_.debug_output()[0], VVE_WIDE("MapViewOfFile fail: 0x00000018\n"));
   EXPECT_EQ(instance_.state.view, nullptr);
   ExitShareMem(instance_);
-  fake_.Close(small.handle);
 }
 
 TEST_F(CoreTest, SecondProcessAttachesAndSeesPublishedValues) {
@@ -182,8 +181,8 @@ TEST_P(WaitOutcomeTest, SetterAndCommandFollowTheOutcome) {
   }
   // Nothing stays owned: another thread takes the mutex at once.
   std::thread([&] {
-    EXPECT_EQ(fake_.Wait(instance_.state.mutex, 0), WaitOutcome::kAcquired);
-    fake_.Release(instance_.state.mutex);
+    EXPECT_EQ(instance_.state.mutex->Wait(0), WaitOutcome::kAcquired);
+    instance_.state.mutex->Release();
   }).join();
 }
 
@@ -197,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, WaitOutcomeTest,
 TEST_F(CoreTest, OwnerThreadEndingWhileOwningLeavesAWorkingLock) {
   Init();
   std::thread([&] {
-    ASSERT_EQ(fake_.Wait(instance_.state.mutex, 0), WaitOutcome::kAcquired);
+    ASSERT_EQ(instance_.state.mutex->Wait(0), WaitOutcome::kAcquired);
   }).join();
   EXPECT_EQ(SetVer(instance_, "recovered"), 1);
   EXPECT_EQ(SetVer(instance_, "again"), 1);
@@ -211,12 +210,12 @@ TEST_F(CoreTest, BusyLockFailsAfterTheWaitAndTouchesNothing) {
   std::condition_variable cv;
   bool held = false, done = false;
   std::thread holder([&] {
-    ASSERT_EQ(fake_.Wait(instance_.state.mutex, 0), WaitOutcome::kAcquired);
+    ASSERT_EQ(instance_.state.mutex->Wait(0), WaitOutcome::kAcquired);
     std::unique_lock lock(m);
     held = true;
     cv.notify_all();
     cv.wait(lock, [&] { return done; });
-    fake_.Release(instance_.state.mutex);
+    instance_.state.mutex->Release();
   });
   {
     std::unique_lock lock(m);

@@ -95,7 +95,7 @@ TEST_F(CoreTest, FailingInitShareMemChoosesNothing) {
   EXPECT_EQ(InitShareMem(instance_), 0);
   EXPECT_EQ(instance_.code_page.load(), -1);
   EXPECT_EQ(fake_.calls(Op::kCreateMapping), 0);
-  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_EQ(fake_.open_objects(), 0);
   EXPECT_TRUE(fake_.debug_output().empty());
   EXPECT_NE(std::string(instance_.last_failure.failure.detail).find("neither 54936 nor 936"),
             std::string::npos);

@@ -318,7 +318,7 @@ TEST_P(HoldTest, Script) {
     }
   }
   ci::ExitShareMem(instance_);
-  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_EQ(fake_.open_objects(), 0);
   EXPECT_EQ(fake_.mapped_views(), 0);
 }
 
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CoreTest, FailedAcquireKeepsItsReason) {
   fake_.FailCall(Op::kMapView, 1, 8);
   EXPECT_EQ(ci::Acquire(instance_), 0);
-  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_EQ(fake_.open_objects(), 0);
   char text[256];
   EXPECT_GT(ci::LastFailure(instance_, text, sizeof text), 0u);
   EXPECT_EQ(std::string(text).rfind("MapViewOfFile fail: 0x00000008", 0), 0u);

@@ -36,24 +36,18 @@ std::pair<int, std::uint64_t> ParseWait(const std::string& reply) {
 // objects: how many waiters it counts.
 class BoardView {
  public:
-  BoardView() {
-    platform::Platform& native = platform::NativePlatform();
-    const platform::OpenResult opened =
-        native.CreateChangeBoard(kChangeBoardName, kChangeBoardSize, nullptr);
-    handle_ = opened.handle;
-    if (handle_ != nullptr) {
-      board_ = static_cast<ChangeBoard*>(native.MapView(handle_, kChangeBoardSize).address);
+  BoardView()
+      : opened_(platform::NativePlatform().CreateChangeBoard(kChangeBoardName, kChangeBoardSize,
+                                                            nullptr)) {
+    if (opened_.object != nullptr) {
+      board_ = static_cast<ChangeBoard*>(opened_.object->MapView(kChangeBoardSize).address);
     }
-  }
-  ~BoardView() {
-    if (board_ != nullptr) platform::NativePlatform().UnmapView(board_);
-    if (handle_ != nullptr) platform::NativePlatform().Close(handle_);
   }
   bool open() const { return board_ != nullptr; }
   std::uint32_t waiters() const { return board_->waiters.load(); }
 
  private:
-  platform::Handle handle_ = nullptr;
+  platform::Opened<platform::WakeMapping> opened_;
   ChangeBoard* board_ = nullptr;
 };
 

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::cout << "not ready" << std::endl;
     return 1;
   }
-  vv::SegmentLock lock(instance.platform, instance.state);
+  vv::SegmentLock lock(instance.state);
   if (!lock.acquired() || instance.state.journal == nullptr) {
     std::cout << "no lock" << std::endl;
     return 1;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+#include <utility>
 
 namespace VuVezodEduVer::platform {
 
@@ -23,11 +24,6 @@ struct FaultPlatform::MutexObject {
   int depth = 0;
   bool abandoned = false;
   std::unique_ptr<RollbackJournal> journal;  // zero: empty; none when not kept
-};
-
-struct FaultPlatform::HandleRecord {
-  std::shared_ptr<MappingObject> mapping;
-  std::shared_ptr<MutexObject> mutex;
 };
 
 namespace {
@@ -144,26 +140,14 @@ std::vector<WideText> FaultPlatform::debug_output() const {
   return debug_output_;
 }
 
-int FaultPlatform::open_handles() const {
+int FaultPlatform::open_objects() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(handles_.size());
+  return open_objects_;
 }
 
 int FaultPlatform::mapped_views() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(views_.size());
-}
-
-int FaultPlatform::misuses() const {
-  std::lock_guard lock(mutex_);
-  return misuses_;
-}
-
-FaultPlatform::HandleRecord* FaultPlatform::Lookup(Handle handle) {
-  const auto it = handles_.find(static_cast<HandleRecord*>(handle));
-  if (it != handles_.end()) return it->second.get();
-  ++misuses_;
-  return nullptr;
+  return mapped_views_;
 }
 
 unsigned char* FaultPlatform::MappingBytes(const WideChar* name) {
@@ -200,141 +184,129 @@ void FaultPlatform::After(Op op) {
   hook();
 }
 
-template <typename Bind>
-OpenResult FaultPlatform::Open(Op op, Bind bind) {
-  OpenResult result;
-  {
-    std::lock_guard lock(mutex_);
-    auto record = std::make_unique<HandleRecord>();
-    bind(*record, result.existed);
-    result.handle = record.get();
-    handles_[record.get()] = std::move(record);
+// A holder of a named mapping; its one view is counted while it is mapped.
+class FaultPlatform::FakeMapping final : public Mapping {
+ public:
+  FakeMapping(FaultPlatform& platform, std::shared_ptr<MappingObject> object)
+      : platform_(platform), object_(std::move(object)) {}
+  ~FakeMapping() override {
+    std::lock_guard lock(platform_.mutex_);
+    --platform_.open_objects_;
+    if (mapped_) --platform_.mapped_views_;
   }
-  After(op);
-  return result;
-}
 
-std::shared_ptr<FaultPlatform::MutexObject> FaultPlatform::MutexOf(Handle mutex) {
-  std::lock_guard lock(mutex_);
-  HandleRecord* record = Lookup(mutex);
-  return record == nullptr ? nullptr : record->mutex;
-}
+  ViewResult MapView(std::uint32_t min_size) override {
+    Fault fault;
+    if (platform_.Fires(Op::kMapView, fault)) return {nullptr, Injected(fault.error)};
+    {
+      std::lock_guard lock(platform_.mutex_);
+      if (object_->size < min_size) {
+        return {nullptr, MakeFailure(kViewTooSmall, "the mapping is smaller than %u bytes",
+                                     static_cast<unsigned>(min_size))};
+      }
+      if (!mapped_) ++platform_.mapped_views_;
+      mapped_ = true;
+    }
+    platform_.After(Op::kMapView);
+    return {object_->bytes.get(), {}};
+  }
 
-OpenResult FaultPlatform::CreateNamedMapping(const WideChar* name,
-                                             std::uint32_t size) {
+ private:
+  FaultPlatform& platform_;
+  const std::shared_ptr<MappingObject> object_;
+  bool mapped_ = false;
+};
+
+// A holder of a named mutex.
+class FaultPlatform::FakeMutex final : public Mutex {
+ public:
+  FakeMutex(FaultPlatform& platform, std::shared_ptr<MutexObject> object)
+      : platform_(platform), m_(std::move(object)) {}
+  ~FakeMutex() override {
+    std::lock_guard lock(platform_.mutex_);
+    --platform_.open_objects_;
+  }
+
+  WaitOutcome Wait(std::uint32_t timeout_ms) override {
+    Fault fault;
+    const bool forced = platform_.Fires(Op::kWait, fault);
+    if (forced && fault.outcome != WaitOutcome::kAbandoned) return fault.outcome;
+    const std::thread::id me = std::this_thread::get_id();
+    std::unique_lock lock(m_->m);
+    if (m_->owner == me) {
+      ++m_->depth;
+      return forced ? WaitOutcome::kAbandoned : WaitOutcome::kAcquired;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (m_->owner != std::thread::id()) {
+      if (m_->freed.wait_until(lock, deadline) == std::cv_status::timeout &&
+          m_->owner != std::thread::id()) {
+        return WaitOutcome::kTimeout;
+      }
+    }
+    m_->owner = me;
+    m_->depth = 1;
+    const bool abandoned = m_->abandoned || forced;
+    m_->abandoned = false;
+    OwnedByThisThread().Add(m_);
+    lock.unlock();
+    platform_.After(Op::kWait);
+    return abandoned ? WaitOutcome::kAbandoned : WaitOutcome::kAcquired;
+  }
+
+  void Release() override {
+    std::lock_guard lock(m_->m);
+    if (m_->owner != std::this_thread::get_id()) return;
+    if (--m_->depth == 0) {
+      m_->owner = std::thread::id();
+      m_->freed.notify_one();
+    }
+  }
+
+  RollbackJournal* Journal() override { return m_->journal.get(); }
+
+ private:
+  FaultPlatform& platform_;
+  const std::shared_ptr<MutexObject> m_;
+};
+
+Opened<Mapping> FaultPlatform::CreateNamedMapping(const WideChar* name, std::uint32_t size) {
   Fault fault;
   if (Fires(Op::kCreateMapping, fault)) return {nullptr, false, Injected(fault.error)};
-  return Open(Op::kCreateMapping, [&](HandleRecord& record, bool& existed) {
-    record.mapping = FindOrMake<MappingObject>(
-        mappings_, name, existed, [size] { return std::make_shared<MappingObject>(size); });
-  });
-}
-
-ViewResult FaultPlatform::MapView(Handle mapping, std::uint32_t min_size) {
-  Fault fault;
-  if (Fires(Op::kMapView, fault)) return {nullptr, Injected(fault.error)};
-  ViewResult result;
+  Opened<Mapping> opened;
   {
     std::lock_guard lock(mutex_);
-    HandleRecord* record = Lookup(mapping);
-    if (record == nullptr || !record->mapping) {
-      return {nullptr, MakeFailure(kInvalidHandle, "not an open mapping")};
-    }
-    const std::shared_ptr<MappingObject>& object = record->mapping;
-    if (object->size < min_size) {
-      return {nullptr, MakeFailure(kViewTooSmall, "the mapping is smaller than %u bytes",
-                                   static_cast<unsigned>(min_size))};
-    }
-    result.address = object->bytes.get();
-    views_.emplace(result.address, object);
+    opened.object = std::make_unique<FakeMapping>(
+        *this, FindOrMake<MappingObject>(mappings_, name, opened.existed,
+                                         [size] { return std::make_shared<MappingObject>(size); }));
+    ++open_objects_;
   }
-  After(Op::kMapView);
-  return result;
+  After(Op::kCreateMapping);
+  return opened;
 }
 
-void FaultPlatform::UnmapView(void* address) {
-  std::lock_guard lock(mutex_);
-  const auto it = views_.find(address);
-  if (it == views_.end()) {
-    ++misuses_;
-    return;
-  }
-  views_.erase(it);
-}
-
-OpenResult FaultPlatform::CreateNamedMutex(const WideChar* name, Handle /*beside*/) {
+Opened<Mutex> FaultPlatform::CreateNamedMutex(const WideChar* name, const Mapping* /*beside*/) {
   Fault fault;
   if (Fires(Op::kCreateMutex, fault)) return {nullptr, false, Injected(fault.error)};
-  return Open(Op::kCreateMutex, [&](HandleRecord& record, bool& existed) {
-    record.mutex = FindOrMake<MutexObject>(mutexes_, name, existed, [this] {
-      auto made = std::make_shared<MutexObject>();
-      if (keep_journals_) made->journal = std::make_unique<RollbackJournal>();
-      return made;
-    });
-  });
-}
-
-WaitOutcome FaultPlatform::Wait(Handle mutex, std::uint32_t timeout_ms) {
-  Fault fault;
-  const bool forced = Fires(Op::kWait, fault);
-  if (forced && fault.outcome != WaitOutcome::kAbandoned) return fault.outcome;
-  const std::shared_ptr<MutexObject> m = MutexOf(mutex);
-  if (!m) return WaitOutcome::kFailed;
-  const std::thread::id me = std::this_thread::get_id();
-  std::unique_lock lock(m->m);
-  if (m->owner == me) {
-    ++m->depth;
-    return forced ? WaitOutcome::kAbandoned : WaitOutcome::kAcquired;
+  Opened<Mutex> opened;
+  {
+    std::lock_guard lock(mutex_);
+    opened.object = std::make_unique<FakeMutex>(
+        *this, FindOrMake<MutexObject>(mutexes_, name, opened.existed, [this] {
+          auto made = std::make_shared<MutexObject>();
+          if (keep_journals_) made->journal = std::make_unique<RollbackJournal>();
+          return made;
+        }));
+    ++open_objects_;
   }
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (m->owner != std::thread::id()) {
-    if (m->freed.wait_until(lock, deadline) == std::cv_status::timeout &&
-        m->owner != std::thread::id()) {
-      return WaitOutcome::kTimeout;
-    }
-  }
-  m->owner = me;
-  m->depth = 1;
-  const bool abandoned = m->abandoned || forced;
-  m->abandoned = false;
-  OwnedByThisThread().Add(m);
-  lock.unlock();
-  After(Op::kWait);
-  return abandoned ? WaitOutcome::kAbandoned : WaitOutcome::kAcquired;
-}
-
-void FaultPlatform::Release(Handle mutex) {
-  const std::shared_ptr<MutexObject> m = MutexOf(mutex);
-  if (!m) return;
-  std::lock_guard lock(m->m);
-  if (m->owner != std::this_thread::get_id()) return;
-  if (--m->depth == 0) {
-    m->owner = std::thread::id();
-    m->freed.notify_one();
-  }
-}
-
-RollbackJournal* FaultPlatform::Journal(Handle mutex) {
-  const std::shared_ptr<MutexObject> m = MutexOf(mutex);
-  return m ? m->journal.get() : nullptr;
+  After(Op::kCreateMutex);
+  return opened;
 }
 
 void FaultPlatform::KeepJournals(bool keep) {
   std::lock_guard lock(mutex_);
   keep_journals_ = keep;
-}
-
-void FaultPlatform::Close(Handle handle) {
-  std::unique_ptr<HandleRecord> record;
-  std::lock_guard lock(mutex_);
-  const auto it = handles_.find(static_cast<HandleRecord*>(handle));
-  if (it == handles_.end()) {
-    ++misuses_;
-    return;
-  }
-  record = std::move(it->second);
-  handles_.erase(it);
 }
 
 void FaultPlatform::DebugOutput(const WideChar* text) {

@@ -32,8 +32,6 @@ class FaultPlatform final : public Platform {
   };
   // The error MapView reports for an object smaller than asked for.
   static constexpr ErrorCode kViewTooSmall = 24;
-  // The error MapView reports for a handle that is not an open mapping.
-  static constexpr ErrorCode kInvalidHandle = 6;
 
   FaultPlatform();
   ~FaultPlatform() override;
@@ -57,23 +55,14 @@ class FaultPlatform final : public Platform {
   // Whether mutexes keep a rollback journal, as on POSIX (the default), or
   // none, as on Windows. Applies to mutexes made after the call.
   void KeepJournals(bool keep);
-  // Handles and views not yet closed or unmapped.
-  int open_handles() const;
+  // Objects and views not yet destroyed.
+  int open_objects() const;
   int mapped_views() const;
-  // Calls that passed a handle or view that was not open: closed already,
-  // or never made. The library must never make one.
-  int misuses() const;
   // The bytes of the named mapping, or nullptr when it does not exist.
   unsigned char* MappingBytes(const WideChar* name);
 
-  OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override;
-  ViewResult MapView(Handle mapping, std::uint32_t min_size) override;
-  void UnmapView(void* address) override;
-  OpenResult CreateNamedMutex(const WideChar* name, Handle beside) override;
-  WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override;
-  void Release(Handle mutex) override;
-  RollbackJournal* Journal(Handle mutex) override;
-  void Close(Handle handle) override;
+  Opened<Mapping> CreateNamedMapping(const WideChar* name, std::uint32_t size) override;
+  Opened<Mutex> CreateNamedMutex(const WideChar* name, const Mapping* beside) override;
   void DebugOutput(const WideChar* text) override;
 
   // The codec that goes with this platform: its calls are counted and fail
@@ -92,7 +81,8 @@ class FaultPlatform final : public Platform {
     bool persistent = false;
     bool firing = false;
   };
-  struct HandleRecord;
+  class FakeMapping;
+  class FakeMutex;
   class FaultCodec final : public CodePageCodec {
    public:
     explicit FaultCodec(FaultPlatform& owner) : owner_(owner) {}
@@ -109,14 +99,6 @@ class FaultPlatform final : public Platform {
   // Counts the call and tells whether a fault fires for it.
   bool Fires(Op op, Fault& fired);
   void After(Op op);
-  // The record of an open handle, or nullptr (counted as a misuse).
-  HandleRecord* Lookup(Handle handle);
-  // Makes a handle record, lets `bind` attach it to its object, and runs
-  // the hook of `op`.
-  template <typename Bind>
-  OpenResult Open(Op op, Bind bind);
-  // The mutex of an open mutex handle, or nullptr.
-  std::shared_ptr<MutexObject> MutexOf(Handle mutex);
 
   mutable std::mutex mutex_;
   std::map<Op, int> calls_;
@@ -124,11 +106,9 @@ class FaultPlatform final : public Platform {
   std::map<Op, std::function<void()>> hooks_;
   std::map<WideText, std::weak_ptr<MappingObject>> mappings_;
   std::map<WideText, std::weak_ptr<MutexObject>> mutexes_;
-  std::map<HandleRecord*, std::unique_ptr<HandleRecord>> handles_;
-  // Every view of one object has the same address here.
-  std::multimap<void*, std::shared_ptr<MappingObject>> views_;
+  int open_objects_ = 0;
+  int mapped_views_ = 0;
   std::vector<WideText> debug_output_;
-  int misuses_ = 0;
   bool keep_journals_ = true;
   FaultCodec codec_{*this};
 };

@@ -143,10 +143,15 @@ _encode = str.encode
 
 # The lengths that the undeclared calls take, as c_size_t: those below
 # _SIZED made once (making one costs about 80 ns), longer ones per call.
+# The frequent paths spell _size out, saving the function call.
 _SIZED = 256
 _SIZES = tuple(ctypes.c_size_t(n) for n in range(_SIZED))
 _c_size_t = ctypes.c_size_t
 _ANSWER_CAPACITY = ctypes.c_size_t(ANSWER_UTF8_MAX)
+
+
+def _size(n: int) -> ctypes.c_size_t:
+    return _SIZES[n] if n < _SIZED else _c_size_t(n)
 
 
 def _utf8(text: str) -> bytes:
@@ -200,6 +205,9 @@ class Segment:
         self._set_config_utf8 = _undeclared(self._lib, "vve_set_config_utf8")
         self._set_ver_utf8 = _undeclared(self._lib, "vve_set_ver_utf8")
         self._set_user_state_utf8 = _undeclared(self._lib, "vve_set_user_state_utf8")
+        self._set_config_bytes = _undeclared(self._lib, "vve_set_config")
+        self._set_ver_bytes = _undeclared(self._lib, "vve_set_ver")
+        self._set_user_state_bytes = _undeclared(self._lib, "vve_set_user_state")
         self._set_open_charge_song = _undeclared(self._lib, "vve_set_open_charge_song")
         self._generation: Optional[int] = None
         self._seen = ctypes.c_uint64(0)  # the generation the last wait ended on
@@ -318,7 +326,7 @@ class Segment:
         try:
             data = _encode(text)
         except (TypeError, UnicodeEncodeError):
-            return self._set(text, self._lib.vve_set_ver_utf8, self._lib.vve_set_ver)
+            return self._set(text, self._set_ver_utf8, self._set_ver_bytes)
         if self._generation != _fork_generation:
             self._check()
         n = len(data)
@@ -329,9 +337,7 @@ class Segment:
         try:
             data = _encode(text)
         except (TypeError, UnicodeEncodeError):
-            return self._set(
-                text, self._lib.vve_set_user_state_utf8, self._lib.vve_set_user_state
-            )
+            return self._set(text, self._set_user_state_utf8, self._set_user_state_bytes)
         if self._generation != _fork_generation:
             self._check()
         n = len(data)
@@ -372,16 +378,16 @@ class Segment:
         texts = (section, key, value)
         if all(isinstance(t, bytes) for t in texts):
             s, k, v = texts
-            call = self._lib.vve_set_config
+            call = self._set_config_bytes
         elif all(isinstance(t, str) for t in texts):
             s, k, v = (_utf8(t) for t in texts)  # type: ignore[arg-type]
-            call = self._lib.vve_set_config_utf8
+            call = self._set_config_utf8
         else:
             raise TypeError(
                 "section, key and value must be all str or all bytes, not "
                 + ", ".join(type(t).__name__ for t in texts)
             )
-        return call(s, len(s), k, len(k), v, len(v)) == 1
+        return call(s, _size(len(s)), k, _size(len(k)), v, _size(len(v))) == 1
 
     def query(self, command: str) -> Answer:
         """Runs a command ("GetVer", "GetConfig?section=…&key=…") and returns
@@ -428,12 +434,12 @@ class Segment:
     def _set(self, text: Text, utf8_call, bytes_call) -> bool:
         if isinstance(text, bytes):
             self._check()
-            return bytes_call(text, len(text)) == 1
+            return bytes_call(text, _size(len(text))) == 1
         if not isinstance(text, str):
             raise _type_error("text", text, "str or bytes")
         self._check()
         data = _utf8(text)
-        return utf8_call(data, len(data)) == 1
+        return utf8_call(data, _size(len(data))) == 1
 
 
 def last_failure() -> str:

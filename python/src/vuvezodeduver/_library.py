@@ -131,7 +131,7 @@ OPTIONAL_PROTOTYPES = {
 }
 
 
-#: The calls of Segment's frequent paths, with their result types. ctypes
+#: The calls of Segment's setters and query, with their result types. ctypes
 #: converts each argument of a call whose argtypes are declared through the
 #: type's from_param, which makes an object (about 60 ns an argument, more
 #: than the C function takes); undeclared, it passes bytes, arrays, byref()
@@ -143,6 +143,9 @@ UNDECLARED_CALLS = {
     "vve_set_ver_utf8": ctypes.c_int,
     "vve_set_user_state_utf8": ctypes.c_int,
     "vve_set_config_utf8": ctypes.c_int,
+    "vve_set_ver": ctypes.c_int,
+    "vve_set_user_state": ctypes.c_int,
+    "vve_set_config": ctypes.c_int,
     "vve_set_open_charge_song": ctypes.c_int,  # its int goes as a C int
 }
 

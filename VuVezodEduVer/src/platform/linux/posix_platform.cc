@@ -14,7 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <thread>
+#include <utility>
 
 #include "common/utf8.h"
 #include "platform/platform.h"
@@ -37,26 +40,31 @@ bool FileName(const WideChar* name, char (&out)[64]) {
   return n > 0;
 }
 
-PosixSharedObject* Object(Handle handle) {
-  return static_cast<PosixSharedObject*>(handle);
-}
-
 // Attaches to the named object `name` of `kind`; the one place where this
-// file turns the errno of a named object into a Failure.
-OpenResult OpenObject(const char* kind, const WideChar* name, std::size_t size,
-                      const PosixSharedObject::Content* content, Handle beside) {
+// file turns the errno of a named object into a Failure. The object, on
+// success, is held by `Held`, which owns it from then on.
+template <typename Held>
+Opened<typename Held::Interface> OpenObject(const char* kind, const WideChar* name,
+                                            std::size_t size,
+                                            const PosixSharedObject::Content* content,
+                                            const PosixSharedObject* beside) {
   char file_name[64];
   if (!FileName(name, file_name)) {
     return {nullptr, false, ObjectFailure(EINVAL, kind, name, "not a portable name")};
   }
   const PosixSharedObject::Opened opened =
-      PosixSharedObject::Open(file_name, size, content, Object(beside));
+      PosixSharedObject::Open(file_name, size, content, beside);
   if (opened.object == nullptr) {
     return {nullptr, false,
             ObjectFailure(static_cast<ErrorCode>(opened.error), kind, name,
                           opened.why[0] != '\0' ? opened.why : nullptr)};
   }
-  return {opened.object, opened.existed, {}};
+  std::unique_ptr<Held> held(new (std::nothrow) Held(opened.object));
+  if (held == nullptr) {
+    opened.object->Close();
+    return {nullptr, false, ObjectFailure(ENOMEM, kind, name, nullptr)};
+  }
+  return {std::move(held), opened.existed, {}};
 }
 
 // The failure of a view, from the errno of the call named `call`.
@@ -97,18 +105,31 @@ int LockWithin(pthread_mutex_t* mutex, std::uint32_t timeout_ms) {
 }
 #endif
 
-class PosixPlatform final : public Platform {
+// Holds one named object for as long as it lives; destroying it leaves
+// the object (its last holder unlinks the name) and unmaps its view.
+template <typename Base>
+class PosixObject : public Base {
  public:
-  OpenResult CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
-    return OpenObject("mapping", name, size, nullptr, nullptr);
-  }
+  using Interface = Base;
+  explicit PosixObject(PosixSharedObject* object) : object_(*object) {}
+  ~PosixObject() override { object_.Close(); }
 
-  PosixPlatform() { pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild); }
+  bool StillNamed() const override { return object_.StillNamed(); }
+  const PosixSharedObject& object() const { return object_; }
 
-  ViewResult MapView(Handle mapping, std::uint32_t min_size) override {
-    switch (const int error = Object(mapping)->MapView(min_size)) {
+ protected:
+  PosixSharedObject& object_;
+};
+
+template <typename Base>
+class PosixMappingOf : public PosixObject<Base> {
+ public:
+  using PosixObject<Base>::PosixObject;
+
+  ViewResult MapView(std::uint32_t min_size) override {
+    switch (const int error = this->object_.MapView(min_size)) {
       case 0:
-        return {Object(mapping)->address(), {}};
+        return {this->object_.address(), {}};
       case EINVAL:
         return {nullptr, MakeFailure(EINVAL, "the mapping is smaller than %u bytes",
                                      static_cast<unsigned>(min_size))};
@@ -117,19 +138,50 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  void UnmapView(void* address) override { PosixSharedObject::UnmapView(address); }
+  ObjectPlace Place() const override {
+    ObjectPlace place;
+    std::snprintf(place.path, sizeof place.path, "%s", this->object_.directory_path());
+    place.reason = this->object_.directory_reason();
+    return place;
+  }
+};
 
-  OpenResult CreateNamedMutex(const WideChar* name, Handle beside) override {
-    // Told before anything is opened: no object of the name can be shared.
-    if (MutexHeaderOfThisProcess().pid_namespace_inode == 0) {
-      return {nullptr, false, ObjectFailure(EXDEV, "mutex", name, kPidNamespaceUnknown)};
-    }
-    return OpenObject("mutex", name, kMutexObjectSize, &kMutexContent, beside);
+class PosixMapping final : public PosixMappingOf<Mapping> {
+ public:
+  using PosixMappingOf::PosixMappingOf;
+};
+
+// The change board. Its words are futexes that are not private to the
+// process: the kernel finds them by the file and offset, so every process
+// that maps the board shares them.
+class PosixBoard final : public PosixMappingOf<WakeMapping> {
+ public:
+  using PosixMappingOf::PosixMappingOf;
+
+  void WaitOnWord(const std::atomic<std::uint32_t>& word, std::uint32_t expected,
+                  std::uint32_t timeout_ms) override {
+    if (!object_.valid()) return;
+    struct timespec relative;
+    relative.tv_sec = static_cast<time_t>(timeout_ms / 1000);
+    relative.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
+    syscall(SYS_futex, &word, FUTEX_WAIT, expected, &relative, nullptr, 0);
   }
 
-  WaitOutcome Wait(Handle mutex, std::uint32_t timeout_ms) override {
-    if (!Object(mutex)->valid()) return WaitOutcome::kFailed;  // inherited by fork
-    pthread_mutex_t* m = MutexIn(Object(mutex)->address());
+  int WakeWord(std::atomic<std::uint32_t>& word, std::uint32_t /*sleepers*/) override {
+    if (!object_.valid()) return 0;
+    const long woken = syscall(SYS_futex, &word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    return woken < 0 ? -1 : static_cast<int>(woken);
+  }
+};
+
+// The mutex object (posix_mutex_object.h), mapped by its opening.
+class PosixMutex final : public PosixObject<Mutex> {
+ public:
+  using PosixObject::PosixObject;
+
+  WaitOutcome Wait(std::uint32_t timeout_ms) override {
+    if (!object_.valid()) return WaitOutcome::kFailed;  // inherited by fork
+    pthread_mutex_t* m = MutexIn(object_.address());
     switch (LockWithin(m, timeout_ms)) {
       case 0:
         return WaitOutcome::kAcquired;
@@ -144,39 +196,41 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  void Release(Handle mutex) override {
-    if (Object(mutex)->valid()) pthread_mutex_unlock(MutexIn(Object(mutex)->address()));
+  void Release() override {
+    if (object_.valid()) pthread_mutex_unlock(MutexIn(object_.address()));
   }
 
-  RollbackJournal* Journal(Handle mutex) override {
-    if (!Object(mutex)->valid()) return nullptr;  // inherited by fork
-    return JournalIn(Object(mutex)->address());
+  RollbackJournal* Journal() override {
+    if (!object_.valid()) return nullptr;  // inherited by fork
+    return JournalIn(object_.address());
+  }
+};
+
+// The object of a mapping that this platform opened.
+const PosixSharedObject* ObjectOf(const Mapping* mapping) {
+  return mapping == nullptr ? nullptr : &static_cast<const PosixMapping*>(mapping)->object();
+}
+
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform() { pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild); }
+
+  Opened<Mapping> CreateNamedMapping(const WideChar* name, std::uint32_t size) override {
+    return OpenObject<PosixMapping>("mapping", name, size, nullptr, nullptr);
   }
 
-  void Close(Handle handle) override { Object(handle)->Close(); }
-
-  bool StillNamed(Handle handle) override { return Object(handle)->StillNamed(); }
-
-  OpenResult CreateChangeBoard(const WideChar* name, std::uint32_t size, Handle beside) override {
-    return OpenObject("change board", name, size, nullptr, beside);
+  Opened<Mutex> CreateNamedMutex(const WideChar* name, const Mapping* beside) override {
+    // Told before anything is opened: no object of the name can be shared.
+    if (MutexHeaderOfThisProcess().pid_namespace_inode == 0) {
+      return {nullptr, false, ObjectFailure(EXDEV, "mutex", name, kPidNamespaceUnknown)};
+    }
+    return OpenObject<PosixMutex>("mutex", name, kMutexObjectSize, &kMutexContent,
+                                  ObjectOf(beside));
   }
 
-  // A futex that is not private to the process: the kernel finds it by the
-  // file and offset, so every process that maps the board shares it.
-  void WaitOnWord(Handle board, const std::atomic<std::uint32_t>& word, std::uint32_t expected,
-                  std::uint32_t timeout_ms) override {
-    if (!Object(board)->valid()) return;
-    struct timespec relative;
-    relative.tv_sec = static_cast<time_t>(timeout_ms / 1000);
-    relative.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
-    syscall(SYS_futex, &word, FUTEX_WAIT, expected, &relative, nullptr, 0);
-  }
-
-  int WakeWord(Handle board, std::atomic<std::uint32_t>& word,
-               std::uint32_t /*sleepers*/) override {
-    if (!Object(board)->valid()) return 0;
-    const long woken = syscall(SYS_futex, &word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-    return woken < 0 ? -1 : static_cast<int>(woken);
+  Opened<WakeMapping> CreateChangeBoard(const WideChar* name, std::uint32_t size,
+                                        const Mapping* beside) override {
+    return OpenObject<PosixBoard>("change board", name, size, nullptr, ObjectOf(beside));
   }
 
   std::uint64_t Entropy() override {
@@ -185,13 +239,8 @@ class PosixPlatform final : public Platform {
     return random ^ Platform::Entropy();
   }
 
-  ObjectPlace PlaceOfObjects(Handle mapping) override {
+  ObjectPlace PlaceOfObjects() override {
     ObjectPlace place;
-    if (mapping != nullptr) {
-      std::snprintf(place.path, sizeof place.path, "%s", Object(mapping)->directory_path());
-      place.reason = Object(mapping)->directory_reason();
-      return place;
-    }
     const ObjectDirectory directory = OpenObjectDirectory();
     if (directory.fd >= 0) close(directory.fd);
     std::snprintf(place.path, sizeof place.path, "%s", directory.path);
@@ -210,7 +259,7 @@ class PosixPlatform final : public Platform {
 
  private:
   // The child of fork holds nothing: every object and view it inherited is
-  // void, and then the handlers forget their handles. No other thread is
+  // void, and then the handler forgets the objects. No other thread is
   // inside the platform's bookkeeping while fork copies the process.
   static void BeforeFork() { PosixSharedObject::BeforeFork(); }
   static void AfterForkInParent() { PosixSharedObject::AfterForkInParent(); }
