@@ -29,6 +29,7 @@ namespace {
 struct Case {
   const char* name;
   std::function<bool()> call;
+  std::function<bool()> prepare = [] { return true; };  // run once, not counted as calls
 };
 
 }  // namespace
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   const auto* c_command = reinterpret_cast<const std::uint16_t*>(vb::kGetConfigDns1.data());
   const auto* c_get_ver = reinterpret_cast<const std::uint16_t*>(vb::kGetVer.data());
   const std::string utf8_command = "GetConfig?section=netsong&key=searchserverdns1";
+  const std::string chinese_user_state =
+      vb::Repeated(vb::kChineseUtf8, VuVezodEduVer::kLongestUserState);
   char utf8_answer[VVE_ANSWER_UTF8_MAX];
   constexpr std::size_t kDns1 = offsetof(SharedSegment, searchServerDns1);
   constexpr std::size_t kVersion = offsetof(SharedSegment, version);
@@ -56,6 +59,9 @@ int main(int argc, char** argv) {
   constexpr std::size_t kWidth = 128;
   const Case cases[] = {
       {"GetConfig", [&] { return VuVezodEduVer::GetDataByCmd(vb::kGetConfigDns1, answer) == 1; }},
+      {"GetConfig/gb18030",
+       [&] { return VuVezodEduVer::GetDataByCmd(vb::kGetConfigDns1, answer) == 1; },
+       [] { return VuVezodEduVer::SetConfig(vb::kDnsSection, vb::kDnsKey, vb::kGb18030Dns) == 1; }},
       {"GetVer", [&] { return VuVezodEduVer::GetDataByCmd(vb::kGetVer, answer) == 1; }},
       {"UTF-8/GetConfig",
        [&] {
@@ -75,6 +81,10 @@ int main(int argc, char** argv) {
       {"SetVer", [&] { return VuVezodEduVer::SetVer(vb::kVersion) == 1; }},
       {"SetUserState", [&] { return VuVezodEduVer::SetUserState(user_state) == 1; }},
       {"SetOpenChargeSong", [&] { return VuVezodEduVer::SetOpenChargeSong(1) == 1; }},
+      {"UTF-8/SetUserState/chinese",
+       [&] {
+         return vve_set_user_state_utf8(chinese_user_state.data(), chinese_user_state.size()) == 1;
+       }},
       {"SetConfig",
        [&] { return VuVezodEduVer::SetConfig(vb::kDnsSection, vb::kDnsKey, vb::kAsciiDns) == 1; }},
       {"floor/GetConfig",
@@ -111,6 +121,10 @@ int main(int argc, char** argv) {
   const long n = std::atol(argv[2]);
   for (const Case& c : cases) {
     if (std::strcmp(c.name, argv[1]) != 0) continue;
+    if (!c.prepare()) {
+      std::fprintf(stderr, "preparing '%s' failed\n", c.name);
+      return 1;
+    }
     long failed = 0;
     for (long i = 0; i < n; ++i) failed += !c.call();
     VuVezodEduVer::ExitShareMem();

@@ -57,10 +57,10 @@ class CodePageCodec {
   virtual std::size_t Decode(int code_page, std::string_view text, WideChar* out,
                              std::size_t capacity) = 0;
 
-  // Encodes `utf8`, which is valid UTF-8 (zero bytes included), into
-  // `code_page`, writing at most `capacity` bytes to `out` and never a
-  // substitute: a character that the code page cannot hold exactly, anywhere
-  // in the text, refuses the whole of it.
+  // Encodes the UTF-8 `utf8` (zero bytes included) into `code_page`,
+  // writing at most `capacity` bytes to `out` and never a substitute: a
+  // character that the code page cannot hold exactly, or a sequence that is
+  // not UTF-8, anywhere in the text, refuses the whole of it.
   virtual EncodeResult Encode(int code_page, std::string_view utf8, char* out,
                               std::size_t capacity) = 0;
 };

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "common/text_helpers.h"
-#include "common/utf8.h"
 #include "publish/setters.h"
 #include "segment/shared_segment.h"
 
@@ -37,15 +36,14 @@ bool Convert(Instance& instance, std::string_view utf8, Converted& out) {
     out.whole = out.ascii = true;
     return true;
   }
-  const std::string_view rest = utf8.substr(ascii);
-  if (!IsUtf8(rest)) return false;
   // Chosen by the first InitShareMem; before it nothing can be stored.
   const int code_page = instance.code_page.load(std::memory_order_acquire);
   if (code_page < 0) return false;
   const std::size_t copied = std::min(ascii, sizeof out.bytes);
   std::memcpy(out.bytes, utf8.data(), copied);
+  // The codec checks the UTF-8 as it encodes, and refuses what is not.
   const platform::EncodeResult encoded = instance.codec.Encode(
-      code_page, rest, out.bytes + copied, sizeof out.bytes - copied);
+      code_page, utf8.substr(ascii), out.bytes + copied, sizeof out.bytes - copied);
   if (encoded.outcome == platform::EncodeResult::kRefused) return false;
   out.text = std::string_view(out.bytes, copied + encoded.length);
   out.whole = copied == ascii && encoded.outcome == platform::EncodeResult::kEncoded;

@@ -5,7 +5,8 @@
 // to iconv), and random texts of the bytes that matter to both. The encoding
 // likewise, outcome and bytes, at capacities around each character's end:
 // every character of the Basic Multilingual Plane, and random texts of
-// ASCII, two-byte, four-byte and unencodable characters.
+// ASCII, two-byte, four-byte and unencodable characters and of bytes that
+// are not UTF-8, which both refuse.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -102,17 +103,44 @@ TEST_P(GbTablesTest, EncodesEveryCharacterOfTheBmp) {
 }
 
 TEST_P(GbTablesTest, EncodesRandomTexts) {
-  // ASCII, two-byte characters, U+0080 and U+E5E5 (four-byte or none in
-  // GBK), U+1F600 (four bytes of UTF-8 and of GB18030), U+20AC.
-  const char32_t alphabet[] = {U'a', U'0', U'\0', U'\u4F60', U'\u597D', U'\u0080', U'\uE5E5',
-                               U'\U0001F600', U'\u20AC', U'\u00E9'};
+  // ASCII (alone and as a run of seventeen), two-byte characters, U+0080
+  // and U+E5E5 (four-byte or none in GBK), U+1F600 (four bytes of UTF-8 and
+  // of GB18030), U+20AC, and bytes that are not UTF-8: an overlong form, a
+  // surrogate, a sequence cut short, a stray continuation byte, a lead byte
+  // beyond U+10FFFF.
+  const std::string alphabet[] = {"a", "0", std::string(1, '\0'), "abcdefghijklmnopq",
+                                  Utf8Of(U'\u4F60'), Utf8Of(U'\u597D'), Utf8Of(U'\u0080'),
+                                  Utf8Of(U'\uE5E5'), Utf8Of(U'\U0001F600'), Utf8Of(U'\u20AC'),
+                                  Utf8Of(U'\u00E9'), "\xE0\x80\x80", "\xED\xA0\x80", "\xE4\xBD",
+                                  "\x80", "\xF5\x80\x80\x80"};
   std::mt19937 random(GetParam());
   for (int i = 0; i < 20000; ++i) {
     std::string text;
-    for (std::size_t n = 1 + random() % 20; n > 0; --n) {
-      text += Utf8Of(alphabet[random() % std::size(alphabet)]);
+    for (std::size_t n = 1 + random() % 30; n > 0; --n) {
+      // Mostly characters, now and then a piece that is not UTF-8.
+      text += alphabet[random() % (random() % 8 == 0 ? std::size(alphabet) : 11)];
     }
-    ASSERT_TRUE(EncodingsAgree(text, random() % 48));
+    ASSERT_TRUE(EncodingsAgree(text, random() % 96));
+  }
+}
+
+// A text that is not UTF-8 anywhere is refused, also where the table's
+// steps of two characters or of sixteen ASCII bytes meet it.
+TEST_P(GbTablesTest, RefusesWhatIsNotUtf8) {
+  const std::string not_utf8[] = {"\xC0\xAF",     "\xE0\x80\x80", "\xED\xA0\x80", "\xE4\xBD",
+                                  "\xE4\xBD\x41", "\x80",         "\xF5\x80\x80\x80"};
+  const std::string before[] = {"", "a", Utf8Of(U'\u4F60'), Utf8Of(U'\u4F60') + Utf8Of(U'\u597D'),
+                                std::string(16, 'a')};
+  for (const std::string& bad : not_utf8) {
+    for (const std::string& start : before) {
+      for (const std::string& after : {std::string(), Utf8Of(U'\u597D') + "bcdefgh"}) {
+        const std::string text = start + bad + after;
+        std::string out(64, '#');
+        EXPECT_EQ(tables_.Encode(GetParam(), text, out.data(), out.size()).outcome,
+                  EncodeResult::kRefused)
+            << text.size() << " bytes";
+      }
+    }
   }
 }
 

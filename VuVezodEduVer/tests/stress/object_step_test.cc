@@ -5,10 +5,12 @@
 // when nobody else held it and keeps its values when someone did; both
 // objects have their size and mode, and the mutex is an initialised robust
 // mutex.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -213,6 +215,62 @@ TEST_P(GuardHolderTest, NextProcessWaitsForARunningHolderAndGivesUpOnlyOnAStoppe
 INSTANTIATE_TEST_SUITE_P(Holders, GuardHolderTest,
                          ::testing::Values(GuardHolderCase{"Running", false},
                                            GuardHolderCase{"Stopped", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every holder of a guard goes unnamed for a moment (between taking the
+// guard and its owner lock, between giving them back, and while it dies:
+// the kernel drops classic locks before OFD locks), and a process that
+// keeps no owner lock is never named. A waiter past its 1 s that meets such
+// a moment waits on; only a guard held unnamed for a further second ends
+// its wait. Here the test itself takes the mutex object's guard without the
+// owner lock.
+struct UnnamedHolderCase {
+  const char* name;
+  int held_ms;  // how long the guard is held unnamed; < 0: until the next gives up
+};
+
+class UnnamedGuardHolderTest : public ::testing::TestWithParam<UnnamedHolderCase> {
+ protected:
+  void SetUp() override { signal(SIGPIPE, SIG_IGN); }
+  void TearDown() override {
+    if (guard_fd_ >= 0) close(guard_fd_);
+    ExitShareMem();
+  }
+  int guard_fd_ = -1;
+};
+
+TEST_P(UnnamedGuardHolderTest, NextProcessGivesUpOnlyOnAGuardUnnamedForASecondOnEnd) {
+  const UnnamedHolderCase& c = GetParam();
+  ASSERT_EQ(InitShareMem(), 1);
+  guard_fd_ = open(MutexObject().path().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(guard_fd_, 0);
+  struct flock guard = {};
+  guard.l_type = F_WRLCK;
+  guard.l_whence = SEEK_SET;
+  guard.l_start = 0;
+  guard.l_len = 1;
+  ASSERT_EQ(fcntl(guard_fd_, F_OFD_SETLK, &guard), 0);
+
+  std::unique_ptr<ChildProcess> next = ChildProcess::Start(HelperProgram("vv_peer"), {});
+  ASSERT_NE(next, nullptr);
+  const int mapping_holders = ReadLocksOn(MappingObject().path());
+  ASSERT_TRUE(next->Send("init"));
+  ASSERT_TRUE(WaitForAnotherHolder(MappingObject().path(), mapping_holders));
+  if (c.held_ms < 0) {
+    EXPECT_EQ(next->ReadLine(), "0");
+    EXPECT_NE(FromHex(next->Ask("failure")).find("its guard stays taken"), std::string::npos);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(c.held_ms));
+  close(guard_fd_);
+  guard_fd_ = -1;
+  const std::string started = next->ReadLine();
+  EXPECT_EQ(started, "1") << (started == "0" ? FromHex(next->Ask("failure")) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, UnnamedGuardHolderTest,
+                         ::testing::Values(UnnamedHolderCase{"ForAMoment", 1300},
+                                           UnnamedHolderCase{"OnEnd", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EachStep, ObjectStepTest, ::testing::ValuesIn(AllCases()),

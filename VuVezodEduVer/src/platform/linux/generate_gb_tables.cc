@@ -1,8 +1,7 @@
-// Writes the source of the tables of gb_tables.h into the file
-// named by its argument, from this machine's iconv: for every lead and trail byte, the
-// single UTF-16 code unit that iconv decodes the pair into, or 0. Fails when
-// iconv decodes a pair outside the tables' ranges, which the tables would
-// then miss.
+// Writes the source of the tables of gb_tables.h into the file named by its
+// argument, from this machine's iconv: for every lead byte above ASCII and
+// every trail byte, the single UTF-16 code unit that iconv decodes the pair
+// into, or 0; and the two bytes that iconv encodes each code point into.
 #include <iconv.h>
 
 #include <cerrno>
@@ -13,10 +12,7 @@
 
 namespace {
 
-using VuVezodEduVer::platform::kGbLeadFirst;
-using VuVezodEduVer::platform::kGbLeadLast;
-using VuVezodEduVer::platform::kGbTrailFirst;
-using VuVezodEduVer::platform::kGbTrailLast;
+using VuVezodEduVer::platform::kGbHighFirst;
 
 // The one code unit that `descriptor` decodes `lead trail` into, whole; 0
 // for anything else.
@@ -42,28 +38,17 @@ bool WriteTable(const char* iconv_name, const char* variable) {
                  std::strerror(errno));
     return false;
   }
-  bool sound = true;
   std::printf("const GbTwoByteTable %s = {{\n", variable);
-  for (unsigned lead = kGbLeadFirst; lead <= kGbLeadLast; ++lead) {
+  for (unsigned lead = kGbHighFirst; lead <= 0xFF; ++lead) {
+    std::printf("  {");
     for (unsigned trail = 0; trail <= 0xFF; ++trail) {
-      const bool inside = trail >= kGbTrailFirst && trail <= kGbTrailLast;
-      const char16_t unit = DecodePair(descriptor, lead, trail);
-      if (!inside) {
-        if (unit != 0) {
-          std::fprintf(stderr, "generate_gb_tables: %s decodes %02X %02X, outside the table\n",
-                       iconv_name, lead, trail);
-          sound = false;
-        }
-        continue;
-      }
-      if (trail == kGbTrailFirst) std::printf("  {");
-      std::printf("0x%04X%s", static_cast<unsigned>(unit),
-                  trail == kGbTrailLast ? "},\n" : (trail - kGbTrailFirst) % 12 == 11 ? ",\n   " : ", ");
+      std::printf("0x%04X%s", static_cast<unsigned>(DecodePair(descriptor, lead, trail)),
+                  trail == 0xFF ? "},\n" : trail % 12 == 11 ? ",\n   " : ", ");
     }
   }
   std::printf("}};\n\n");
   iconv_close(descriptor);
-  return sound;
+  return true;
 }
 
 // The encode table: each code point of the Basic Multilingual Plane, as
@@ -87,11 +72,12 @@ bool WriteEncodeTable(const char* iconv_name, const char* variable) {
       std::size_t out_left = sizeof bytes;
       iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
       if (iconv(descriptor, &in, &in_left, &out, &out_left) == 0 && in_left == 0 &&
-          sizeof bytes - out_left == 2 && bytes[0] >= kGbLeadFirst) {
+          sizeof bytes - out_left == 2 && bytes[0] > kGbHighFirst) {
         pair = static_cast<unsigned>(bytes[0]) << 8 | bytes[1];
       }
     }
-    std::printf("0x%04X%s", pair, unit % 12 == 11 || unit == 0xFFFF ? ",\n" : ", ");
+    std::printf("{0x%02X, 0x%02X}%s", pair >> 8, pair & 0xFF,
+                unit % 8 == 7 || unit == 0xFFFF ? ",\n" : ", ");
   }
   std::printf("}};\n\n");
   iconv_close(descriptor);

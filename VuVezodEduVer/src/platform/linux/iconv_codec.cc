@@ -4,9 +4,16 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
+#include "common/utf8.h"
 #include "platform/linux/gb_tables.h"
 
 namespace VuVezodEduVer::platform {
@@ -66,77 +73,147 @@ struct TableDecoded {
 
 TableDecoded DecodeWithTable(const GbTwoByteTable& table, std::string_view text, WideChar* out,
                              std::size_t capacity) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  TableDecoded d;
-  while (d.read < n && d.written < capacity) {
-    const unsigned lead = bytes[d.read];
-    if (lead < 0x80) {
-      out[d.written++] = static_cast<WideChar>(lead);
-      ++d.read;
+  // Each step writes one unit for one or two bytes, so reading no more
+  // bytes than `capacity` never writes beyond it; what is left is iconv's.
+  const auto* const first = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = first + std::min(text.size(), capacity);
+  const unsigned char* in = first;
+  WideChar* next = out;
+  while (end - in > 1) {
+    // Two two-byte characters at a time, the usual run of a Chinese text.
+    if (end - in > 3 && (in[0] & in[2] & 0x80) != 0) {
+      const char16_t a = table.units[in[0] - kGbHighFirst][in[1]];
+      const char16_t b = table.units[in[2] - kGbHighFirst][in[3]];
+      if (a != 0 && b != 0) {
+        next[0] = static_cast<WideChar>(a);
+        next[1] = static_cast<WideChar>(b);
+        next += 2;
+        in += 4;
+        continue;
+      }
+    }
+    const unsigned lead = in[0];
+    if (lead < kGbHighFirst) {
+      *next++ = static_cast<WideChar>(lead);
+      ++in;
       continue;
     }
-    if (lead < kGbLeadFirst || lead > kGbLeadLast || d.read + 1 == n) break;
-    const unsigned trail = bytes[d.read + 1];
-    if (trail < kGbTrailFirst || trail > kGbTrailLast) break;
-    const char16_t unit = table.units[lead - kGbLeadFirst][trail - kGbTrailFirst];
+    const char16_t unit = table.units[lead - kGbHighFirst][in[1]];
     if (unit == 0) break;
-    out[d.written++] = static_cast<WideChar>(unit);
-    d.read += 2;
+    *next++ = static_cast<WideChar>(unit);
+    in += 2;
   }
-  return d;
+  if (end - in == 1 && in[0] < kGbHighFirst) *next++ = static_cast<WideChar>(*in++);
+  return {static_cast<std::size_t>(in - first), static_cast<std::size_t>(next - out)};
 }
 
-// Encodes the start of the valid UTF-8 `utf8` that is ASCII and characters
-// of the Basic Multilingual Plane that the table holds into out[0..capacity),
-// whole characters only; how far it read, how many bytes it wrote, and
-// whether it stopped because the next character did not fit.
+// Encodes the start of `utf8` that is well-formed UTF-8 of ASCII and of
+// characters of the Basic Multilingual Plane that the table holds into
+// out[0..capacity), whole characters only; how far it read, how many bytes
+// it wrote, and whether it stopped because the next character did not fit.
+// It stops at the first byte of anything else (a four-byte form, a
+// character the table lacks, a sequence that is not UTF-8), which the
+// caller then looks at character by character.
 struct TableEncoded {
   std::size_t read = 0;
   std::size_t written = 0;
   bool full = false;
 };
 
+// The eight bytes at `bytes`, the first in the lowest eight bits.
+std::uint64_t LittleEndian64(const unsigned char* bytes) {
+  std::uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  value = __builtin_bswap64(value);
+#endif
+  return value;
+}
+
+// The code point of the three-byte UTF-8 sequence held in the low 24 bits
+// of `bytes` (its first byte lowest), or 0 when they hold none. An overlong
+// form yields a code point below U+0800.
+unsigned ThreeByteCodePoint(std::uint64_t bytes) {
+  const auto b = static_cast<unsigned>(bytes & 0xFFFFFF);
+  if ((b & 0xC0C0F0) != 0x8080E0) return 0;
+  return (b & 0x0F) << 12 | (b & 0x3F00) >> 2 | (b & 0x3F0000) >> 16;
+}
+
 TableEncoded EncodeWithTable(const GbEncodeTable& table, std::string_view utf8, char* out,
                              std::size_t capacity) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-  const std::size_t n = utf8.size();
-  TableEncoded e;
-  while (e.read < n) {
-    const unsigned lead = bytes[e.read];
+  const auto* const first = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* const end = first + utf8.size();
+  const unsigned char* in = first;
+  std::size_t written = 0;
+  bool full = false;
+  // The table's two bytes of `code_point`, or nullptr when it has none.
+  const auto pair_of = [&table](unsigned code_point) -> const unsigned char* {
+    const unsigned char* const pair = table.pairs[code_point];
+    return pair[0] != 0 ? pair : nullptr;
+  };
+  const auto put = [&](const unsigned char* pair) {
+    std::memcpy(out + written, pair, 2);
+    written += 2;
+  };
+  while (in != end) {
+    const unsigned lead = in[0];
     if (lead < 0x80) {
-      if (e.written == capacity) {
-        e.full = true;
+#if defined(__SSE2__)
+      // A run of ASCII sixteen bytes at a time: all sixteen are stored, and
+      // the run's end counted.
+      if (end - in >= 16 && capacity - written >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), bytes);
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        const std::size_t ascii = high == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(high));
+        in += ascii;
+        written += ascii;
+        continue;
+      }
+#endif
+      if (written == capacity) {
+        full = true;
         break;
       }
-      out[e.written++] = static_cast<char>(lead);
-      ++e.read;
+      out[written++] = static_cast<char>(lead);
+      ++in;
       continue;
     }
-    unsigned code_point;
-    std::size_t length;
-    if ((lead & 0xE0) == 0xC0) {
-      code_point = (lead & 0x1F) << 6 | (bytes[e.read + 1] & 0x3F);
-      length = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-      code_point = (lead & 0x0F) << 12 | (bytes[e.read + 1] & 0x3F) << 6 |
-                   (bytes[e.read + 2] & 0x3F);
-      length = 3;
-    } else {
-      break;  // beyond the Basic Multilingual Plane: a four-byte form
+    // Two three-byte characters at a time, the usual run of a Chinese text.
+    if (end - in >= 8 && capacity - written >= 4) {
+      const std::uint64_t eight = LittleEndian64(in);
+      const unsigned a = ThreeByteCodePoint(eight), b = ThreeByteCodePoint(eight >> 24);
+      const unsigned char* const pair_a = a >= 0x800 ? pair_of(a) : nullptr;
+      const unsigned char* const pair_b = b >= 0x800 ? pair_of(b) : nullptr;
+      if (pair_a != nullptr && pair_b != nullptr) {
+        put(pair_a);
+        put(pair_b);
+        in += 6;
+        continue;
+      }
     }
-    const unsigned pair = table.pairs[code_point];
-    if (pair == 0) break;
-    if (capacity - e.written < 2) {
-      e.full = true;
+    unsigned code_point = 0;
+    std::size_t length = 0;
+    if (lead >= 0xE0 && end - in >= 3) {
+      code_point = ThreeByteCodePoint(in[0] | in[1] << 8 | in[2] << 16);
+      if (code_point < 0x800) break;  // also no character at all
+      length = 3;
+    } else if (lead >= 0xC2 && lead < 0xE0 && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
+      code_point = (lead & 0x1F) << 6 | (in[1] & 0x3Fu);
+      length = 2;
+    } else {
       break;
     }
-    out[e.written] = static_cast<char>(pair >> 8);
-    out[e.written + 1] = static_cast<char>(pair & 0xFF);
-    e.written += 2;
-    e.read += length;
+    const unsigned char* const pair = pair_of(code_point);  // none for a surrogate
+    if (pair == nullptr) break;
+    if (capacity - written < 2) {
+      full = true;
+      break;
+    }
+    put(pair);
+    in += length;
   }
-  return e;
+  return {static_cast<std::size_t>(in - first), written, full};
 }
 
 }  // namespace
@@ -253,17 +330,21 @@ std::size_t IconvCodec::DecodeWithIconv(int code_page, std::string_view text, Wi
 
 EncodeResult IconvCodec::Encode(int code_page, std::string_view utf8, char* out,
                                   std::size_t capacity) {
-  if (!tables_ || code_page != 54936) return EncodeWithIconv(code_page, utf8, out, capacity);
-  const TableEncoded start = EncodeWithTable(kGb18030Encode, utf8, out, capacity);
-  if (start.read == utf8.size()) return {EncodeResult::kEncoded, start.written};
-  // What the table left: encoded by iconv after the table's bytes, or, when
-  // they fill `out`, only looked through for a character that the code page
+  TableEncoded start;
+  if (tables_ && code_page == 54936) {
+    start = EncodeWithTable(kGb18030Encode, utf8, out, capacity);
+    if (start.read == utf8.size()) return {EncodeResult::kEncoded, start.written};
+  }
+  // What the table left, from a character's first byte: refused unless it
+  // is UTF-8, then encoded by iconv after the table's bytes, or, when they
+  // fill `out`, only looked through for a character that the code page
   // cannot hold.
+  const std::string_view rest = utf8.substr(start.read);
+  if (!IsUtf8(rest)) return {};
   const std::size_t room = start.full ? 0 : capacity - start.written;
-  const EncodeResult rest =
-      EncodeWithIconv(code_page, utf8.substr(start.read), out + start.written, room);
-  if (rest.outcome == EncodeResult::kRefused) return {};
-  return {start.full ? EncodeResult::kCut : rest.outcome, start.written + rest.length};
+  const EncodeResult tail = EncodeWithIconv(code_page, rest, out + start.written, room);
+  if (tail.outcome == EncodeResult::kRefused) return {};
+  return {start.full ? EncodeResult::kCut : tail.outcome, start.written + tail.length};
 }
 
 EncodeResult IconvCodec::EncodeWithIconv(int code_page, std::string_view utf8, char* out,

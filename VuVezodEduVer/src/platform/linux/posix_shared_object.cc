@@ -80,29 +80,41 @@ pid_t GuardOwner(int fd) {
   return lock.l_pid > 0 ? lock.l_pid : 0;
 }
 
-// Whether process `pid` runs on, or will soon let go: anything but stopped
-// (SIGSTOP, a debugger's stop) or unknown. A dying process is not stopped.
-bool MakesProgress(pid_t pid) {
-  if (pid <= 0) return false;
+// What the guard's holder, as its owner lock names it, is doing.
+enum class Holder {
+  kRuns,      // runs on, or is dying: will let go
+  kStopped,   // SIGSTOP, a debugger's stop
+  kUnnamed,   // no process named, or none that can be read
+};
+
+// A dying process is not stopped. No holder is named for a moment, again
+// and again, in the life of every holder: between its taking the guard and
+// its owner lock, between giving back the two, and while it dies (the
+// kernel drops a process's classic locks before the locks of its open
+// files); and never by a process that keeps no owner lock.
+Holder GuardHolder(int fd) {
+  const pid_t pid = GuardOwner(fd);
+  if (pid <= 0) return Holder::kUnnamed;
   char path[32];
   std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const int stat_fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (stat_fd < 0) return Holder::kUnnamed;
   char text[512];
-  const ssize_t n = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (n <= 0) return false;
+  const ssize_t n = read(stat_fd, text, sizeof text - 1);
+  close(stat_fd);
+  if (n <= 0) return Holder::kUnnamed;
   text[n] = '\0';
   // "PID (COMMAND) STATE ...": the command may hold ')' itself.
   const char* end = std::strrchr(text, ')');
-  if (end == nullptr || end[1] != ' ') return false;
-  return end[2] != 'T' && end[2] != 't' && end[2] != '\0';
+  if (end == nullptr || end[1] != ' ' || end[2] == '\0') return Holder::kUnnamed;
+  return end[2] == 'T' || end[2] == 't' ? Holder::kStopped : Holder::kRuns;
 }
 
 // Takes the guard, polling until `deadline`, and after it for as long as
 // the guard's holder makes progress: a process that runs, however slowly,
-// or dies, lets go of the guard; only one that is stopped (or that cannot
-// be told) ends the wait, with ETIMEDOUT.
+// or dies, lets go of the guard; only one that is stopped, or a holder that
+// stays unnamed for a whole further kGuardWaitMs, ends the wait, with
+// ETIMEDOUT.
 // Linux has no timed wait for a lock of a file, so waiters poll: from
 // kFirstGuardPause, doubling up to kGuardPauseCap and no further, so that a
 // waiter that has waited long polls as often as one that has just come and
@@ -114,6 +126,9 @@ int TakeGuard(int fd, Clock::time_point deadline) {
   std::minstd_rand random(static_cast<std::uint_fast32_t>(
       Clock::now().time_since_epoch().count() ^ (static_cast<long long>(getpid()) << 16)));
   auto pause = kFirstGuardPause;
+  // Past the deadline, since when no holder has been named; max() while one is.
+  constexpr Clock::time_point kNamed = Clock::time_point::max();
+  Clock::time_point unnamed_since = kNamed;
   for (;;) {
     const int error = SetLock(fd, F_WRLCK, kGuardByte);
     if (error == 0) {
@@ -123,7 +138,20 @@ int TakeGuard(int fd, Clock::time_point deadline) {
       return 0;
     }
     if (error != EAGAIN && error != EACCES) return error;
-    if (Clock::now() >= deadline && !MakesProgress(GuardOwner(fd))) return ETIMEDOUT;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      switch (GuardHolder(fd)) {
+        case Holder::kRuns:
+          unnamed_since = kNamed;
+          break;
+        case Holder::kStopped:
+          return ETIMEDOUT;
+        case Holder::kUnnamed:
+          if (unnamed_since == kNamed) unnamed_since = now;
+          if (now - unnamed_since >= std::chrono::milliseconds(kGuardWaitMs)) return ETIMEDOUT;
+          break;
+      }
+    }
     std::uniform_int_distribution<long> part(pause.count() / 2, pause.count());
     std::this_thread::sleep_for(std::chrono::microseconds(part(random)));
     pause = std::min(pause * 2, kGuardPauseCap);

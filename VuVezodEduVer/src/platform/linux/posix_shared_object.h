@@ -30,9 +30,10 @@
 //
 // Every check of trust (the directory's, then the object's type, owner,
 // mode and link count) comes before the wait for the guard, and that wait
-// ends after kGuardWaitMs when the guard's holder is stopped: one that
-// runs, however slowly, or is dying, is waited for (byte 3 of the object
-// names it: its holder keeps a process-associated lock there).
+// ends after kGuardWaitMs when the guard's holder is stopped (or is named
+// by nobody for as long again): one that runs, however slowly, or is dying,
+// is waited for (byte 3 of the object names it: its holder keeps a
+// process-associated lock there).
 //
 // Every descriptor and view of an object is opened (or mapped), recorded
 // and excluded from fork children as one step under the lock that the fork

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "common/utf8.h"
 #include "platform/code_page_codec.h"
 
 namespace VuVezodEduVer::platform {
@@ -43,6 +44,7 @@ class Win32CodePageCodec final : public CodePageCodec {
   // would become the default or a best fit is refused.
   EncodeResult Encode(int code_page, std::string_view utf8, char* out,
                       std::size_t capacity) override {
+    if (!IsUtf8(utf8)) return {};
     const UINT page = static_cast<UINT>(code_page);
     const bool complete_page = code_page == 54936;
     EncodeResult result{EncodeResult::kEncoded, 0};
