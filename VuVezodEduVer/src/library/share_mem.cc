@@ -100,8 +100,8 @@ int Attach(Instance& instance) {
   }
 
   // Out of memory while a failure is being reported (the platform's debug
-  // output may allocate) gives back what was opened, and the failure goes on
-  // to the caller.
+  // output may allocate) closes what was opened as `held` unwinds, and the
+  // failure goes on to the caller.
   HeldObjects held;
   LibraryState attached;
   AttachFailure failure;

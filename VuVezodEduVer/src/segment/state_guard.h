@@ -77,7 +77,7 @@ class CallScope {
  public:
   [[gnu::always_inline]] explicit CallScope(StateGuard& guard)
       : guard_(guard), record_(ThisThreadsRecord()) {
-    if (record_ != nullptr && Mark(guard)) {
+    if (CallRecord* const record = record_; record != nullptr && Mark(*record, guard)) {
       Read(guard, std::make_index_sequence<StateGuard::kWords>());
       entered_ = current();
     } else {
@@ -103,12 +103,14 @@ class CallScope {
   }
 
  private:
-  // Marks the record "inside `guard`"; true when no change is under way.
-  [[gnu::always_inline]] bool Mark(const StateGuard& guard) {
-    outer_ = record_->inside.load(std::memory_order_relaxed);
-    record_->calls.store(record_->calls.load(std::memory_order_relaxed) + 1,
-                         std::memory_order_relaxed);
-    record_->inside.store(&guard, std::memory_order_relaxed);
+  // Marks `record` "inside `guard`"; true when no change is under way. The
+  // record's words are read and written through locals: a member reloaded
+  // after each store to the record would cost as much as the mark.
+  [[gnu::always_inline]] bool Mark(CallRecord& record, const StateGuard& guard) {
+    const void* const outer = record.inside.load(std::memory_order_relaxed);
+    record.calls.store(record.calls.load(std::memory_order_relaxed) + 1,
+                       std::memory_order_relaxed);
+    record.inside.store(&guard, std::memory_order_relaxed);
     // The mark is seen by a change that reads the records after its barrier,
     // or this call sees that change's odd version.
     if (guard.fence_in_calls_) {
@@ -116,8 +118,10 @@ class CallScope {
     } else {
       std::atomic_signal_fence(std::memory_order_seq_cst);
     }
-    version_ = guard.version_.load(std::memory_order_acquire);
-    return (version_ & 1) == 0;
+    const std::uint32_t version = guard.version_.load(std::memory_order_acquire);
+    outer_ = outer;
+    version_ = version;
+    return (version & 1) == 0;
   }
 
   // The published words, each loaded once and stored straight into its
