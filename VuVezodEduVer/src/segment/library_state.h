@@ -3,11 +3,11 @@
 #ifndef VUVEZODEDUVER_SEGMENT_LIBRARY_STATE_H_
 #define VUVEZODEDUVER_SEGMENT_LIBRARY_STATE_H_
 
+#include <type_traits>
+
 #include "platform/platform.h"
 #include "segment/change_board.h"
 #include "segment/shared_segment.h"
-
-#include <type_traits>
 
 namespace VuVezodEduVer {
 

@@ -200,11 +200,12 @@ class FaultPlatform::FakeMapping final : public Mapping {
     if (platform_.Fires(Op::kMapView, fault)) return {nullptr, Injected(fault.error)};
     {
       std::lock_guard lock(platform_.mutex_);
+      if (mapped_) return {nullptr, MakeFailure(kMappedAlready, "mapped already")};
       if (object_->size < min_size) {
         return {nullptr, MakeFailure(kViewTooSmall, "the mapping is smaller than %u bytes",
                                      static_cast<unsigned>(min_size))};
       }
-      if (!mapped_) ++platform_.mapped_views_;
+      ++platform_.mapped_views_;
       mapped_ = true;
     }
     platform_.After(Op::kMapView);

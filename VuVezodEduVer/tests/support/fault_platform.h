@@ -30,8 +30,10 @@ class FaultPlatform final : public Platform {
     kDecode,
     kEncode,
   };
-  // The error MapView reports for an object smaller than asked for.
+  // The errors MapView reports for an object smaller than asked for, and
+  // for a mapping that has its one view already.
   static constexpr ErrorCode kViewTooSmall = 24;
+  static constexpr ErrorCode kMappedAlready = 16;
 
   FaultPlatform();
   ~FaultPlatform() override;
