@@ -11,6 +11,7 @@
 # in the middle of their copies, with this process holding the segment and
 # with another holding only the mapping (about five minutes).
 # Further arguments go to the program (e.g. --benchmark_filter=GetConfig).
+# It builds with VVE_JOBS jobs (all the cores when unset).
 # It runs with an object directory of its own (scripts/private-objects.sh),
 # so it never sees nor changes the segment of an application on this machine.
 # Needs what the test command's native phase needs (the benchmark is built
@@ -23,7 +24,8 @@ build="$root/build/bench"
 log="$build/bench-build.log"
 
 mkdir -p "$build"
-if ! { cd "$root" && cmake --preset bench && cmake --build --preset bench -j "$(nproc)"; } \
+jobs=${VVE_JOBS:-$(nproc)}
+if ! { cd "$root" && cmake --preset bench && cmake --build --preset bench -j "$jobs"; } \
     >"$log" 2>&1; then
   if grep -q "Google Benchmark not found" "$log"; then
     echo "bench.sh: Google Benchmark is missing: apt-get install libbenchmark-dev" >&2
@@ -48,7 +50,7 @@ PYTHONPATH="$root/python/src" VUVEZODEDUVER_LIBRARY="$build/VuVezodEduVer/libVuV
   "$root/scripts/private-objects.sh" python3 "$root/bench/python_query.py" "${short[@]}" ||
   status=1
 if [[ " $* " != *" --short "* ]]; then
-  if cmake --build "$build" --target vve_stress_tests -j "$(nproc)" >>"$log" 2>&1; then
+  if cmake --build "$build" --target vve_stress_tests -j "$jobs" >>"$log" 2>&1; then
     VVE_KILL_COUNT=20000 "$root/scripts/private-objects.sh" "$build/bin/vve_stress_tests" \
       --gtest_filter='*KilledWriterTest*' | grep -E 'writers killed|OK \]|FAILED' || status=1
   else

@@ -19,7 +19,7 @@ struct CodePageChoice {
   platform::Failure failure;
 };
 
-// GB18030 where the codec offers it, else GBK; each probe readies the
+// GB18030 where the codec offers it, else GBK; a probe may ready the
 // codec's converter. GB18030 counts as missing only when its probe says
 // "not offered" while GBK's succeeds: where both fail, the failure may be
 // the process's own (no descriptor or address space to load a converter

@@ -84,9 +84,10 @@ bool OpenWithTrace(platform::Platform& platform, HeldObjects& held, LibraryState
 
 // Attaches, with `changing` held, an instance that holds nothing.
 int Attach(Instance& instance) {
-  // The code page is chosen here, before any lock: the first probe readies
-  // the codec's converter (on POSIX, iconv loads its modules from disk),
-  // and no call should do that while other processes wait for the segment.
+  // The code page is chosen here, before any lock: a probe may read from
+  // disk (the system's code pages, or iconv's modules where the codec has no
+  // tables of its own), and no call should do that while other processes
+  // wait for the segment; a decoding that loads iconv does so after the lock.
   // The choice is kept only by an attaching that succeeds: one that failed
   // for want of descriptors or memory must not decide for the process's life.
   CodePageChoice choice{instance.code_page.load(std::memory_order_acquire), {}};

@@ -43,7 +43,9 @@ class CodePageCodec {
  public:
   virtual ~CodePageCodec() = default;
 
-  // Tells whether `code_page` can be decoded, and readies its converter.
+  // Tells whether `code_page` can be decoded. What the decoding needs to
+  // read from disk may be left to the first text that needs it; a text that
+  // then cannot be decoded at all makes Decode return 0.
   virtual CodePageProbe Probe(int code_page) = 0;
 
   // Decodes `text`, which holds no zero byte, from `code_page` into UTF-16

@@ -248,6 +248,9 @@ IconvCodec::Converter* IconvCodec::Open(Converter (&converters)[2], int code_pag
 }
 
 CodePageProbe IconvCodec::Probe(int code_page) {
+  // The tables decode every text of ASCII and two-byte characters: iconv is
+  // loaded from disk at the first text that needs it.
+  if (tables_ && TwoByteTableOf(code_page) != nullptr) return {CodePageProbe::kOffered, {}};
   std::lock_guard lock(mutex_);
   int error = 0;
   if (Open(decoders_, code_page, false, error) != nullptr) return {CodePageProbe::kOffered, {}};

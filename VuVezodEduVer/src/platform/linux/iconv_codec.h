@@ -26,11 +26,16 @@ class IconvCodec final : public CodePageCodec {
   IconvCodec& operator=(const IconvCodec&) = delete;
   ~IconvCodec() override;
 
-  // Not offered for a code page iconv lacks, cannot load now (glibc says
-  // EINVAL for both) or that has no name here, and while this process has
-  // no descriptor free to load it with; failed, with the errno value, when
-  // opening failed otherwise. A converter that failed is tried again at its
-  // next use.
+  // With the tables, offered for both code pages at once, without loading
+  // anything: iconv's converter is opened at the first text that the tables
+  // do not decode, and while it cannot be had (iconv lacks it, this process
+  // lacks the descriptors or address space to load it) such a text is not
+  // decoded at all (Decode returns 0), the next one tries again. Without
+  // the tables the probe opens the converter: not offered for a code page
+  // iconv lacks, cannot load now (glibc says EINVAL for both) or that has no
+  // name here, and while this process has no descriptor free to load it
+  // with; failed, with the errno value, when opening failed otherwise. A
+  // converter that failed is tried again at its next use.
   CodePageProbe Probe(int code_page) override;
 
   // A sequence that cannot be completed into a valid character yields one
