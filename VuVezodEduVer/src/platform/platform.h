@@ -46,19 +46,14 @@ struct ObjectPlace {
   Failure failure;          // code 0 when the place can be had
 };
 
-// A named mapping, held for as long as the object lives. It owns the one
-// view it maps: destroying it unmaps the view and then closes the mapping.
-// A named object ceases to exist when no process holds it any more.
-class Mapping {
+// A named object, held for as long as this object lives: destroying it
+// closes it. A named object ceases to exist when no process holds it any
+// more.
+class NamedObject {
  public:
-  virtual ~Mapping() = default;
-  Mapping(const Mapping&) = delete;
-  Mapping& operator=(const Mapping&) = delete;
-
-  // Maps the whole mapping read/write, once. Fails, mapping nothing, when
-  // the object is smaller than `min_size` bytes. On POSIX a child made by
-  // fork inherits no view.
-  virtual ViewResult MapView(std::uint32_t min_size) = 0;
+  virtual ~NamedObject() = default;
+  NamedObject(const NamedObject&) = delete;
+  NamedObject& operator=(const NamedObject&) = delete;
 
   // Whether this object is still the one that its name opens. On POSIX a
   // name (or its directory) can be removed or renamed while the object is
@@ -66,11 +61,21 @@ class Mapping {
   // keeps a named object's name while it is held.
   virtual bool StillNamed() const { return true; }
 
+ protected:
+  NamedObject() = default;
+};
+
+// A named mapping. It owns the one view it maps: destroying it unmaps the
+// view and then closes the mapping.
+class Mapping : public NamedObject {
+ public:
+  // Maps the whole mapping read/write, once. Fails, mapping nothing, when
+  // the object is smaller than `min_size` bytes. On POSIX a child made by
+  // fork inherits no view.
+  virtual ViewResult MapView(std::uint32_t min_size) = 0;
+
   // Where the objects opened beside this mapping are, and why there.
   virtual ObjectPlace Place() const { return {}; }
-
- protected:
-  Mapping() = default;
 };
 
 // A mapping whose 32-bit words a process can sleep on and wake in every
@@ -87,17 +92,12 @@ class WakeMapping : public Mapping {
   virtual int WakeWord(std::atomic<std::uint32_t>& word, std::uint32_t sleepers) = 0;
 };
 
-// A named inter-process mutex, held for as long as the object lives.
-// Ownership belongs to the calling thread, which must Release it; it is
-// recursive for its owner. Every call of the library waits on it and
-// releases it once, so an implementation is one final class: a call site
-// pays one indirect call for each.
-class Mutex {
+// A named inter-process mutex. Ownership belongs to the calling thread,
+// which must Release it; it is recursive for its owner. Every call of the
+// library waits on it and releases it once, so an implementation is one
+// final class: a call site pays one indirect call for each.
+class Mutex : public NamedObject {
  public:
-  virtual ~Mutex() = default;
-  Mutex(const Mutex&) = delete;
-  Mutex& operator=(const Mutex&) = delete;
-
   // Waits at most `timeout_ms` on a monotonic clock for ownership.
   virtual WaitOutcome Wait(std::uint32_t timeout_ms) = 0;
   virtual void Release() = 0;
@@ -106,12 +106,6 @@ class Mutex {
   // long as the object; nullptr where the platform keeps none (Windows,
   // whose mutex is the system's).
   virtual RollbackJournal* Journal() { return nullptr; }
-
-  // As Mapping::StillNamed.
-  virtual bool StillNamed() const { return true; }
-
- protected:
-  Mutex() = default;
 };
 
 // The outcome of creating or opening a named object.

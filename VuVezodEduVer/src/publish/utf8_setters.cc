@@ -23,17 +23,16 @@ struct Converted {
   char bytes[sizeof(SharedSegment::userState)];
   std::string_view text;  // the caller's own bytes when they are ASCII alone
   bool whole = false;
-  bool ascii = false;
 };
 
-// `utf8` in the shared code page: ASCII is the same bytes in GB18030 and
-// GBK, so a text of ASCII alone is its own conversion, and of any other only
-// what follows its ASCII start goes through the converter.
-bool Convert(Instance& instance, std::string_view utf8, Converted& out) {
-  const std::size_t ascii = AsciiPrefixLength(utf8);
+// `utf8`, whose first `ascii` bytes are ASCII, in the shared code page:
+// ASCII is the same bytes in GB18030 and GBK, so a text of ASCII alone is
+// its own conversion, and of any other only what follows its ASCII start
+// goes through the converter.
+bool Convert(Instance& instance, std::string_view utf8, std::size_t ascii, Converted& out) {
   if (ascii == utf8.size()) {
     out.text = utf8;
-    out.whole = out.ascii = true;
+    out.whole = true;
     return true;
   }
   // Chosen by the first InitShareMem; before it nothing can be stored.
@@ -69,26 +68,35 @@ std::size_t WholeCharacters(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
+// The usual texts are ASCII alone, their own conversion: they go to the
+// byte setters as they are, which cut the version, each byte a whole
+// character.
 int SetVerUtf8(Instance& instance, std::string_view utf8) {
+  const std::size_t ascii = AsciiPrefixLength(utf8);
+  if (ascii == utf8.size()) return SetVer(instance, utf8);
   Converted text;
-  if (!Convert(instance, utf8, text)) return 0;
-  // ASCII is cut by SetVer itself, each byte a whole character.
-  if (text.ascii) return SetVer(instance, text.text);
+  if (!Convert(instance, utf8, ascii, text)) return 0;
   return SetVer(instance,
                 text.text.substr(0, WholeCharacters(text.text, sizeof(SharedSegment::version) - 1)));
 }
 
 int SetUserStateUtf8(Instance& instance, std::string_view utf8) {
+  const std::size_t ascii = AsciiPrefixLength(utf8);
+  if (ascii == utf8.size()) return SetUserState(instance, utf8);
   Converted text;
-  if (!Convert(instance, utf8, text) || !text.whole) return 0;
+  if (!Convert(instance, utf8, ascii, text) || !text.whole) return 0;
   return SetUserState(instance, text.text);
 }
 
 int SetConfigUtf8(Instance& instance, std::string_view section, std::string_view key,
                   std::string_view value) {
+  if (IsAscii(section) && IsAscii(key) && IsAscii(value)) {
+    return SetConfig(instance, section, key, value);
+  }
   Converted section_text, key_text, value_text;
-  if (!Convert(instance, section, section_text) || !Convert(instance, key, key_text) ||
-      !Convert(instance, value, value_text) || !value_text.whole) {
+  if (!Convert(instance, section, AsciiPrefixLength(section), section_text) ||
+      !Convert(instance, key, AsciiPrefixLength(key), key_text) ||
+      !Convert(instance, value, AsciiPrefixLength(value), value_text) || !value_text.whole) {
     return 0;
   }
   return SetConfig(instance, section_text.text, key_text.text, value_text.text);
