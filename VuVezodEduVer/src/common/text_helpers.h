@@ -118,7 +118,7 @@ class FoldedLiteral {
 // The number of bytes at the start of `text` below 0x80. With SSE2 four
 // blocks of sixteen are tested together while none is above, then one block
 // at a time, the last overlapping the ones before; a shorter text, or any
-// without SSE2, eight bytes at a time (four for one shorter than eight).
+// without SSE2, eight bytes at a time.
 inline std::size_t AsciiPrefixLength(std::string_view text) {
   const char* const p = text.data();
   const std::size_t n = text.size();
@@ -145,24 +145,16 @@ inline std::size_t AsciiPrefixLength(std::string_view text) {
   }
 #endif
   // Words of eight bytes (with SSE2 only for texts shorter than sixteen),
-  // the last overlapping the ones before, or two of four bytes for a text
-  // shorter than eight; only a word that holds a byte above is looked at
-  // byte by byte.
+  // the last overlapping the ones before; only the word that holds a byte
+  // above is looked at byte by byte.
   const auto above = [p](std::size_t at) {
     std::uint64_t word;
     std::memcpy(&word, p + at, sizeof word);
     return (word & 0x8080808080808080u) != 0;
   };
-  const auto above4 = [p](std::size_t at) {
-    std::uint32_t word;
-    std::memcpy(&word, p + at, sizeof word);
-    return (word & 0x80808080u) != 0;
-  };
   if (n >= 8) {
     while (i + 8 <= n && !above(i)) i += 8;
     if (i + 8 > n && !above(n - 8)) return n;
-  } else if (n >= 4) {
-    if (!above4(0) && !above4(n - 4)) return n;
   }
   for (; i < n; ++i) {
     if (static_cast<unsigned char>(p[i]) >= 0x80) return i;

@@ -75,9 +75,9 @@ bool WaitForCallsToLeave(const void* guard, std::uint64_t deadline) {
   AnyRecord([&](CallRecord& r) {
     if (r.inside.load(std::memory_order_acquire) != guard) return false;
     // That call, or a later one that has seen the change and leaves at once.
-    const std::uint32_t call = r.calls.load(std::memory_order_relaxed);
+    const std::uint32_t call = r.calls.load(std::memory_order_acquire);
     for (int tries = 0; r.inside.load(std::memory_order_acquire) == guard &&
-                        r.calls.load(std::memory_order_relaxed) == call;
+                        r.calls.load(std::memory_order_acquire) == call;
          ++tries) {
       // Most calls end within microseconds: yield first, then sleep.
       if (tries < kYieldsFirst) {

@@ -108,9 +108,12 @@ class CallScope {
   // after each store to the record would cost as much as the mark.
   [[gnu::always_inline]] bool Mark(CallRecord& record, const StateGuard& guard) {
     const void* const outer = record.inside.load(std::memory_order_relaxed);
+    // Released (plain stores on x86): a change that sees the count move on
+    // sees the whole of the call before, and one that sees the mark sees
+    // this count.
     record.calls.store(record.calls.load(std::memory_order_relaxed) + 1,
-                       std::memory_order_relaxed);
-    record.inside.store(&guard, std::memory_order_relaxed);
+                       std::memory_order_release);
+    record.inside.store(&guard, std::memory_order_release);
     // The mark is seen by a change that reads the records after its barrier,
     // or this call sees that change's odd version.
     if (guard.fence_in_calls_) {
