@@ -43,6 +43,20 @@ namespace VuVezodEduVer
         public string Text { get; }
     }
 
+    /// <summary>What Segment.Status tells (the C header's VVE_SEGMENT_*).</summary>
+    public enum SegmentStatus
+    {
+        /// <summary>Initialised, and the names of both objects still lead to the
+        /// ones this process holds.</summary>
+        Linked = 1,
+        /// <summary>Initialised, but an object or the object directory was removed
+        /// (or renamed) from under this process: processes that start now do not
+        /// find its values. Dispose every Segment and make a new one to rejoin them.</summary>
+        Removed = 0,
+        /// <summary>Not initialised: no Segment of this process is held.</summary>
+        NotInitialised = -1,
+    }
+
     /// <summary>
     /// One counted hold on the shared segment: the first in a process
     /// initialises the library, any number may be open at once, and the last
@@ -149,6 +163,14 @@ namespace VuVezodEduVer
             return new Answer(code, Encoding.UTF8.GetString(answerBuffer, 0, (int)length));
         }
 
+        /// <summary>Whether this process's segment is still the one that other
+        /// processes find (vve_segment_status). On Windows a held segment is always
+        /// Linked.</summary>
+        public static SegmentStatus Status
+        {
+            get { return (SegmentStatus)Native.vve_segment_status(); }
+        }
+
         /// <summary>The loaded library's version: major * 65536 + minor * 256 + patch.</summary>
         public static uint LibraryVersion
         {
@@ -222,6 +244,9 @@ namespace VuVezodEduVer
 
         [DllImport(Library, CallingConvention = Convention, ExactSpelling = true)]
         internal static extern int vve_segment_was_new();
+
+        [DllImport(Library, CallingConvention = Convention, ExactSpelling = true)]
+        internal static extern int vve_segment_status();
 
         [DllImport(Library, CallingConvention = Convention, ExactSpelling = true)]
         internal static extern uint vve_version();

@@ -53,6 +53,19 @@ struct WideAnswer {
 // The loaded library's version (VVE_VERSION's form).
 inline std::uint32_t library_version() noexcept { return vve_version(); }
 
+// Whether this process's segment is still the one that other processes find
+// (vve_segment_status): removed when an object or the object directory was
+// removed from under the process (POSIX); not initialised while no Session
+// of the process holds it. On Windows a held segment is always linked.
+enum class SegmentStatus : int {
+  linked = VVE_SEGMENT_LINKED,
+  removed = VVE_SEGMENT_REMOVED,
+  not_initialised = VVE_SEGMENT_NOT_INITIALISED,
+};
+inline SegmentStatus segment_status() noexcept {
+  return static_cast<SegmentStatus>(vve_segment_status());
+}
+
 class Session {
  public:
   // Takes a hold on the segment; throws Error when initialisation fails.

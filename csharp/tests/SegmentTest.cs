@@ -107,6 +107,27 @@ static class SegmentTest
             Check(again.WasNew, "after the last Dispose the next Segment is new");
             Check(again.Query("GetVer").Text == "", "and empty");
         }
+        Status();
+    }
+
+    // Segment.Status while held, after the mutex object's name is removed
+    // from this test's object directory, and after the last Dispose.
+    static void Status()
+    {
+        Check(Segment.Status == SegmentStatus.NotInitialised, "Status before a Segment");
+        string directory = Environment.GetEnvironmentVariable("VUVEZODEDUVER_OBJECT_DIR");
+        Check(!string.IsNullOrEmpty(directory), "the test has an object directory of its own");
+        using (var segment = new Segment())
+        {
+            Check(Segment.Status == SegmentStatus.Linked, "Status while held");
+            if (!string.IsNullOrEmpty(directory))
+            {
+                System.IO.File.Delete(System.IO.Path.Combine(directory, "DeVavoDidid-201703031800"));
+                Check(Segment.Status == SegmentStatus.Removed, "Status after the mutex's name is removed");
+            }
+            Check(segment.SetVersion("still served"), "the held segment is still served");
+        }
+        Check(Segment.Status == SegmentStatus.NotInitialised, "Status after the last Dispose");
     }
 
     static int Main(string[] args)

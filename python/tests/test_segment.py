@@ -18,7 +18,7 @@ import pytest
 OBJECT_DIR_VARIABLE = "VUVEZODEDUVER_OBJECT_DIR"
 
 import vuvezodeduver
-from vuvezodeduver import Answer, InitError, Segment
+from vuvezodeduver import Answer, InitError, Segment, SegmentStatus
 
 PEER = Path(__file__).with_name("peer.py")
 
@@ -308,6 +308,22 @@ def test_failed_initialisation_raises_with_the_reason(object_directory):
     assert reason.startswith("CreateFileMapping fail: 0x"), reason
 
 
+@pytest.mark.parametrize(
+    "removed", ["DeDavudAdadud--201703031800", "DeVavoDidid-201703031800"]
+)
+def test_segment_status_tells_an_object_removed_from_under_the_process(
+    object_directory, removed
+):
+    status = vuvezodeduver.segment_status
+    assert status() is SegmentStatus.NOT_INITIALISED
+    with Segment() as segment:
+        assert status() is SegmentStatus.LINKED
+        (object_directory / removed).unlink()
+        assert status() is SegmentStatus.REMOVED
+        assert segment.set_version("still served")
+    assert status() is SegmentStatus.NOT_INITIALISED
+
+
 def test_library_is_found_by_variable_next_to_the_package_and_by_the_loader(tmp_path):
     library = Path(os.environ[vuvezodeduver.LIBRARY_VARIABLE])
     package = Path(vuvezodeduver.__file__).parent
@@ -373,7 +389,7 @@ def test_ctrl_c_ends_a_wait_without_a_time():
     assert waiter.stdout.read().strip() == "interrupted"
 
 
-def test_a_library_without_the_calls_of_this_release_is_named_and_still_served():
+def test_a_library_without_the_calls_of_this_release_is_named_and_still_served(monkeypatch):
     class OlderLibrary:
         """The real library without the calls that 1.0.0 lacks."""
 
@@ -381,13 +397,15 @@ def test_a_library_without_the_calls_of_this_release_is_named_and_still_served()
             self._real = real
 
         def __getattr__(self, name):
-            if name in ("vve_generation", "vve_wait_for_change"):
+            if name in ("vve_generation", "vve_wait_for_change", "vve_segment_status"):
                 raise AttributeError(name)
             return getattr(self._real, name)
 
     loader = importlib.import_module("vuvezodeduver._library")
     older = OlderLibrary(vuvezodeduver.library())
-    assert loader.missing_calls(older) == ["vve_generation", "vve_wait_for_change"]
+    assert loader.missing_calls(older) == [
+        "vve_generation", "vve_wait_for_change", "vve_segment_status"
+    ]
     assert vuvezodeduver.missing_calls() == []
     with Segment() as segment:
         segment._lib = older
@@ -396,3 +414,6 @@ def test_a_library_without_the_calls_of_this_release_is_named_and_still_served()
             segment.generation
         with pytest.raises(vuvezodeduver.Unsupported, match="vve_wait_for_change"):
             segment.wait_for_change(0)
+        monkeypatch.setattr(vuvezodeduver, "_library", older)
+        with pytest.raises(vuvezodeduver.Unsupported, match="vve_segment_status"):
+            vuvezodeduver.segment_status()

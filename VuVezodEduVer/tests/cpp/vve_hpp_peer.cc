@@ -53,8 +53,11 @@ int Publish() {
 
 int Read() {
   Check(vve::library_version() == VVE_VERSION, "library_version is the header's VVE_VERSION");
+  Check(vve::segment_status() == vve::SegmentStatus::not_initialised,
+        "segment_status before a session");
   vve::Session first;
   Check(!first.was_new(), "was_new: joined the publisher's segment");
+  Check(vve::segment_status() == vve::SegmentStatus::linked, "segment_status while held");
   vve::Answer version = first.query("GetVer");
   Check(version.code == VVE_ANSWERED && version.text == "2.4.1-peer", "query GetVer");
   vve::WideAnswer wide = first.query(u"UserState");

@@ -21,6 +21,7 @@ that is not open raises :class:`NotOpen`.
 from __future__ import annotations
 
 import ctypes
+import enum
 import os
 import threading
 import time
@@ -57,12 +58,14 @@ __all__ = [
     "LibraryNotFound",
     "NotOpen",
     "Segment",
+    "SegmentStatus",
     "Unsupported",
     "VALUE_FIELDS",
     "last_failure",
     "library",
     "library_version",
     "missing_calls",
+    "segment_status",
 ]
 
 Text = Union[str, bytes]
@@ -98,6 +101,21 @@ class NotOpen(RuntimeError):
 class Unsupported(NotImplementedError):
     """The loaded library lacks the call (an older release); the message
     names it."""
+
+
+class SegmentStatus(enum.IntEnum):
+    """What segment_status() tells (the C header's VVE_SEGMENT_*)."""
+
+    #: Initialised, and the names of both objects still lead to the ones
+    #: this process holds.
+    LINKED = 1
+    #: Initialised, but an object or the object directory was removed (or
+    #: renamed) from under this process: processes that start now do not
+    #: find its values. Close every Segment and open again to rejoin them.
+    REMOVED = 0
+    #: Not initialised: no Segment of this process is open (or its
+    #: initialisation failed).
+    NOT_INITIALISED = -1
 
 
 def missing_calls() -> List[str]:
@@ -315,10 +333,7 @@ class Segment:
     def _optional(self, name: str):
         function = getattr(self._lib, name, None)
         if function is None:
-            raise Unsupported(
-                f"the loaded library (version {'.'.join(map(str, library_version()))}) "
-                f"lacks {name}; it lacks: {', '.join(missing_calls())}"
-            )
+            raise Unsupported(_lacks(name))
         return function
 
     def set_version(self, text: Text) -> bool:
@@ -440,6 +455,23 @@ class Segment:
         self._check()
         data = _utf8(text)
         return utf8_call(data, _size(len(data))) == 1
+
+
+def segment_status() -> SegmentStatus:
+    """Whether this process's segment is still the one that other processes
+    find (``vve_segment_status``). On Windows an open segment is always
+    LINKED. Raises Unsupported with a library of 1.0.0."""
+    function = getattr(library(), "vve_segment_status", None)
+    if function is None:
+        raise Unsupported(_lacks("vve_segment_status"))
+    return SegmentStatus(function())
+
+
+def _lacks(name: str) -> str:
+    return (
+        f"the loaded library (version {'.'.join(map(str, library_version()))}) "
+        f"lacks {name}; it lacks: {', '.join(missing_calls())}"
+    )
 
 
 def last_failure() -> str:

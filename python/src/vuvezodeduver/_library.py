@@ -128,6 +128,7 @@ def _declare(library: ctypes.CDLL) -> None:
 OPTIONAL_PROTOTYPES = {
     "vve_generation": (ctypes.c_uint64, []),
     "vve_wait_for_change": (ctypes.c_int, [ctypes.POINTER(ctypes.c_uint64), ctypes.c_uint32]),
+    "vve_segment_status": (ctypes.c_int, []),
 }
 
 
