@@ -180,16 +180,23 @@ TableEncoded EncodeWithTable(const GbEncodeTable& table, std::string_view utf8, 
       continue;
     }
     // Two three-byte characters at a time, the usual run of a Chinese text.
+    // Both sequences are tested in one word, both looked up (any code
+    // point below U+10000 indexes the table), and only then judged.
     if (end - in >= 8 && capacity - written >= 4) {
       const std::uint64_t eight = LittleEndian64(in);
-      const unsigned a = ThreeByteCodePoint(eight), b = ThreeByteCodePoint(eight >> 24);
-      const unsigned char* const pair_a = a >= 0x800 ? pair_of(a) : nullptr;
-      const unsigned char* const pair_b = b >= 0x800 ? pair_of(b) : nullptr;
-      if (pair_a != nullptr && pair_b != nullptr) {
-        put(pair_a);
-        put(pair_b);
-        in += 6;
-        continue;
+      if ((eight & 0xC0C0F0C0C0F0u) == 0x8080E08080E0u) {
+        const auto a = static_cast<unsigned>((eight & 0x0F) << 12 | (eight >> 2 & 0xFC0) |
+                                             (eight >> 16 & 0x3F));
+        const auto b = static_cast<unsigned>((eight >> 12 & 0xF000) | (eight >> 26 & 0xFC0) |
+                                             (eight >> 40 & 0x3F));
+        const unsigned char* const pair_a = table.pairs[a];
+        const unsigned char* const pair_b = table.pairs[b];
+        if ((a >= 0x800) & (b >= 0x800) & (pair_a[0] != 0) & (pair_b[0] != 0)) {
+          put(pair_a);
+          put(pair_b);
+          in += 6;
+          continue;
+        }
       }
     }
     unsigned code_point = 0;
