@@ -193,7 +193,7 @@ std::uint32_t QueryUtf8(Instance& instance, const char* command, std::size_t com
     return VVE_NOT_ANSWERED;
   }
   *answer_length = 0;
-  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&]() VVE_INLINED {
+  const std::uint32_t result = Contained(VVE_NOT_ANSWERED, [&] {
     const std::string_view text(command, command_length);
     // The usual command is ASCII, tested eight bytes at a time.
     if (!IsAscii(text) && !IsUtf8(text)) return VVE_NOT_ANSWERED;
