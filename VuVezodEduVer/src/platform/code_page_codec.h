@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "VuVezodEduVer_c.h"
 #include "common/wide_text.h"
 #include "platform/failure.h"
 

@@ -55,9 +55,9 @@ bool DescriptorFree() {
 // The table of the two-byte characters of `code_page`, or nullptr.
 const GbTwoByteTable* TwoByteTableOf(int code_page) {
   switch (code_page) {
-    case 54936:
+    case VVE_CODE_PAGE_GB18030:
       return &kGb18030TwoByte;
-    case 936:
+    case VVE_CODE_PAGE_GBK:
       return &kGbkTwoByte;
     default:
       return nullptr;
@@ -341,7 +341,7 @@ std::size_t IconvCodec::DecodeWithIconv(int code_page, std::string_view text, Wi
 EncodeResult IconvCodec::Encode(int code_page, std::string_view utf8, char* out,
                                   std::size_t capacity) {
   TableEncoded start;
-  if (tables_ && code_page == 54936) {
+  if (tables_ && code_page == VVE_CODE_PAGE_GB18030) {
     start = EncodeWithTable(kGb18030Encode, utf8, out, capacity);
     if (start.read == utf8.size()) return {EncodeResult::kEncoded, start.written};
   }

@@ -77,10 +77,10 @@ class IconvCodec final : public CodePageCodec {
 
   const bool tables_;
   std::mutex mutex_;
-  Converter decoders_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
-                            {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
-  Converter encoders_[2] = {{54936, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
-                            {936, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
+  Converter decoders_[2] = {{VVE_CODE_PAGE_GB18030, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
+                            {VVE_CODE_PAGE_GBK, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
+  Converter encoders_[2] = {{VVE_CODE_PAGE_GB18030, "GB18030", true, reinterpret_cast<iconv_t>(-1)},
+                            {VVE_CODE_PAGE_GBK, "GBK", false, reinterpret_cast<iconv_t>(-1)}};
 };
 
 }  // namespace VuVezodEduVer::platform

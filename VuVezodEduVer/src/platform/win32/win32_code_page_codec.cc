@@ -46,7 +46,7 @@ class Win32CodePageCodec final : public CodePageCodec {
                       std::size_t capacity) override {
     if (!IsUtf8(utf8)) return {};
     const UINT page = static_cast<UINT>(code_page);
-    const bool complete_page = code_page == 54936;
+    const bool complete_page = code_page == VVE_CODE_PAGE_GB18030;
     EncodeResult result{EncodeResult::kEncoded, 0};
     for (std::size_t i = 0; i < utf8.size();) {
       const auto lead = static_cast<unsigned char>(utf8[i]);
